@@ -1,0 +1,63 @@
+// Layout records shared by the puzzle scenes and the asset tool that cuts their art.
+// Every number is in content units (480 x 320), positions are centres unless an
+// anchor is given.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace gp::layout {
+
+struct Vec {
+  double x = 0;
+  double y = 0;
+};
+
+// One loose piece of a puzzle.
+struct PieceSpec {
+  int index;            // 1..N, order of the all-placed check
+  const char* file;     // picture file
+  double w, h;          // picture size
+  Vec tray;             // where it waits
+  double trayScale;     // scale while waiting
+  Vec snapCentre;       // centre of the snap test
+  Vec snapPos;          // where it is set when it snaps
+  Vec sparkle;          // where the sparkle bursts
+};
+
+// A plain picture placed in a scene.
+struct PictureSpec {
+  const char* file;
+  double w, h;
+  Vec pos;
+  Vec anchor{0.5, 0.5};
+  double scale = 1;
+};
+
+// A sprite placed in a scene; the sprite has its sheet's canvas size.
+struct SpriteSpec {
+  const char* name;     // role in the show ("tyres", "arm", ...)
+  const char* sheet;    // sheet data module name
+  Vec pos;
+  Vec anchor;
+  double scale;
+  int restFrame;        // frame shown when the show starts (first entry of its first sequence)
+};
+
+// Fixed frame objects of every puzzle scene.
+inline constexpr PictureSpec kBackdrop{"back.png", 387, 322, {94, 0}, {0, 0}, 1};
+inline constexpr PictureSpec kFrameOverlay{"puzzleback2.png", 693, 360, {-106.5, -20}, {0, 0}, 1};
+inline constexpr PictureSpec kBackButton{"greybutton.png", 139, 50, {443, 301}, {0.5, 0.5}, 0.5};
+inline constexpr PictureSpec kBackLabel{"backtext.png", 93, 34, {443, 301}, {0.5, 0.5}, 0.5};
+inline constexpr Vec kHolesCentre{289, 160};
+inline constexpr double kHolesW = 385;
+inline constexpr double kHolesH = 320;
+
+// Converts a content position into the puzzle picture's own coordinates
+// (the 385 x 320 picture centred at (289, 160)).
+constexpr Vec toPicture(Vec content) {
+  return {content.x - (kHolesCentre.x - kHolesW / 2), content.y - (kHolesCentre.y - kHolesH / 2)};
+}
+
+}  // namespace gp::layout

@@ -1,0 +1,20 @@
+// The assetgen modules. Each renders one family of outputs into `out`
+// (the build's assets folder) from the sources under `src` (the repo's assets/).
+#pragma once
+
+#include <filesystem>
+
+namespace assetgen {
+
+// Plain pictures: splash, frame art, buttons, particles (pictures.cpp).
+void buildPictures(const std::filesystem::path& src, const std::filesystem::path& out);
+// Puzzle pieces, hole pictures, covers, show pictures and sprite sheets (puzzles.cpp, sheets.cpp).
+void buildPuzzles(const std::filesystem::path& src, const std::filesystem::path& out);
+// Localized text pictures from translations.json (localized.cpp).
+void buildLocalized(const std::filesystem::path& src, const std::filesystem::path& out);
+// Composition previews of every completion show, into out/review (previews.cpp).
+void buildPreviews(const std::filesystem::path& src, const std::filesystem::path& out);
+// Contact sheets and show previews for review, into out/review (review.cpp).
+void buildReview(const std::filesystem::path& src, const std::filesystem::path& out);
+
+}  // namespace assetgen
