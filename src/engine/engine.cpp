@@ -1,1 +1,553 @@
+#include "engine/engine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace gp {
+
+namespace {
+constexpr double kTimeEps = 1e-6;
+}
+
+Letterbox Letterbox::fit(int w, int h) {
+  Letterbox b;
+  if (w <= 0 || h <= 0) return b;
+  b.scale = std::min(w / kContentW, h / kContentH);
+  b.offsetX = (w - kContentW * b.scale) / 2;
+  b.offsetY = (h - kContentH * b.scale) / 2;
+  return b;
+}
+
+struct Engine::Timer {
+  TimerId id;
+  double due;
+  std::function<void()> fn;
+  bool dead = false;
+};
+
+struct Engine::Tween {
+  TweenId id;
+  WeakRef<DisplayObject> target;
+  double start, duration, from, to;
+  std::function<void()> done;
+  bool dead = false;
+};
+
+struct Engine::Listener {
+  ListenerId id;
+  std::function<void()> frame;
+  std::function<bool(const KeyEvent&)> key;
+  bool dead = false;
+};
+
+struct Engine::Sound {
+  std::string file;
+  std::unique_ptr<SoundClip> clip;
+};
+
+struct Engine::Alert {
+  nlohmann::json info;
+  std::function<void(int)> answer;
+  Group* panel = nullptr;  // inside alertLayer_
+};
+
+Engine::Engine(EngineServices s)
+    : renderer_(s.renderer),
+      audio_(s.audio),
+      platform_(s.platform),
+      system_(std::move(s.system)),
+      assetDir_(std::move(s.assetDir)),
+      box_(Letterbox::fit(s.outputW, s.outputH)),
+      outW_(s.outputW),
+      outH_(s.outputH),
+      epoch_(s.epochSeconds),
+      stage_(std::make_unique<Group>()),
+      alertLayer_(std::make_unique<Group>()),
+      rng_(s.seed) {
+  stage_->name = "stage";
+}
+
+Engine::~Engine() {
+  // Scenes may hold engine callbacks; tear the tree down before the lists.
+  alert_.reset();
+  alertLayer_.reset();
+  stage_.reset();
+  modules_ = ModuleRegistry();
+}
+
+// --- clock -------------------------------------------------------------------
+
+void Engine::step() {
+  ++frame_;
+  // Input first: events queued for this frame, in arrival order.
+  std::vector<std::function<void()>> input;
+  input.swap(input_);
+  for (auto& in : input) in();
+  runTimers();
+  runTweens();
+  runFrameListeners();
+}
+
+void Engine::runTimers() {
+  const double t = now();
+  std::vector<Timer*> due;
+  for (auto& tm : timers_)
+    if (!tm->dead && tm->due <= t + kTimeEps) due.push_back(tm.get());
+  std::stable_sort(due.begin(), due.end(), [](Timer* a, Timer* b) { return a->due < b->due; });
+  // Copy out the callbacks first: a timer may cancel or add others.
+  std::vector<std::pair<TimerId, std::function<void()>>> run;
+  for (Timer* tm : due) run.emplace_back(tm->id, tm->fn);
+  for (auto& [id, fn] : run) {
+    auto it = std::find_if(timers_.begin(), timers_.end(), [&](auto& p) { return p->id == id; });
+    if (it == timers_.end() || (*it)->dead) continue;  // cancelled by an earlier timer
+    (*it)->dead = true;
+    fn();
+  }
+  std::erase_if(timers_, [](auto& tm) { return tm->dead; });
+}
+
+void Engine::runTweens() {
+  const double t = now();
+  std::vector<std::pair<TweenId, std::function<void()>>> finished;
+  std::vector<Tween*> live;
+  for (auto& tw : tweens_)
+    if (!tw->dead) live.push_back(tw.get());
+  for (Tween* tw : live) {
+    DisplayObject* obj = tw->target.get();
+    if (!obj) {
+      tw->dead = true;  // target gone: no completion
+      continue;
+    }
+    const double f = tw->duration <= 0 ? 1 : std::clamp((t - tw->start) / tw->duration, 0.0, 1.0);
+    obj->alpha = tw->from + (tw->to - tw->from) * f;
+    if (f >= 1) {
+      tw->dead = true;
+      if (tw->done) finished.emplace_back(tw->id, tw->done);
+    }
+  }
+  std::erase_if(tweens_, [](auto& tw) { return tw->dead; });
+  for (auto& [id, done] : finished) done();
+}
+
+void Engine::runFrameListeners() {
+  std::vector<ListenerId> ids;
+  for (auto& l : frameListeners_)
+    if (!l->dead) ids.push_back(l->id);
+  for (ListenerId id : ids) {
+    auto it = std::find_if(frameListeners_.begin(), frameListeners_.end(),
+                           [&](auto& p) { return p->id == id; });
+    if (it == frameListeners_.end() || (*it)->dead) continue;
+    auto fn = (*it)->frame;  // copy: the listener may remove itself
+    fn();
+  }
+  std::erase_if(frameListeners_, [](auto& l) { return l->dead; });
+}
+
+void Engine::render() {
+  if (!renderer_) return;
+  DrawContext ctx{renderer_, true};
+  renderer_->beginFrame({0, 0, 0, 1});
+  const Affine m = box_.toScreen();
+  stage_->draw(ctx, m, 1);
+  alertLayer_->draw(ctx, m, 1);
+  renderer_->endFrame();
+}
+
+void Engine::setOutputSize(int w, int h) {
+  outW_ = w;
+  outH_ = h;
+  box_ = Letterbox::fit(w, h);
+  if (alert_) buildAlertPanel();
+}
+
+// --- display objects ------------------------------------------------------------
+
+std::unique_ptr<Group> Engine::newGroup() { return std::make_unique<Group>(); }
+
+std::string Engine::resolveAsset(const std::string& file) const {
+  namespace fs = std::filesystem;
+  if (pixelScale() >= 1.5 && file.find("@2x") == std::string::npos) {
+    const auto dot = file.rfind('.');
+    if (dot != std::string::npos) {
+      const std::string twin = file.substr(0, dot) + "@2x" + file.substr(dot);
+      std::error_code ec;
+      if (fs::exists(fs::path(assetDir_) / twin, ec)) return twin;
+    }
+  }
+  return file;
+}
+
+TexturePtr Engine::loadTexture(const std::string& file) {
+  const std::string path = (std::filesystem::path(assetDir_) / resolveAsset(file)).string();
+  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  if (!renderer_) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !missing_.count(path)) {
+      missing_.insert(path);
+      reportError("missing picture \"" + file + "\" (" + path + ")");
+    }
+    return nullptr;
+  }
+  std::string err;
+  TexturePtr tex = renderer_->loadTexture(path, err);
+  if (!tex) {
+    if (!missing_.count(path)) {
+      missing_.insert(path);
+      reportError("cannot load picture \"" + file + "\": " + err);
+    }
+    return nullptr;
+  }
+  textures_[path] = tex;
+  return tex;
+}
+
+void Engine::collectGarbage() {
+  std::erase_if(textures_, [](auto& kv) { return kv.second.use_count() == 1; });
+}
+
+std::unique_ptr<Picture> Engine::newImage(const std::string& file, double w, double h) {
+  return std::make_unique<Picture>(file, w, h, loadTexture(file));
+}
+
+std::unique_ptr<Rect> Engine::newRect(double w, double h, Color fill) {
+  return std::make_unique<Rect>(w, h, fill);
+}
+
+std::unique_ptr<Text> Engine::newText(const std::string& text, double size, Color color, double wrapWidth) {
+  auto t = std::make_unique<Text>(text, 0, 0, nullptr);
+  TextStyle st = font_;
+  st.color = color;
+  st.pixelSize = size * pixelScale();
+  st.wrapPixels = wrapWidth > 0 ? int(wrapWidth * pixelScale()) : 0;
+  TexturePtr tex;
+  if (renderer_ && !text.empty()) {
+    std::string err;
+    tex = renderer_->renderText(text, st, err);
+    if (!tex) reportError("cannot render text: " + err);
+  }
+  if (tex) {
+    t->reset(text, tex->width / pixelScale(), tex->height / pixelScale(), tex);
+  } else {
+    // Rough measure when nothing is drawn: about half an em per character.
+    double chars = 0;
+    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    double w = chars * size * 0.55;
+    if (wrapWidth > 0) w = std::min(w, wrapWidth);
+    t->reset(text, w, size * 1.25, nullptr);
+  }
+  return t;
+}
+
+void Engine::setText(Text& t, const std::string& text, double size, Color color) {
+  auto fresh = newText(text, size, color);
+  t.reset(text, fresh->width(), fresh->height(), fresh->texture());
+}
+
+// --- timers, tweens, listeners ------------------------------------------------------
+
+TimerId Engine::after(double ms, std::function<void()> fn) {
+  auto tm = std::make_unique<Timer>();
+  tm->id = nextId_++;
+  tm->due = now() + std::max(0.0, ms);
+  tm->fn = std::move(fn);
+  const TimerId id = tm->id;
+  timers_.push_back(std::move(tm));
+  return id;
+}
+
+void Engine::cancelTimer(TimerId id) {
+  for (auto& tm : timers_)
+    if (tm->id == id) tm->dead = true;
+}
+
+TweenId Engine::tweenAlpha(DisplayObject* obj, double to, double ms, std::function<void()> done) {
+  auto tw = std::make_unique<Tween>();
+  tw->id = nextId_++;
+  tw->target = WeakRef<DisplayObject>(obj);
+  tw->start = now();
+  tw->duration = ms;
+  tw->from = obj ? obj->alpha : 0;
+  tw->to = to;
+  tw->done = std::move(done);
+  const TweenId id = tw->id;
+  tweens_.push_back(std::move(tw));
+  return id;
+}
+
+void Engine::cancelTween(TweenId id) {
+  for (auto& tw : tweens_)
+    if (tw->id == id) tw->dead = true;
+}
+
+ListenerId Engine::addFrameListener(std::function<void()> fn) {
+  auto l = std::make_unique<Listener>();
+  l->id = nextId_++;
+  l->frame = std::move(fn);
+  const ListenerId id = l->id;
+  frameListeners_.push_back(std::move(l));
+  return id;
+}
+
+void Engine::removeFrameListener(ListenerId id) {
+  for (auto& l : frameListeners_)
+    if (l->id == id) l->dead = true;
+}
+
+size_t Engine::frameListenerCount() const {
+  return std::count_if(frameListeners_.begin(), frameListeners_.end(), [](auto& l) { return !l->dead; });
+}
+
+ListenerId Engine::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
+  auto l = std::make_unique<Listener>();
+  l->id = nextId_++;
+  l->key = std::move(fn);
+  const ListenerId id = l->id;
+  keyListeners_.push_back(std::move(l));
+  return id;
+}
+
+void Engine::removeKeyListener(ListenerId id) {
+  for (auto& l : keyListeners_)
+    if (l->id == id) l->dead = true;
+}
+
+size_t Engine::keyListenerCount() const {
+  return std::count_if(keyListeners_.begin(), keyListeners_.end(), [](auto& l) { return !l->dead; });
+}
+
+// --- input -----------------------------------------------------------------------
+
+void Engine::setFocus(DisplayObject* obj, int touchId) {
+  if (obj) focus_[touchId] = WeakRef<DisplayObject>(obj);
+  else focus_.erase(touchId);
+}
+
+void Engine::releaseFocus(int touchId) { focus_.erase(touchId); }
+
+DisplayObject* Engine::focusOf(int touchId) const {
+  auto it = focus_.find(touchId);
+  return it == focus_.end() ? nullptr : it->second.get();
+}
+
+void Engine::collectTouchTargets(DisplayObject& obj, Vec2 p, std::vector<WeakRef<DisplayObject>>& out) {
+  if (!obj.visible || obj.alpha <= 0) return;
+  if (auto* g = dynamic_cast<Group*>(&obj)) {
+    for (size_t i = g->size(); i-- > 0;) collectTouchTargets(*g->child(i), p, out);
+  }
+  if (obj.hasTouchHandler() && obj.contains(p)) out.emplace_back(&obj);
+}
+
+void Engine::dispatchTouch(TouchEvent e) {
+  if (e.phase == TouchPhase::Began) touchStarts_[e.id] = {e.x, e.y};
+  if (auto it = touchStarts_.find(e.id); it != touchStarts_.end()) {
+    e.xStart = it->second.x;
+    e.yStart = it->second.y;
+  } else {
+    e.xStart = e.x;
+    e.yStart = e.y;
+  }
+  const bool last = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
+
+  std::vector<WeakRef<DisplayObject>> targets;
+  if (alert_) {
+    collectTouchTargets(*alertLayer_, {e.x, e.y}, targets);
+  } else if (DisplayObject* f = focusOf(e.id)) {
+    targets.emplace_back(f);
+  } else {
+    focus_.erase(e.id);
+    collectTouchTargets(*stage_, {e.x, e.y}, targets);
+  }
+  for (auto& ref : targets) {
+    DisplayObject* obj = ref.get();
+    if (!obj || !obj->hasTouchHandler()) continue;
+    TouchHandler h = obj->touchHandler();  // copy: the handler may remove its object
+    if (h(e)) break;
+  }
+  if (last) {
+    touchStarts_.erase(e.id);
+    focus_.erase(e.id);
+  }
+}
+
+bool Engine::dispatchKey(const KeyEvent& e) {
+  std::vector<ListenerId> ids;
+  for (auto& l : keyListeners_)
+    if (!l->dead) ids.push_back(l->id);
+  for (ListenerId id : ids) {
+    auto it = std::find_if(keyListeners_.begin(), keyListeners_.end(), [&](auto& p) { return p->id == id; });
+    if (it == keyListeners_.end() || (*it)->dead) continue;
+    auto fn = (*it)->key;
+    if (fn(e)) return true;
+  }
+  return false;
+}
+
+// --- alerts ----------------------------------------------------------------------
+
+void Engine::showAlert(const std::string& title, const std::string& text, std::vector<std::string> buttons,
+                       std::function<void(int)> answer) {
+  if (buttons.size() > 3) buttons.resize(3);
+  if (alert_) closeAlert(0);  // a new alert replaces an open one
+  alert_ = std::make_unique<Alert>();
+  alert_->info = {{"title", title}, {"text", text}, {"buttons", buttons}};
+  alert_->answer = std::move(answer);
+  trace({{"event", "alert"}, {"title", title}, {"text", text}, {"buttons", buttons}});
+  buildAlertPanel();
+}
+
+const nlohmann::json* Engine::currentAlert() const { return alert_ ? &alert_->info : nullptr; }
+
+void Engine::buildAlertPanel() {
+  alertLayer_->clear();
+  const Letterbox& b = box_;
+  const double visW = outW_ / b.scale, visH = outH_ / b.scale;
+  auto shade = newRect(visW + 2, visH + 2, {0, 0, 0, 0.45});
+  shade->setAnchor(0, 0);
+  shade->setPosition(b.left() - 1, b.top() - 1);
+  shade->setTouchHandler([](const TouchEvent&) { return true; });  // modal: swallow everything
+  alertLayer_->insert(std::move(shade));
+
+  const auto& info = alert_->info;
+  const std::vector<std::string> buttons = info["buttons"];
+  const double panelW = 300;
+  auto title = newText(info["title"].get<std::string>(), 17, {0.1, 0.1, 0.12, 1}, panelW - 30);
+  auto body = newText(info["text"].get<std::string>(), 13, {0.2, 0.2, 0.24, 1}, panelW - 30);
+  const double btnH = 34;
+  const double panelH = 18 + title->height() + 10 + body->height() + 16 + btnH + 12;
+  const double top = 160 - panelH / 2;
+
+  auto panel = newRect(panelW, panelH, {0.97, 0.97, 0.98, 1});
+  panel->setPosition(240, 160);
+  alertLayer_->insert(std::move(panel));
+  title->setAnchor(0.5, 0);
+  title->setPosition(240, top + 18);
+  const double bodyY = top + 18 + title->height() + 10;
+  body->setAnchor(0.5, 0);
+  body->setPosition(240, bodyY);
+  alertLayer_->insert(std::move(title));
+  alertLayer_->insert(std::move(body));
+
+  const size_t n = std::max<size_t>(1, buttons.size());
+  const double gap = 8, bw = (panelW - 24 - gap * (n - 1)) / n;
+  const double by = top + panelH - 12 - btnH / 2;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const double bx = 240 - panelW / 2 + 12 + bw / 2 + i * (bw + gap);
+    auto btn = newRect(bw, btnH, {0.30, 0.56, 0.90, 1});
+    btn->setPosition(bx, by);
+    const int index = int(i) + 1;
+    Rect* raw = btn.get();
+    btn->setTouchHandler([this, raw, index](const TouchEvent& e) {
+      if (e.phase == TouchPhase::Began) {
+        raw->alpha = 0.6;
+        setFocus(raw, e.id);
+      } else if (e.phase == TouchPhase::Ended) {
+        raw->alpha = 1;
+        releaseFocus(e.id);
+        if (raw->contains({e.x, e.y})) {
+          after(0, [this, index] { answerAlert(index); });
+        }
+      } else if (e.phase == TouchPhase::Cancelled) {
+        raw->alpha = 1;
+        releaseFocus(e.id);
+      }
+      return true;
+    });
+    alertLayer_->insert(std::move(btn));
+    auto label = newText(buttons[i], 14, {1, 1, 1, 1});
+    label->setPosition(bx, by);
+    alertLayer_->insert(std::move(label));
+  }
+}
+
+void Engine::closeAlert(int index) {
+  std::unique_ptr<Alert> a = std::move(alert_);
+  alertLayer_->clear();
+  if (a && a->answer) a->answer(index);
+}
+
+void Engine::answerAlert(int index) {
+  if (!alert_) return;
+  const int n = int(alert_->info["buttons"].size());
+  if (index < 0 || index > n) return;
+  closeAlert(index);
+}
+
+// --- sound -----------------------------------------------------------------------
+
+SoundId Engine::loadSound(const std::string& file) {
+  auto s = std::make_unique<Sound>();
+  s->file = file;
+  const std::string path = (std::filesystem::path(assetDir_) / file).string();
+  if (audio_) {
+    std::string err;
+    s->clip = audio_->load(path, err);
+    if (!s->clip) reportError("cannot load sound \"" + file + "\": " + err);
+  } else {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) reportError("missing sound \"" + file + "\" (" + path + ")");
+  }
+  const SoundId id = nextSound_++;
+  sounds_[id] = std::move(s);
+  return id;
+}
+
+void Engine::playSound(SoundId id) {
+  auto it = sounds_.find(id);
+  if (it == sounds_.end()) return;
+  trace({{"event", "sound"}, {"file", it->second->file}});
+  if (audio_ && it->second->clip) audio_->play(*it->second->clip);
+}
+
+void Engine::stopAllSounds() {
+  trace({{"event", "stopsounds"}});
+  if (audio_) audio_->stopAll();
+}
+
+void Engine::releaseSound(SoundId id) { sounds_.erase(id); }
+
+// --- system ----------------------------------------------------------------------
+
+void Engine::openUrl(const std::string& url) {
+  trace({{"event", "url"}, {"url", url}});
+  if (platform_) platform_->openUrl(url);
+}
+
+void Engine::showReviewPrompt() {
+  trace({{"event", "review"}});
+  if (platform_) platform_->showReviewPrompt();
+}
+
+void Engine::closeApp() {
+  if (!exit_) trace({{"event", "exit"}});
+  exit_ = true;
+}
+
+// --- diagnostics -------------------------------------------------------------------
+
+void Engine::trace(nlohmann::json event) {
+  if (!trace_) return;
+  nlohmann::json out = {{"frame", frame_}, {"ms", std::round(now() * 1000) / 1000}};
+  for (auto& [k, v] : event.items()) out[k] = v;
+  trace_->write(out);
+}
+
+void Engine::reportError(const std::string& message) {
+  if (reported_.insert(message).second) std::fprintf(stderr, "gravelpup: %s\n", message.c_str());
+  trace({{"event", "error"}, {"message", message}});
+}
+
+nlohmann::json Engine::dumpTree() const {
+  nlohmann::json j;
+  stage_->dump(j);
+  if (alert_) {
+    nlohmann::json a;
+    alertLayer_->dump(a);
+    a["name"] = "alert";
+    j["alert"] = a;
+  }
+  return j;
+}
+
+}  // namespace gp

@@ -1,5 +1,7 @@
 // assetgen: renders every picture of the game from our SVG sources.
 //   assetgen --src DIR --out DIR [--only pictures|puzzles|localized|previews|review]...
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto want = [&](const char* m) { return only.empty() || only.count(m); };
+  // Initialise the codecs once, before modules decode or encode in parallel.
+  IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
   try {
     std::filesystem::create_directories(out);
     if (want("pictures")) assetgen::buildPictures(src, out);
@@ -35,7 +39,9 @@ int main(int argc, char** argv) {
     if (want("review")) assetgen::buildReview(src, out);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: error: %s\n", e.what());
+    IMG_Quit();
     return 1;
   }
+  IMG_Quit();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace assetgen {
@@ -42,5 +43,23 @@ bool isEmpty(cairo_surface_t* s);
 
 // Writes `data` to `out` only when the content differs (keeps timestamps of unchanged outputs).
 void writeIfChanged(const fs::path& out, const std::string& data);
+
+// --- Additional helpers ---
+
+// The whole file as bytes; BuildError naming the file when missing or unreadable.
+std::string readFile(const fs::path& p);
+
+// Encoded picture bytes (same formats as savePng / saveJpeg).
+std::string encodePng(cairo_surface_t* s, const std::string& nameForErrors);
+std::string encodeJpeg(cairo_surface_t* s, const std::string& nameForErrors, int quality = 92);
+
+// savePng or saveJpeg by the extension of `out` (.png, .jpg, .jpeg).
+void savePicture(cairo_surface_t* s, const fs::path& out);
+
+// Reads a PNG or JPEG into a new ARGB32 surface.
+Surface loadImage(const fs::path& p);
+
+// "name.png" -> "name@2x.png" (keeps any folder part).
+fs::path twinName(const fs::path& p);
 
 }  // namespace assetgen

@@ -1,0 +1,37 @@
+// The few values that cross scenes, passed by reference to every scene.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/config.h"
+#include "engine/box_store.h"
+#include "engine/engine.h"
+#include "scenes/stagehand.h"
+#include "storage/settings.h"
+#include "text/translations.h"
+
+namespace gp::app {
+
+struct AppState {
+  explicit AppState(Engine& e) : engine(e) {}
+
+  Engine& engine;
+  text::Translations translations;
+  std::string language = "en";
+  bool switchscene = false;
+  BuildFlags flags;
+  std::unique_ptr<scenes::Stagehand> stagehand;
+  std::unique_ptr<BoxStore> boxes;
+  std::unique_ptr<storage::Settings> settings;
+
+  // The scene on screen's back-key watcher (one per scene, replaced on build).
+  std::function<void()> listenforback;
+  ListenerId listenforbackId = 0;
+
+  // Text of `key` in the chosen language.
+  std::string tr(const std::string& key) const { return translations.lookup(key, language); }
+};
+
+}  // namespace gp::app

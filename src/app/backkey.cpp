@@ -1,0 +1,45 @@
+#include "app/backkey.h"
+
+namespace gp::app {
+
+bool onKeyEvent(AppState& app, const KeyEvent& e) {
+  if (e.name != "back" || e.phase != "down") return false;
+  Engine& engine = app.engine;
+  if (engine.modules().isLoaded("title")) {
+    engine.showAlert("Exit App", "Would you like to leave the app?", {"NO", "YES"}, [&engine](int index) {
+      if (index == 2) engine.closeApp();
+    });
+    return true;
+  }
+  app.switchscene = true;
+  engine.after(kSwitchSceneMs, [&app] { app.switchscene = false; });
+  return true;
+}
+
+bool installBackKey(AppState& app) {
+  if (!app.flags.handlesBackKey()) return false;
+  app.engine.addKeyListener([&app](const KeyEvent& e) { return onKeyEvent(app, e); });
+  return true;
+}
+
+void attachListenForBack(AppState& app, std::function<void()> leave) {
+  detachListenForBack(app);
+  app.listenforback = [&app, leave = std::move(leave)] {
+    if (!app.switchscene) return;
+    leave();
+  };
+  app.listenforbackId = app.engine.addFrameListener([&app] {
+    if (app.listenforback) {
+      auto f = app.listenforback;  // leave() clears it
+      f();
+    }
+  });
+}
+
+void detachListenForBack(AppState& app) {
+  if (app.listenforbackId) app.engine.removeFrameListener(app.listenforbackId);
+  app.listenforbackId = 0;
+  app.listenforback = nullptr;
+}
+
+}  // namespace gp::app

@@ -1,0 +1,120 @@
+// Start-up: global state, scene manager, build flags, splash, settings,
+// back key, and the hand-over to the first scene.
+#include <filesystem>
+
+#include "app/app_state.h"
+#include "app/backkey.h"
+#include "app/game.h"
+#include "app/scenes.h"
+#include "app/splash.h"
+#include "text/fonts.h"
+#include "text/language.h"
+
+namespace gp::app {
+
+BuildFlags BuildFlags::forStore(const std::string& store, bool googleplus) {
+  BuildFlags f;
+  if (store == "googleapp") f.googleapp = true;
+  else if (store == "appleapp") f.appleapp = true;
+  else if (store == "amazonapp") f.amazonapp = true;
+  else if (store == "nookapp") f.nookapp = true;
+  else if (store == "samsungapp") f.samsungapp = true;
+  else if (store == "windowsapp") f.windowsapp = true;
+  else if (store == "otherapp") f.otherapp = true;
+  f.googleplus = googleplus;
+  return f;
+}
+
+namespace {
+
+TextStyle fontFor(const std::string& language) {
+  const text::TextFont font = text::textFont(language);
+  TextStyle st;
+  if (const text::FontFile* f = text::firstInstalled(font.regular)) {
+    st.fontFile = std::string(f->path);
+    st.faceIndex = f->faceIndex;
+  }
+  st.script = std::string(font.script);
+  st.rightToLeft = font.direction == text::TextDirection::RightToLeft;
+  return st;
+}
+
+class StartedGame : public Game {
+ public:
+  StartedGame(Engine& engine, const StartOptions& opt) : app_(engine), firstScene_(opt.firstScene) {
+    // 1-2. Status bar hidden; the game prints nothing in normal running.
+    // 3. The translation table.
+    const auto file = std::filesystem::path(engine.assetDir()) / "translations.json";
+    if (auto r = app_.translations.loadFile(file); !r.ok) engine.reportError(r.error);
+    // 4. The language.
+    const SystemInfo& sys = engine.system();
+    app_.language = text::chooseLanguageCode(sys.platformName, sys.localeIdentifier, sys.languageCode);
+    text::verifyTextLang(app_.language);
+    engine.setFont(fontFor(app_.language));
+    // 5. The scene manager.
+    app_.stagehand = std::make_unique<scenes::Stagehand>(engine);
+    // 6. The box store.
+    auto onError = [&engine](const std::string& m) { engine.reportError(m); };
+    app_.boxes = std::make_unique<BoxStore>(
+        opt.settingsDir.empty() ? BoxStore::defaultDir() : std::filesystem::path(opt.settingsDir), onError);
+    app_.boxes->setOnSaved([&engine](const Box& box) {
+      engine.trace({{"event", "settings"}, {"values", box.values()}});
+    });
+    // 7. Build flags.
+    app_.flags = BuildFlags::forStore(opt.storeFlag, opt.googleplus);
+    if (!app_.flags.valid()) {
+      engine.reportError("unknown store flag \"" + opt.storeFlag + "\"; using googleapp");
+      app_.flags = BuildFlags::forStore("googleapp", opt.googleplus);
+    }
+    registerScenes(app_);
+    // 8-9. The splash and its timeline.
+    splash_ = std::make_unique<Splash>(engine);
+    // 10. Settings defaults and the launch counter as found at launch.
+    app_.settings = std::make_unique<storage::Settings>(app_.boxes->open(storage::kBoxName));
+    app_.settings->writeDefaults();
+    counterAtLaunch_ = app_.settings->ratingData();
+    app_.settings->save();
+    // 11-12.
+    app_.switchscene = false;
+    installBackKey(app_);
+    // 13.
+    handOver_ = engine.after(SplashLayout::kHandOver, [this] { handOver(); });
+    engine.trace({{"event", "start"}, {"language", app_.language}, {"platform", sys.platformName}});
+  }
+
+  ~StartedGame() override { app_.engine.cancelTimer(handOver_); }
+
+ private:
+  void handOver() {
+    Engine& engine = app_.engine;
+    splash_->group()->adopt(app_.stagehand->stagehandView());
+    storage::Settings& s = *app_.settings;
+    if (counterAtLaunch_ == "0") {
+      s.setRatingData("1");
+      s.save();
+    } else if (counterAtLaunch_ == "1") {
+      s.setRatingData(app_.flags.otherapp ? "10" : "2");
+      s.save();
+    } else if (counterAtLaunch_ == "2") {
+      s.setShowratingspopup(true);
+      s.save();
+    }
+    splash_->finish();
+    app_.stagehand->changeScene(firstScene_, "crossfade");
+    (void)engine;
+  }
+
+  AppState app_;
+  std::string firstScene_;
+  std::unique_ptr<Splash> splash_;
+  std::string counterAtLaunch_;
+  TimerId handOver_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Game> startGame(Engine& engine, const StartOptions& options) {
+  return std::make_unique<StartedGame>(engine, options);
+}
+
+}  // namespace gp::app

@@ -1,0 +1,7 @@
+#include "app/scenes.h"
+
+namespace gp::app {
+
+void registerScenes(AppState&) {}
+
+}  // namespace gp::app

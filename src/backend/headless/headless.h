@@ -1,0 +1,65 @@
+// Windowless backends for the replay tool, tests and benchmarks: an off-screen
+// software display, silent sound and a platform that only records.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "backend/sdl/sdl_renderer.h"
+#include "engine/services.h"
+
+namespace gp {
+
+// An ARGB surface with SDL's software renderer over it. Needs no video
+// subsystem, window or display.
+class HeadlessDisplay {
+ public:
+  HeadlessDisplay(int width, int height);
+  ~HeadlessDisplay();
+  HeadlessDisplay(const HeadlessDisplay&) = delete;
+  HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
+
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+  SdlRenderer& renderer() { return *renderer_; }
+  SDL_Surface* surface() const { return surface_; }
+  int width() const { return surface_ ? surface_->w : 0; }
+  int height() const { return surface_ ? surface_->h : 0; }
+
+  // The pixel as 0xAARRGGBB; 0 outside the surface.
+  uint32_t pixel(int x, int y);
+  // Writes the current frame as PNG; false and a message on failure.
+  bool savePng(const std::string& path, std::string& error);
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  std::string error_;
+};
+
+// True when `path` is a readable RIFF/WAVE file; otherwise false and a message.
+bool checkWavFile(const std::string& path, std::string& error);
+
+// Loads sounds only to check them; plays nothing.
+class SilentAudio : public AudioDevice {
+ public:
+  std::unique_ptr<SoundClip> load(const std::string& path, std::string& error) override;
+  void play(SoundClip&) override {}
+  void stopAll() override {}
+  void setPaused(bool) override {}
+};
+
+// Remembers what it was asked to open.
+class RecordingPlatform : public PlatformServices {
+ public:
+  void openUrl(const std::string& url) override { urls.push_back(url); }
+  void showReviewPrompt() override { ++reviewPrompts; }
+  std::vector<std::string> urls;
+  int reviewPrompts = 0;
+};
+
+}  // namespace gp

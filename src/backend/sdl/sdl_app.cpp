@@ -1,0 +1,318 @@
+#include "backend/sdl/sdl_app.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_platform.h"
+#include "backend/sdl/sdl_renderer.h"
+#include "engine/engine.h"
+
+namespace gp {
+namespace {
+
+constexpr double kStepMs = 1000.0 / kFps;
+constexpr int kMaxStepsPerLoop = 2;   // more backlog than this is dropped
+constexpr double kMinLoopMs = 4.0;    // guards against a vsync that does not block
+
+double nowMs() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::string assetFolder() {
+  if (const char* env = std::getenv("GP_ASSET_DIR"); env && *env) return env;
+  std::string dir;
+  if (char* base = SDL_GetBasePath()) {
+    dir = base;
+    SDL_free(base);
+  }
+  return dir + "assets";
+}
+
+class App {
+ public:
+  explicit App(const AppOptions& o) : opts_(o) {}
+  ~App();
+  int run();
+
+ private:
+  struct Touch {
+    Vec2 start, last;
+  };
+
+  bool init();
+  void handle(const SDL_Event& e);
+  void refit();
+  void toggleFullscreen();
+  void setMinimised(bool m);
+  void sendTouch(int id, TouchPhase phase, double px, double py);
+  void cancelTouches();
+  void sendKey(const SDL_KeyboardEvent& k);
+
+  AppOptions opts_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  bool vsync_ = false;
+  std::unique_ptr<SdlRenderer> renderer_;
+  std::unique_ptr<SdlAudio> audio_;
+  SdlPlatform platform_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<app::Game> game_;
+
+  bool quit_ = false;
+  bool minimised_ = false;
+  bool timingReset_ = false;
+  std::map<int, Touch> touches_;          // live touches by engine id (0 = mouse)
+  std::map<SDL_FingerID, int> fingers_;   // SDL finger -> engine id
+  int nextFingerId_ = 1;
+};
+
+App::~App() {
+  game_.reset();
+  engine_.reset();
+  audio_.reset();
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  Mix_Quit();
+  IMG_Quit();
+  SDL_Quit();
+}
+
+bool App::init() {
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "gravelpup: cannot start video: %s\n", SDL_GetError());
+    return false;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (opts_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Gravelpup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.width,
+                             opts_.height, flags);
+  if (!window_) {
+    std::fprintf(stderr, "gravelpup: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 240, 160);
+  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_) {
+    std::fprintf(stderr, "gravelpup: cannot create a renderer: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  renderer_ = std::make_unique<SdlRenderer>(sdl_);
+  audio_ = std::make_unique<SdlAudio>();
+
+  EngineServices services;
+  services.renderer = renderer_.get();
+  services.audio = audio_.get();
+  services.platform = &platform_;
+  services.system = querySystemInfo(window_);
+  services.assetDir = assetFolder();
+  services.outputW = renderer_->outputWidth();
+  services.outputH = renderer_->outputHeight();
+  const auto wall = std::chrono::system_clock::now().time_since_epoch();
+  services.epochSeconds = std::chrono::duration<double>(wall).count();
+  services.seed = static_cast<uint32_t>(std::time(nullptr));
+  engine_ = std::make_unique<Engine>(services);
+  game_ = app::startGame(*engine_, opts_.start);
+  return true;
+}
+
+void App::refit() {
+  engine_->setOutputSize(renderer_->outputWidth(), renderer_->outputHeight());
+}
+
+void App::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::fprintf(stderr, "gravelpup: cannot switch full screen: %s\n", SDL_GetError());
+  refit();
+}
+
+void App::setMinimised(bool m) {
+  if (m == minimised_) return;
+  minimised_ = m;
+  if (m) cancelTouches();
+  audio_->setPaused(m);
+  timingReset_ = true;
+}
+
+void App::sendTouch(int id, TouchPhase phase, double px, double py) {
+  const Vec2 p = engine_->letterbox().toContent(px, py);
+  if (phase == TouchPhase::Began) touches_[id] = {p, p};
+  auto it = touches_.find(id);
+  if (it == touches_.end()) return;  // moves and ends of touches we never saw begin
+  it->second.last = p;
+  TouchEvent e;
+  e.id = id;
+  e.phase = phase;
+  e.x = p.x;
+  e.y = p.y;
+  e.xStart = it->second.start.x;
+  e.yStart = it->second.start.y;
+  engine_->queueTouch(e);
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(it);
+}
+
+void App::cancelTouches() {
+  for (const auto& [id, t] : touches_) {
+    TouchEvent e;
+    e.id = id;
+    e.phase = TouchPhase::Cancelled;
+    e.x = t.last.x;
+    e.y = t.last.y;
+    e.xStart = t.start.x;
+    e.yStart = t.start.y;
+    engine_->queueTouch(e);
+  }
+  touches_.clear();
+  fingers_.clear();
+}
+
+void App::sendKey(const SDL_KeyboardEvent& k) {
+  if (k.repeat) return;
+  const bool down = k.type == SDL_KEYDOWN;
+  if (down && (k.keysym.sym == SDLK_F11 || (k.keysym.sym == SDLK_RETURN && (k.keysym.mod & KMOD_ALT)))) {
+    toggleFullscreen();
+    return;
+  }
+  std::string name;
+  if (k.keysym.sym == SDLK_ESCAPE || k.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+    name = "back";
+  } else {
+    name = SDL_GetKeyName(k.keysym.sym);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (name.empty()) return;
+  engine_->queueKey({name, down ? "down" : "up"});
+}
+
+void App::handle(const SDL_Event& e) {
+  int winW = 1, winH = 1;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  // Mouse coordinates are in window units; the letterbox is in output pixels.
+  const double sx = double(renderer_->outputWidth()) / std::max(1, winW);
+  const double sy = double(renderer_->outputHeight()) / std::max(1, winH);
+  switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_APP_WILLENTERBACKGROUND: setMinimised(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: setMinimised(false); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: refit(); break;
+        case SDL_WINDOWEVENT_MINIMIZED: setMinimised(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: setMinimised(false); break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      sendTouch(0, e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, e.button.x * sx,
+                e.button.y * sy);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !touches_.count(0)) break;
+      sendTouch(0, TouchPhase::Moved, e.motion.x * sx, e.motion.y * sy);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const double px = e.tfinger.x * renderer_->outputWidth();
+      const double py = e.tfinger.y * renderer_->outputHeight();
+      if (e.type == SDL_FINGERDOWN) {
+        const int id = nextFingerId_++;
+        fingers_[e.tfinger.fingerId] = id;
+        sendTouch(id, TouchPhase::Began, px, py);
+        break;
+      }
+      auto it = fingers_.find(e.tfinger.fingerId);
+      if (it == fingers_.end()) break;
+      const int id = it->second;
+      if (e.type == SDL_FINGERUP) fingers_.erase(it);
+      sendTouch(id, e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, px, py);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: sendKey(e.key); break;
+    default: break;
+  }
+}
+
+int App::run() {
+  if (!init()) return 1;
+  refit();
+  bool first = true;
+  double backlog = kStepMs;  // the first pass runs one logic frame before drawing
+  double last = nowMs();
+  while (!quit_ && !engine_->exitRequested()) {
+    const double loopStart = nowMs();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (quit_) break;
+    if (minimised_) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    const double t = nowMs();
+    if (timingReset_) {
+      last = t;
+      timingReset_ = false;
+    }
+    backlog += t - last;
+    last = t;
+    for (int n = 0; n < kMaxStepsPerLoop && backlog >= kStepMs && !engine_->exitRequested(); ++n) {
+      engine_->step();
+      backlog -= kStepMs;
+    }
+    if (backlog >= kStepMs) backlog = std::fmod(backlog, kStepMs);  // a stall: drop it
+
+    engine_->render();
+    SDL_RenderPresent(sdl_);
+    if (first) {
+      first = false;
+      if (opts_.exitAfterFirstFrame) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opts_.processStart).count();
+        std::printf("gravelpup: first frame after %.1f ms\n", ms);
+        std::fflush(stdout);
+        break;
+      }
+    }
+    // Without vsync, sleep until the next logic frame is due.
+    const double spent = nowMs() - loopStart;
+    const double wait = vsync_ ? kMinLoopMs - spent : kStepMs - backlog - (nowMs() - last);
+    if (wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runApp(const AppOptions& options) {
+  App app(options);
+  return app.run();
+}
+
+}  // namespace gp

@@ -1,0 +1,22 @@
+// The game in a desktop window: window, renderer, event pump and main loop.
+#pragma once
+
+#include <chrono>
+
+#include "app/game.h"
+
+namespace gp {
+
+struct AppOptions {
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  app::StartOptions start;
+  // Print the time from `processStart` to the first presented frame and quit.
+  bool exitAfterFirstFrame = false;
+  std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+};
+
+// Runs until the window is closed or the game asks to exit; returns the exit code.
+int runApp(const AppOptions& options);
+
+}  // namespace gp

@@ -1,0 +1,217 @@
+#include "backend/sdl/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <SDL_image.h>
+
+namespace gp {
+namespace {
+
+class SdlTexture : public Texture {
+ public:
+  SdlTexture(SDL_Texture* t, int w, int h, std::weak_ptr<bool> alive) : tex(t), alive_(std::move(alive)) {
+    width = w;
+    height = h;
+  }
+  ~SdlTexture() override {
+    // Once the renderer is gone SDL_DestroyRenderer owns the cleanup.
+    if (!alive_.expired()) SDL_DestroyTexture(tex);
+  }
+  SDL_Texture* tex;
+
+ private:
+  std::weak_ptr<bool> alive_;
+};
+
+Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+
+// A regular face's bold sibling ("X-Regular.ttf" -> "X-Bold.ttf"), or "" when there is none.
+std::string boldSibling(const std::string& file) {
+  namespace fs = std::filesystem;
+  fs::path p(file);
+  std::string name = p.filename().string();
+  if (name.find("Bold") != std::string::npos) return file;
+  const size_t at = name.rfind("Regular");
+  if (at == std::string::npos) return "";
+  name.replace(at, 7, "Bold");
+  fs::path bold = p.parent_path() / name;
+  std::error_code ec;
+  return fs::exists(bold, ec) ? bold.string() : "";
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), alive_(std::make_shared<bool>(true)) {
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  ttfReady_ = TTF_Init() == 0;
+
+  // Probe once whether this renderer can subtract; the software renderer cannot.
+  const SDL_BlendMode sub = SDL_ComposeCustomBlendMode(
+      SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT,
+      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+  if (SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+    if (SDL_SetTextureBlendMode(probe, sub) == 0 && SDL_SetRenderDrawBlendMode(renderer_, sub) == 0)
+      subtract_ = sub;
+    SDL_DestroyTexture(probe);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_ClearError();
+}
+
+SdlRenderer::~SdlRenderer() {
+  alive_.reset();
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (ttfReady_) TTF_Quit();
+}
+
+TexturePtr SdlRenderer::wrap(SDL_Texture* tex, int w, int h) {
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return std::make_shared<SdlTexture>(tex, w, h, alive_);
+}
+
+TexturePtr SdlRenderer::loadTexture(const std::string& path, std::string& error) {
+  SDL_Texture* tex = IMG_LoadTexture(renderer_, path.c_str());
+  if (!tex) {
+    error = "cannot load picture " + path + ": " + IMG_GetError();
+    return nullptr;
+  }
+  int w = 0, h = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+  return wrap(tex, w, h);
+}
+
+TTF_Font* SdlRenderer::font(const TextStyle& style, std::string& error) {
+  std::string file = style.fontFile;
+  bool fakeBold = false;
+  if (file.empty()) {
+    file = style.bold ? kDefaultBoldFont : kDefaultFont;
+  } else if (style.bold) {
+    const std::string bold = boldSibling(file);
+    if (bold.empty())
+      fakeBold = true;
+    else
+      file = bold;
+  }
+  const int px = std::clamp(static_cast<int>(std::lround(style.pixelSize)), 1, 2000);
+  const std::string script = style.script.size() == 4 ? style.script : "";
+  FontKey key{file, style.faceIndex, px, script, style.rightToLeft, fakeBold};
+  auto it = fonts_.find(key);
+  if (it == fonts_.end()) {
+    TTF_Font* f = ttfReady_ ? TTF_OpenFontIndex(file.c_str(), px, style.faceIndex) : nullptr;
+    if (f) {
+      if (!script.empty()) TTF_SetFontScriptName(f, script.c_str());
+      TTF_SetFontDirection(f, style.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+      TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
+      if (fakeBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    }
+    it = fonts_.emplace(std::move(key), f).first;
+  }
+  if (!it->second) error = "cannot open font " + file + " (face " + std::to_string(style.faceIndex) + ")";
+  return it->second;
+}
+
+TexturePtr SdlRenderer::renderText(const std::string& utf8, const TextStyle& style, std::string& error) {
+  TTF_Font* f = font(style, error);
+  if (!f) return nullptr;
+  if (utf8.empty()) {
+    // Nothing to draw, but keep the line height so layouts stay put.
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!tex) {
+      error = std::string("cannot create a texture: ") + SDL_GetError();
+      return nullptr;
+    }
+    const Uint32 clear = 0;
+    SDL_UpdateTexture(tex, nullptr, &clear, 4);
+    return wrap(tex, 0, TTF_FontHeight(f));
+  }
+  const SDL_Color fg{channel(style.color.r), channel(style.color.g), channel(style.color.b),
+                     channel(style.color.a)};
+  const bool wrapped = style.wrapPixels > 0 || utf8.find('\n') != std::string::npos;
+  SDL_Surface* s = wrapped ? TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), fg, std::max(0, style.wrapPixels))
+                           : TTF_RenderUTF8_Blended(f, utf8.c_str(), fg);
+  if (!s) {
+    error = "cannot render text \"" + utf8 + "\": " + TTF_GetError();
+    return nullptr;
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+  const int w = s->w, h = s->h;
+  SDL_FreeSurface(s);
+  if (!tex) {
+    error = std::string("cannot create a text texture: ") + SDL_GetError();
+    return nullptr;
+  }
+  return wrap(tex, w, h);
+}
+
+void SdlRenderer::beginFrame(Color clear) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::geometry(SDL_Texture* tex, const float* uv, const Quad& dst, Color c, BlendMode blend) {
+  if (c.a <= 0) return;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  switch (blend) {
+    case BlendMode::Normal: break;
+    case BlendMode::Add: mode = SDL_BLENDMODE_ADD; break;
+    case BlendMode::Subtract:
+      if (subtract_ != SDL_BLENDMODE_INVALID) {
+        mode = subtract_;
+      } else {
+        // dst * (1 - a * colour): the multiply that darkens where subtraction would.
+        mode = SDL_BLENDMODE_MUL;
+        c = {1 - c.r, 1 - c.g, 1 - c.b, c.a};
+      }
+      break;
+  }
+  if (tex)
+    SDL_SetTextureBlendMode(tex, mode);
+  else
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+
+  const SDL_Color col{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {static_cast<float>(dst[i].x), static_cast<float>(dst[i].y)};
+    v[i].color = col;
+    v[i].tex_coord = {uv ? uv[2 * i] : 0.f, uv ? uv[2 * i + 1] : 0.f};
+  }
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+}
+
+void SdlRenderer::drawTexture(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint,
+                              BlendMode blend) {
+  const auto* t = dynamic_cast<const SdlTexture*>(&tex);
+  if (!t || tex.width <= 0 || tex.height <= 0 || src.w <= 0 || src.h <= 0) return;
+  const float u0 = static_cast<float>(src.x / tex.width), v0 = static_cast<float>(src.y / tex.height);
+  const float u1 = static_cast<float>((src.x + src.w) / tex.width);
+  const float v1 = static_cast<float>((src.y + src.h) / tex.height);
+  const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+  geometry(t->tex, uv, dst, tint, blend);
+}
+
+void SdlRenderer::fillQuad(const Quad& dst, Color color, BlendMode blend) {
+  geometry(nullptr, nullptr, dst, color, blend);
+}
+
+void SdlRenderer::endFrame() { SDL_RenderFlush(renderer_); }
+
+int SdlRenderer::outputWidth() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int SdlRenderer::outputHeight() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+}  // namespace gp

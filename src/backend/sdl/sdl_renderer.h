@@ -1,0 +1,63 @@
+// The engine's Renderer over an SDL_Renderer: a window's renderer or a
+// software renderer drawing into a surface.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/renderer.h"
+
+namespace gp {
+
+class SdlRenderer : public Renderer {
+ public:
+  // Does not take ownership of `renderer`; it must outlive this object.
+  // Textures still held elsewhere after this object dies are left to
+  // SDL_DestroyRenderer.
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  TexturePtr loadTexture(const std::string& path, std::string& error) override;
+  TexturePtr renderText(const std::string& utf8, const TextStyle& style, std::string& error) override;
+  void beginFrame(Color clear) override;
+  void drawTexture(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint,
+                   BlendMode blend) override;
+  void fillQuad(const Quad& dst, Color color, BlendMode blend) override;
+  // Flushes queued drawing; presenting is the caller's business.
+  void endFrame() override;
+  int outputWidth() const override;
+  int outputHeight() const override;
+
+  // True when Subtract is real subtraction; false when it falls back to a
+  // darkening multiply.
+  bool subtractSupported() const { return subtract_ != SDL_BLENDMODE_INVALID; }
+  SDL_Renderer* sdl() const { return renderer_; }
+
+  static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+  static constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
+
+ private:
+  // file, face index, pixel size, script, right-to-left, synthetic bold
+  using FontKey = std::tuple<std::string, int, int, std::string, bool, bool>;
+
+  TexturePtr wrap(SDL_Texture* tex, int w, int h);
+  TTF_Font* font(const TextStyle& style, std::string& error);
+  void geometry(SDL_Texture* tex, const float* uv, const Quad& dst, Color c, BlendMode blend);
+
+  SDL_Renderer* renderer_;
+  std::shared_ptr<bool> alive_;  // textures check it before destroying themselves
+  bool ttfReady_ = false;
+  SDL_BlendMode subtract_ = SDL_BLENDMODE_INVALID;
+  std::map<FontKey, TTF_Font*> fonts_;  // null entries: files that failed to open
+  std::vector<SDL_Vertex> verts_;
+};
+
+}  // namespace gp

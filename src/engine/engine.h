@@ -1,0 +1,216 @@
+// The engine: clock, timers, tweens, per-frame listeners, touch and keys,
+// assets, sound, alerts, modules and the stage. It knows nothing of the game.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.h"
+#include "engine/modules.h"
+#include "engine/random.h"
+#include "engine/renderer.h"
+#include "engine/services.h"
+
+namespace gp {
+
+inline constexpr double kContentW = 480;
+inline constexpr double kContentH = 320;
+inline constexpr int kFps = 30;
+
+struct KeyEvent {
+  std::string name;   // "back", "f11", "a", ...
+  std::string phase;  // "down" or "up"
+};
+
+// Receives trace events (already stamped with frame and ms).
+class TraceSink {
+ public:
+  virtual ~TraceSink() = default;
+  virtual void write(const nlohmann::json& event) = 0;
+};
+
+// Uniform fit of the 480 x 320 content space onto the output, centred.
+struct Letterbox {
+  double scale = 1;     // output pixels per content unit
+  double offsetX = 0;   // output pixels
+  double offsetY = 0;
+  double left() const { return -offsetX / scale; }           // content x of the visible left edge
+  double top() const { return -offsetY / scale; }            // content y of the visible top edge
+  Affine toScreen() const { return Affine::translate(offsetX, offsetY) * Affine::scale(scale, scale); }
+  Vec2 toContent(double px, double py) const { return {(px - offsetX) / scale, (py - offsetY) / scale}; }
+  static Letterbox fit(int w, int h);
+};
+
+using TimerId = uint64_t;
+using ListenerId = uint64_t;
+using TweenId = uint64_t;
+using SoundId = int;
+
+struct EngineServices {
+  Renderer* renderer = nullptr;          // may be null: nothing is drawn, text is measured roughly
+  AudioDevice* audio = nullptr;          // may be null: silent
+  PlatformServices* platform = nullptr;  // may be null: URLs are only traced
+  SystemInfo system;
+  std::string assetDir = "assets";
+  int outputW = 1280, outputH = 720;
+  uint32_t seed = 1;      // initial random seed
+  double epochSeconds = 0;  // wall clock at frame 0
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineServices services);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- clock ---------------------------------------------------------------
+  int64_t frame() const { return frame_; }
+  double now() const { return frame_ * 1000.0 / kFps; }  // ms since start-up
+  double wallSeconds() const { return epoch_ + now() / 1000.0; }
+  // One logic frame: queued input, due timers, tweens, per-frame listeners.
+  void step();
+  void render();
+
+  // --- screen --------------------------------------------------------------
+  void setOutputSize(int w, int h);
+  const Letterbox& letterbox() const { return box_; }
+  // Device pixels per content unit; "@2x" pictures are used from 1.5 on.
+  double pixelScale() const { return box_.scale; }
+
+  // The root of the display tree.
+  Group& stage() { return *stage_; }
+
+  // --- display objects -----------------------------------------------------
+  std::unique_ptr<Group> newGroup();
+  std::unique_ptr<Picture> newImage(const std::string& file, double w, double h);
+  std::unique_ptr<Rect> newRect(double w, double h, Color fill);
+  std::unique_ptr<Text> newText(const std::string& text, double size, Color color = {0, 0, 0, 1},
+                                double wrapWidth = 0);
+  void setText(Text& t, const std::string& text, double size, Color color = {0, 0, 0, 1});
+  // The font used for text objects (chosen by the game from its language).
+  void setFont(const TextStyle& style) { font_ = style; }
+  // A texture by asset file name, honouring the "@2x" rule; null when missing (reported once).
+  TexturePtr loadTexture(const std::string& file);
+  // True when the "@2x" twin of `file` is used at the current scale.
+  std::string resolveAsset(const std::string& file) const;
+  const std::string& assetDir() const { return assetDir_; }
+  // Drops cached textures that nothing uses any more.
+  void collectGarbage();
+
+  // --- timers, tweens, listeners -------------------------------------------
+  TimerId after(double ms, std::function<void()> fn);
+  void cancelTimer(TimerId id);
+  TweenId tweenAlpha(DisplayObject* obj, double to, double ms, std::function<void()> done = {});
+  void cancelTween(TweenId id);
+  ListenerId addFrameListener(std::function<void()> fn);
+  void removeFrameListener(ListenerId id);
+  size_t frameListenerCount() const;
+
+  // --- input ---------------------------------------------------------------
+  // Input is queued and delivered, in arrival order, at the start of the next step.
+  void queueTouch(const TouchEvent& e) {
+    input_.push_back([this, e] { dispatchTouch(e); });
+  }
+  void queueKey(const KeyEvent& e) {
+    input_.push_back([this, e] { dispatchKey(e); });
+  }
+  void queueInput(std::function<void()> fn) { input_.push_back(std::move(fn)); }
+  void dispatchTouch(TouchEvent e);
+  bool dispatchKey(const KeyEvent& e);
+  void setFocus(DisplayObject* obj, int touchId);
+  void releaseFocus(int touchId);
+  DisplayObject* focusOf(int touchId) const;
+  ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn);
+  void removeKeyListener(ListenerId id);
+  size_t keyListenerCount() const;
+
+  // --- alerts (modal panel over everything; the scene keeps running) --------
+  // `answer` receives the 1-based button index, or 0 when dismissed.
+  void showAlert(const std::string& title, const std::string& text, std::vector<std::string> buttons,
+                 std::function<void(int)> answer);
+  bool alertOpen() const { return alert_ != nullptr; }
+  void answerAlert(int index);  // 1-based; 0 dismisses
+  const nlohmann::json* currentAlert() const;
+
+  // --- sound ---------------------------------------------------------------
+  SoundId loadSound(const std::string& file);
+  void playSound(SoundId id);
+  void stopAllSounds();
+  void releaseSound(SoundId id);
+  size_t loadedSoundCount() const { return sounds_.size(); }
+
+  // --- system --------------------------------------------------------------
+  const SystemInfo& system() const { return system_; }
+  void openUrl(const std::string& url);
+  void showReviewPrompt();
+  void closeApp();
+  bool exitRequested() const { return exit_; }
+  Random& random() { return rng_; }
+  ModuleRegistry& modules() { return modules_; }
+
+  // --- diagnostics ---------------------------------------------------------
+  void setTrace(TraceSink* sink) { trace_ = sink; }
+  // Stamps the event with frame and ms and writes it to the trace, if any.
+  void trace(nlohmann::json event);
+  // A fault a developer must see: stderr once per message, and the trace.
+  void reportError(const std::string& message);
+  nlohmann::json dumpTree() const;
+
+ private:
+  struct Timer;
+  struct Tween;
+  struct Listener;
+  struct Sound;
+  struct Alert;
+
+  void runTimers();
+  void runTweens();
+  void runFrameListeners();
+  void collectTouchTargets(DisplayObject& obj, Vec2 p, std::vector<WeakRef<DisplayObject>>& out);
+  void buildAlertPanel();
+  void closeAlert(int index);
+
+  Renderer* renderer_;
+  AudioDevice* audio_;
+  PlatformServices* platform_;
+  SystemInfo system_;
+  std::string assetDir_;
+  Letterbox box_;
+  int outW_, outH_;
+  double epoch_;
+  int64_t frame_ = 0;
+  std::unique_ptr<Group> stage_;
+  std::unique_ptr<Group> alertLayer_;
+  TextStyle font_;
+
+  uint64_t nextId_ = 1;
+  std::vector<std::unique_ptr<Timer>> timers_;
+  std::vector<std::unique_ptr<Tween>> tweens_;
+  std::vector<std::unique_ptr<Listener>> frameListeners_;
+  std::vector<std::unique_ptr<Listener>> keyListeners_;
+  std::vector<std::function<void()>> input_;
+  std::map<int, WeakRef<DisplayObject>> focus_;
+  std::map<int, Vec2> touchStarts_;
+
+  std::map<std::string, TexturePtr> textures_;
+  std::set<std::string> missing_;
+  std::map<SoundId, std::unique_ptr<Sound>> sounds_;
+  SoundId nextSound_ = 1;
+
+  std::unique_ptr<Alert> alert_;
+  ModuleRegistry modules_;
+  Random rng_;
+  TraceSink* trace_ = nullptr;
+  std::set<std::string> reported_;
+  bool exit_ = false;
+};
+
+}  // namespace gp

@@ -1,0 +1,55 @@
+// What the display tree needs from a drawing backend.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/geometry.h"
+
+namespace gp {
+
+// A texture owned by the renderer; released when the last reference goes.
+class Texture {
+ public:
+  virtual ~Texture() = default;
+  int width = 0;   // pixels
+  int height = 0;  // pixels
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+struct TextStyle {
+  std::string fontFile;  // empty: the backend's default face
+  int faceIndex = 0;
+  double pixelSize = 16;  // font size in output pixels
+  std::string script;     // HarfBuzz script tag ("Latn", "Arab", ...); empty: auto
+  bool rightToLeft = false;
+  bool bold = false;
+  int wrapPixels = 0;  // >0: wrap lines at this width, centred
+  Color color{0, 0, 0, 1};
+};
+
+// Four corners in output pixels: top-left, top-right, bottom-right, bottom-left.
+using Quad = std::array<Vec2, 4>;
+
+struct SrcRect {
+  double x = 0, y = 0, w = 0, h = 0;  // pixels of the texture
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // Loads a picture file; nullptr and a message on failure.
+  virtual TexturePtr loadTexture(const std::string& path, std::string& error) = 0;
+  // Renders a line of text; nullptr and a message on failure.
+  virtual TexturePtr renderText(const std::string& utf8, const TextStyle& style, std::string& error) = 0;
+  virtual void beginFrame(Color clear) = 0;
+  virtual void drawTexture(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint,
+                           BlendMode blend) = 0;
+  virtual void fillQuad(const Quad& dst, Color color, BlendMode blend) = 0;
+  virtual void endFrame() = 0;
+  virtual int outputWidth() const = 0;
+  virtual int outputHeight() const = 0;
+};
+
+}  // namespace gp

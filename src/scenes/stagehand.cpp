@@ -1,0 +1,284 @@
+#include "scenes/stagehand.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace gp::scenes {
+
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+// Wraps a callback so that it does nothing once the owner is gone.
+template <class F>
+auto guarded(const std::shared_ptr<void>& alive, F f) {
+  return [w = std::weak_ptr<void>(alive), f = std::move(f)]() mutable {
+    if (!w.expired()) f();
+  };
+}
+
+}  // namespace
+
+Stagehand::Stagehand(Engine& engine) : engine_(engine) {
+  auto view = engine_.newGroup();
+  view->name = "stagehandView";
+  view_ = engine_.stage().insert(std::move(view));
+  for (int i = 0; i < kLayers; ++i) {
+    auto g = engine_.newGroup();
+    layers_[i] = view_->insert(std::move(g));
+  }
+  layers_[kCurrent]->name = "currentLayer";
+  layers_[kPrevious]->name = "previousLayer";
+  layers_[kPrevious]->x = -480;
+  layers_[kNext]->name = "nextLayer";
+  layers_[kNext]->x = nextLayerX();
+  layers_[kBlocking]->name = "blockingLayer";
+  layers_[kEffect]->name = "effectLayer";
+
+  auto overlay = engine_.newRect(1440, 960, {1, 1, 1, 1});
+  overlay->name = "blockingOverlay";
+  overlay->setAnchor(0, 0);
+  overlay->setPosition(-480, -320);
+  overlay->alpha = 0.01;  // above 0, so it still takes touches
+  overlay->visible = false;
+  overlay->setTouchHandler([](const TouchEvent&) { return true; });
+  overlay_ = layers_[kBlocking]->insert(std::move(overlay));
+}
+
+Stagehand::~Stagehand() = default;
+
+double Stagehand::nextLayerX() const { return 480 - 2 * engine_.letterbox().left(); }
+
+std::string Stagehand::textForm(const nlohmann::json& v) {
+  if (v.is_null()) return "nil";
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+  if (v.is_number()) {
+    const double d = v.get<double>();
+    if (d == double(int64_t(d))) return std::to_string(int64_t(d));
+    return v.dump();
+  }
+  return "table";
+}
+
+Color Stagehand::fadeColor(const nlohmann::json& c1, const nlohmann::json& c2, const nlohmann::json& c3) {
+  if (c1.is_string()) {
+    const std::string n = lower(c1.get<std::string>());
+    if (n == "red") return {1, 0, 0, 1};
+    if (n == "green") return {0, 1, 0, 1};
+    if (n == "blue") return {0, 0, 1, 1};
+    if (n == "yellow") return {1, 1, 0, 1};
+    if (n == "pink") return {1, 0, 1, 1};
+    if (n == "white") return {1, 1, 1, 1};
+  }
+  if (c1.is_number() && c2.is_number() && c3.is_number())
+    return {c1.get<double>(), c2.get<double>(), c3.get<double>(), 1};
+  return {0, 0, 0, 1};
+}
+
+void Stagehand::report(const std::string& message) {
+  const std::string text = "Stagehand ERROR: " + message;
+  if (showDebug) {
+    engine_.showAlert("Stagehand Class - ERROR", text, {"OK"}, [this, text](int) {
+      // The original raised an error nobody catches; we report it and stay locked.
+      engine_.reportError("uncaught scene manager error: " + text);
+    });
+  } else {
+    engine_.reportError("uncaught scene manager error: " + text);
+  }
+}
+
+void Stagehand::gatherStrays(const std::string& tag, Group* destination) {
+  Group& stage = engine_.stage();
+  std::vector<DisplayObject*> kids;
+  for (size_t i = stage.size(); i-- > 0;) kids.push_back(stage.child(i));
+  for (DisplayObject* c : kids) {
+    if (c->stageTag.empty()) c->stageTag = tag;
+    if (c->stageTag == tag && tag != "main" && destination) destination->adopt(c);
+  }
+}
+
+Group* Stagehand::freshLayer(Layer which) {
+  Group* old = layers_[which];
+  const std::string name = old->name;
+  const double x = old->x, y = old->y;
+  view_->release(old);  // destroys the layer and everything in it
+  auto g = engine_.newGroup();
+  g->name = name;
+  g->x = x;
+  g->y = y;
+  Group* raw = g.get();
+  // Reinsert in the fixed order: the layer goes back to its own slot.
+  view_->insertAt(size_t(which), std::move(g));
+  layers_[which] = raw;
+  return raw;
+}
+
+bool Stagehand::changeScene(std::vector<nlohmann::json> args) {
+  if (changing_) return true;  // dropped while a change runs
+  changing_ = true;
+
+  Params params = nlohmann::json::object();
+  if (!args.empty() && args[0].is_object()) {
+    params = args[0];
+    args.erase(args.begin());
+  }
+  args.resize(std::max<size_t>(args.size(), 5));
+  const nlohmann::json& name = args[0];
+  const nlohmann::json& effect = args[1];
+
+  if (!name.is_string()) {
+    report("The scene name must be a string. scene = " + textForm(name));
+    return false;
+  }
+  gatherStrays(currentName_, currentGroup_.get());
+  const std::string scene = name.get<std::string>();
+  if (scene == "main") {
+    changing_ = false;
+    return true;
+  }
+  overlay_->visible = true;
+  pendingName_ = scene;
+  if (!loadIntoNext(name, params)) return false;
+  layers_[kNext]->x = nextLayerX();
+  gatherStrays(pendingName_, nextGroup_.get());
+
+  const std::string fx = effect.is_string() ? effect.get<std::string>() : "";
+  if (fx == "crossfade") {
+    Group* next = layers_[kNext];
+    next->setPosition(0, 0);
+    next->alpha = 0;
+    engine_.tweenAlpha(layers_[kCurrent], 0, 2 * fxTime_);
+    engine_.tweenAlpha(next, 1, 2 * fxTime_, guarded(alive_, [this] { complete(); }));
+  } else if (fx == "fade") {
+    layers_[kNext]->setPosition(960, 0);
+    auto veil = engine_.newRect(1440, 960, fadeColor(args[2], args[3], args[4]));
+    veil->name = "veil";
+    veil->setAnchor(0, 0);
+    veil->setPosition(-480, -320);
+    veil->alpha = 0;
+    Rect* v = layers_[kEffect]->insert(std::move(veil));
+    engine_.tweenAlpha(v, 1, fxTime_, guarded(alive_, [this, v] {
+      layers_[kCurrent]->x = 480;
+      layers_[kNext]->x = 0;
+      engine_.tweenAlpha(v, 0, fxTime_, guarded(alive_, [this, v] {
+        layers_[kEffect]->release(v);
+        complete();
+      }));
+    }));
+  } else {
+    engine_.after(safeDelay_, guarded(alive_, [this] { complete(); }));
+  }
+  return true;
+}
+
+bool Stagehand::loadIntoNext(const nlohmann::json& nameArg, const Params& params) {
+  if (!nameArg.is_string()) {
+    report("Module name must be a string. moduleName = " + textForm(nameArg));
+    return false;
+  }
+  const std::string name = nameArg.get<std::string>();
+  Module* mod = engine_.modules().load(name);
+  if (!mod) {
+    report("Failed to load module '" + name + "' - Please check if the file exists and it is correct.");
+    return false;
+  }
+  auto* scene = dynamic_cast<SceneModule*>(mod);
+  if (!scene) {
+    report("Module '" + name + "' must have a new() function.");
+    return false;
+  }
+  if (nextGroup_) {
+    const std::string leftover = nextName_;
+    freshLayer(kNext);
+    if (auto* m = dynamic_cast<SceneModule*>(engine_.modules().get(leftover))) {
+      try {
+        m->cleanScene();
+      } catch (...) {
+        report("Failed to clean object '" + leftover + "' - Please verify the localGroup.clean() function.");
+        return false;
+      }
+    }
+  } else {
+    freshLayer(kNext);
+  }
+  std::unique_ptr<Group> group;
+  try {
+    group = scene->create(params);
+  } catch (const std::exception& e) {
+    engine_.reportError(std::string("new() of '") + name + "' failed: " + e.what());
+    report("Failed to execute new( params ) function on '" + name + "'.");
+    return false;
+  }
+  if (!group) {
+    report("Module '" + name + "' must return a new display group.");
+    return false;
+  }
+  Group* g = layers_[kNext]->insert(std::move(group));
+  nextGroup_ = WeakRef<Group>(g);
+  nextName_ = name;
+  try {
+    scene->initVars(*g);
+  } catch (...) {
+    report("Failed to initiate variables of object '" + name + "' - Please verify the localGroup.initVars() function.");
+    return false;
+  }
+  return true;
+}
+
+void Stagehand::complete() {
+  Group* cur = layers_[kCurrent];
+  cur->setPosition(0, 0);
+  cur->setScale(1);
+  const std::string leaving = currentName_;
+  auto* leavingModule = dynamic_cast<SceneModule*>(engine_.modules().get(leaving));
+  freshLayer(kCurrent)->setPosition(0, 0);
+  currentGroup_ = {};
+  if (leavingModule && leaving != "main") {
+    try {
+      leavingModule->cleanScene();
+    } catch (...) {
+      report("Failed to clean object '" + leaving + "' - Please verify the localGroup.clean() function.");
+      return;
+    }
+  }
+  if (leaving != nextName_ && leaving != "main") {
+    if (leavingModule) {
+      try {
+        leavingModule->cleanModule();
+      } catch (...) {
+        report("Failed to clean module '" + leaving + "' - Please verify the clean() function.");
+        return;
+      }
+    }
+    engine_.modules().unload(leaving);
+    engine_.after(fxTime_, [&e = engine_] { e.collectGarbage(); });
+  }
+  if (Group* g = nextGroup_.get()) {
+    layers_[kCurrent]->adopt(g);
+    currentGroup_ = WeakRef<Group>(g);
+  }
+  currentName_ = pendingName_;
+  Group* next = layers_[kNext];
+  next->setPosition(nextLayerX(), 0);
+  next->setScale(1);
+  nextName_ = "main";
+  nextGroup_ = {};
+  changing_ = false;
+  overlay_->visible = false;
+  engine_.trace({{"event", "scene"}, {"name", currentName_}});
+}
+
+void Stagehand::changeFxTime(const nlohmann::json& ms) {
+  if (ms.is_number()) fxTime_ = ms.get<double>();
+}
+
+void Stagehand::changeSafeDelay(const nlohmann::json& ms) {
+  if (ms.is_number()) safeDelay_ = ms.get<double>();
+}
+
+}  // namespace gp::scenes
