@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/services.h"
+#include "engine/sprite.h"
 
 namespace gp {
 
@@ -94,6 +95,8 @@ class Engine {
   std::unique_ptr<Rect> newRect(double w, double h, Color fill);
   std::unique_ptr<Text> newText(const std::string& text, double size, Color color = {0, 0, 0, 1},
                                 double wrapWidth = 0);
+  // A sprite over the sheet's atlas picture; the engine advances it every frame.
+  std::unique_ptr<Sprite> newSprite(std::shared_ptr<const SheetData> sheet, std::vector<Sequence> sequences);
   void setText(Text& t, const std::string& text, double size, Color color = {0, 0, 0, 1});
   // The font used for text objects (chosen by the game from its language).
   void setFont(const TextStyle& style) { font_ = style; }
@@ -198,6 +201,7 @@ class Engine {
   std::vector<std::unique_ptr<Listener>> keyListeners_;
   std::vector<std::function<void()>> input_;
   std::map<int, WeakRef<DisplayObject>> focus_;
+  std::vector<WeakRef<Sprite>> sprites_;
   std::map<int, Vec2> touchStarts_;
 
   std::map<std::string, TexturePtr> textures_;

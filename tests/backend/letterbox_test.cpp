@@ -46,7 +46,7 @@ TEST(Letterbox, FitsContentSpaceAcrossScreenShapes) {
 
 TEST(Letterbox, BackdropCoversEveryShapeUpToItsOwn) {
   // From 4:3 up to 693:320 no band shows; beyond it bands appear at both sides.
-  for (const auto [w, h] : {std::pair{1024, 768}, {1280, 800}, {1280, 720}, {2400, 1080}, {1386, 640}}) {
+  for (const auto& [w, h] : {std::pair{1024, 768}, {1280, 800}, {1280, 720}, {2160, 1000}, {1386, 640}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     const Letterbox b = Letterbox::fit(w, h);
     const Vec2 tl = b.toContent(0, 0), br = b.toContent(w, h);

@@ -93,6 +93,8 @@ void checkWindow(cairo_surface_t* s, const PictureEntry& e, int scale, const std
 
 void buildOne(const fs::path& art, const fs::path& out, const PictureEntry& e) {
   fs::path svg = art / e.source;
+  std::error_code ec;
+  if (!fs::is_regular_file(svg, ec)) throw BuildError(svg.string() + ": SVG source of " + e.file + " is missing");
   std::string text = readFile(svg);
   for (int scale : {1, 2}) {
     fs::path target = out / e.file;

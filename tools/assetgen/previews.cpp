@@ -1,5 +1,409 @@
+// Composition previews of the puzzles' completion shows, drawn from the built
+// outputs the way the game places them: the placed puzzle, the show's first
+// frame, their difference over the replaced pieces, and every sheet frame.
+#include <nlohmann/json.hpp>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "modules.h"
+#include "puzzleart.h"
 
 namespace assetgen {
-void buildPreviews(const std::filesystem::path&, const std::filesystem::path&) {}
+
+namespace {
+
+namespace layout = gp::layout;
+
+constexpr double kScale = 2;  // preview pixels per content unit
+constexpr int kW = 480 * 2, kH = 320 * 2;
+
+struct SheetData {
+  std::string name;
+  Surface atlas;
+  int canvasW = 0, canvasH = 0;
+  struct Frame {
+    std::string name;
+    int x, y, w, h, ox, oy;
+  };
+  std::vector<Frame> frames;
+};
+
+class Outputs {
+ public:
+  explicit Outputs(fs::path dir) : dir_(std::move(dir)) {}
+
+  // The picture the game would read at this scale: the @2x twin when there is one.
+  cairo_surface_t* picture(const std::string& file, bool required) {
+    fs::path twin = twinName(file);
+    std::error_code ec;
+    fs::path use = fs::is_regular_file(dir_ / twin, ec) ? twin : fs::path(file);
+    auto it = pics_.find(use.string());
+    if (it != pics_.end()) return it->second.get();
+    if (!fs::is_regular_file(dir_ / use, ec)) {
+      if (required) throw BuildError("previews: " + (dir_ / use).string() + " is missing (build the puzzles first)");
+      std::printf("previews: %s not built yet, left out\n", use.string().c_str());
+      pics_[use.string()] = nullptr;
+      return nullptr;
+    }
+    return (pics_[use.string()] = loadImage(dir_ / use)).get();
+  }
+
+  const SheetData& sheet(const std::string& name) {
+    auto it = sheets_.find(name);
+    if (it != sheets_.end()) return it->second;
+    fs::path file = dir_ / "sheets" / (name + ".json");
+    nlohmann::json j;
+    try {
+      j = nlohmann::json::parse(readFile(file));
+    } catch (const nlohmann::json::exception& e) {
+      throw BuildError(file.string() + ": " + e.what());
+    }
+    SheetData d;
+    d.name = name;
+    d.atlas = loadImage(dir_ / j.at("atlas").get<std::string>());
+    for (const auto& f : j.at("frames")) {
+      d.canvasW = f.at("canvasWidth");
+      d.canvasH = f.at("canvasHeight");
+      d.frames.push_back({f.at("name"), f.at("x"), f.at("y"), f.at("width"), f.at("height"), f.at("offsetX"),
+                          f.at("offsetY")});
+    }
+    return sheets_[name] = std::move(d);
+  }
+
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  std::map<std::string, Surface> pics_;
+  std::map<std::string, SheetData> sheets_;
+};
+
+void drawPicture(cairo_t* cr, cairo_surface_t* img, const layout::PictureSpec& p, double scale,
+                 layout::Vec pos) {
+  if (!img) return;
+  cairo_save(cr);
+  cairo_scale(cr, scale, scale);
+  cairo_translate(cr, pos.x, pos.y);
+  cairo_scale(cr, p.scale, p.scale);
+  cairo_translate(cr, -p.anchor.x * p.w, -p.anchor.y * p.h);
+  cairo_scale(cr, p.w / cairo_image_surface_get_width(img), p.h / cairo_image_surface_get_height(img));
+  cairo_set_source_surface(cr, img, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void drawPicture(cairo_t* cr, Outputs& o, const layout::PictureSpec& p, bool required, double scale = kScale) {
+  drawPicture(cr, o.picture(p.file, required), p, scale, p.pos);
+}
+
+void drawPiece(cairo_t* cr, Outputs& o, const layout::PieceSpec& p, double scale = kScale) {
+  layout::PictureSpec spec{p.file, p.w, p.h, p.snapPos};
+  drawPicture(cr, o.picture(p.file, true), spec, scale, p.snapPos);
+}
+
+void drawSprite(cairo_t* cr, const SheetData& s, int frame, const layout::SpriteSpec& sp, double scale = kScale) {
+  if (frame < 1 || frame > static_cast<int>(s.frames.size()))
+    throw BuildError("previews: sheet " + s.name + " has no frame " + std::to_string(frame));
+  const auto& f = s.frames[static_cast<size_t>(frame - 1)];
+  cairo_save(cr);
+  cairo_scale(cr, scale, scale);
+  cairo_translate(cr, sp.pos.x, sp.pos.y);
+  cairo_scale(cr, sp.scale, sp.scale);
+  cairo_translate(cr, -sp.anchor.x * s.canvasW, -sp.anchor.y * s.canvasH);
+  cairo_rectangle(cr, f.ox, f.oy, f.w, f.h);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, s.atlas.get(), f.ox - f.x, f.oy - f.y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// Backdrop, hole picture, frame overlay and back button, in building order.
+void drawFrame(cairo_t* cr, Outputs& o, const PuzzleArt& pz) {
+  drawPicture(cr, o, layout::kBackdrop, false);
+  drawPicture(cr, o, *pz.holes, true);
+  drawPicture(cr, o, layout::kFrameOverlay, false);
+  drawPicture(cr, o, layout::kBackButton, false);
+  drawPicture(cr, o, layout::kBackLabel, false);
+}
+
+bool isReplaced(const PuzzleArt& pz, int index) {
+  return std::find(pz.replaced.begin(), pz.replaced.end(), index) != pz.replaced.end();
+}
+
+Surface canvasSurface() {
+  Surface s = makeSurface(kW, kH);
+  cairo_t* cr = cairo_create(s.get());
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
+Surface placedPreview(Outputs& o, const PuzzleArt& pz) {
+  Surface s = canvasSurface();
+  cairo_t* cr = cairo_create(s.get());
+  drawFrame(cr, o, pz);
+  for (const auto& p : pz.pieces) drawPiece(cr, o, p);
+  cairo_destroy(cr);
+  cairo_surface_flush(s.get());
+  return s;
+}
+
+// The show's first frame; `frameFor` picks each sprite's frame (its rest frame by default).
+template <class FrameFor>
+void drawShow(cairo_t* cr, Outputs& o, const PuzzleArt& pz, FrameFor frameFor, double scale = kScale) {
+  for (const auto& p : pz.pieces)
+    if (!isReplaced(pz, p.index)) drawPiece(cr, o, p, scale);
+  for (const auto* c : pz.covers) drawPicture(cr, o, *c, true, scale);
+  for (const auto* sp : pz.shows) drawPicture(cr, o, *sp, true, scale);
+  for (const auto* sp : pz.sprites) drawSprite(cr, o.sheet(sp->sheet), frameFor(*sp), *sp, scale);
+}
+
+Surface showPreview(Outputs& o, const PuzzleArt& pz) {
+  Surface s = canvasSurface();
+  cairo_t* cr = cairo_create(s.get());
+  drawFrame(cr, o, pz);
+  drawShow(cr, o, pz, [](const layout::SpriteSpec& sp) { return sp.restFrame; });
+  drawPicture(cr, o, layout::kFrameOverlay, false);
+  cairo_destroy(cr);
+  cairo_surface_flush(s.get());
+  return s;
+}
+
+struct Match {
+  double rmse = 0;   // over RGB, 0..1
+  long differ = 0;   // pixels with a channel off by more than 8/255
+  int maxDiff = 0;   // largest channel difference, 0..255
+  long pixels = 0;
+};
+
+Match compare(cairo_surface_t* a, cairo_surface_t* b, const PixRect& r) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
+  const unsigned char* da = cairo_image_surface_get_data(a);
+  const unsigned char* db = cairo_image_surface_get_data(b);
+  Match m;
+  double sum = 0;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const auto* pa = reinterpret_cast<const uint32_t*>(da + y * sa);
+    const auto* pb = reinterpret_cast<const uint32_t*>(db + y * sb);
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      int worst = 0;
+      for (int sh : {16, 8, 0}) {
+        int d = std::abs(static_cast<int>((pa[x] >> sh) & 255) - static_cast<int>((pb[x] >> sh) & 255));
+        worst = std::max(worst, d);
+        sum += (d / 255.0) * (d / 255.0);
+      }
+      m.maxDiff = std::max(m.maxDiff, worst);
+      if (worst > 8) ++m.differ;
+      ++m.pixels;
+    }
+  }
+  m.rmse = std::sqrt(sum / (3.0 * std::max(1L, m.pixels)));
+  return m;
+}
+
+void label(cairo_t* cr, double x, double y, const std::string& text, int size = 13) {
+  PangoLayout* lay = pango_cairo_create_layout(cr);
+  PangoFontDescription* fd = pango_font_description_from_string(("Noto Sans Bold " + std::to_string(size)).c_str());
+  pango_layout_set_font_description(lay, fd);
+  pango_layout_set_text(lay, text.c_str(), -1);
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, lay);
+  cairo_restore(cr);
+  pango_font_description_free(fd);
+  g_object_unref(lay);
+}
+
+void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  for (int j = 0; j * 8 < h; ++j)
+    for (int i = 0; i * 8 < w; ++i) {
+      double v = ((i + j) % 2) ? 0.78 : 0.9;
+      cairo_set_source_rgb(cr, v, v, v);
+      cairo_rectangle(cr, x + i * 8, y + j * 8, 8, 8);
+      cairo_fill(cr);
+    }
+  cairo_restore(cr);
+}
+
+// |a - b| amplified, over the rectangle r.
+Surface difference(cairo_surface_t* a, cairo_surface_t* b, const PixRect& r, int gain) {
+  Surface d = makeSurface(r.w, r.h);
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
+  const int sd = cairo_image_surface_get_stride(d.get());
+  for (int y = 0; y < r.h; ++y) {
+    const auto* pa = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) + (y + r.y) * sa);
+    const auto* pb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) + (y + r.y) * sb);
+    auto* pd = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(d.get()) + y * sd);
+    for (int x = 0; x < r.w; ++x) {
+      uint32_t out = 0xff000000u;
+      for (int sh : {16, 8, 0}) {
+        int v = std::abs(static_cast<int>((pa[x + r.x] >> sh) & 255) - static_cast<int>((pb[x + r.x] >> sh) & 255));
+        out |= static_cast<uint32_t>(std::min(255, v * gain)) << sh;
+      }
+      pd[x] = out;
+    }
+  }
+  cairo_surface_mark_dirty(d.get());
+  return d;
+}
+
+// Placed piece, show frame and their difference side by side, around one replaced piece.
+Surface compareView(cairo_surface_t* placed, cairo_surface_t* show, const PixRect& r) {
+  const int zoom = 2, pad = 16, top = 30;
+  const int pw = r.w * zoom, ph = r.h * zoom;
+  Surface out = makeSurface(3 * pw + 4 * pad, ph + top + pad);
+  cairo_t* cr = cairo_create(out.get());
+  cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
+  cairo_paint(cr);
+  Surface diff = difference(placed, show, r, 4);
+  const char* names[] = {"placed piece", "show, first frame", "difference x4"};
+  for (int i = 0; i < 3; ++i) {
+    const double x = pad + i * (pw + pad);
+    label(cr, x, 6, names[i]);
+    cairo_save(cr);
+    cairo_translate(cr, x, top);
+    cairo_scale(cr, zoom, zoom);
+    if (i < 2) cairo_set_source_surface(cr, i == 0 ? placed : show, -r.x, -r.y);
+    else cairo_set_source_surface(cr, diff.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 0, 0, r.w, r.h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(out.get());
+  return out;
+}
+
+// Every frame of the puzzle's sheets: alone in its canvas (cropped to where the
+// sheet's frames lie), and in context with the rest of the machine.
+Surface sheetsView(Outputs& o, const PuzzleArt& pz, const PixRect& context) {
+  struct Row {
+    const layout::SpriteSpec* sp;
+    const SheetData* sheet;
+    PixRect box;  // canvas pixels holding every frame
+  };
+  std::vector<Row> rows;
+  for (const auto* sp : pz.sprites) {
+    const SheetData& s = o.sheet(sp->sheet);
+    int x0 = s.canvasW, y0 = s.canvasH, x1 = 0, y1 = 0;
+    for (const auto& f : s.frames) {
+      x0 = std::min(x0, f.ox), y0 = std::min(y0, f.oy);
+      x1 = std::max(x1, f.ox + f.w), y1 = std::max(y1, f.oy + f.h);
+    }
+    rows.push_back({sp, &s, {x0 - 6, y0 - 6, x1 - x0 + 12, y1 - y0 + 12}});
+  }
+  const int pad = 14, lab = 24;
+  int width = 0, height = pad;
+  for (const auto& r : rows) {
+    const int n = static_cast<int>(r.sheet->frames.size());
+    width = std::max(width, pad + n * (std::max(r.box.w, context.w) + pad));
+    height += lab + r.box.h + pad + context.h + pad + lab;
+  }
+  Surface out = makeSurface(width, height);
+  cairo_t* cr = cairo_create(out.get());
+  cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
+  cairo_paint(cr);
+  int y = pad;
+  for (const auto& r : rows) {
+    label(cr, pad, y, r.sheet->name + "  (canvas " + std::to_string(r.sheet->canvasW) + "x" +
+                          std::to_string(r.sheet->canvasH) + ", shown from " + std::to_string(r.box.x) + "," +
+                          std::to_string(r.box.y) + "; below: in the show at 2x)");
+    y += lab;
+    const int col = std::max(r.box.w, context.w) + pad;
+    for (size_t f = 0; f < r.sheet->frames.size(); ++f) {
+      const double x = pad + static_cast<double>(f) * col;
+      checkerboard(cr, x, y, r.box.w, r.box.h);
+      cairo_save(cr);
+      cairo_rectangle(cr, x, y, r.box.w, r.box.h);
+      cairo_clip(cr);
+      cairo_translate(cr, x - r.box.x, y - r.box.y);
+      const auto& fr = r.sheet->frames[f];
+      cairo_rectangle(cr, fr.ox, fr.oy, fr.w, fr.h);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, r.sheet->atlas.get(), fr.ox - fr.x, fr.oy - fr.y);
+      cairo_paint(cr);
+      cairo_restore(cr);
+      // In context: the show with this sprite on frame f + 1.
+      cairo_save(cr);
+      cairo_rectangle(cr, x, y + r.box.h + pad, context.w, context.h);
+      cairo_clip(cr);
+      cairo_translate(cr, x - context.x, y + r.box.h + pad - context.y);
+      cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+      cairo_paint(cr);
+      drawPicture(cr, o, *pz.holes, true);
+      const layout::SpriteSpec* which = r.sp;
+      const int frame = static_cast<int>(f) + 1;
+      drawShow(cr, o, pz, [&](const layout::SpriteSpec& sp) { return &sp == which ? frame : sp.restFrame; });
+      cairo_restore(cr);
+      label(cr, x, y + r.box.h + pad + context.h + 2, std::to_string(frame) + " " + fr.name, 11);
+    }
+    y += r.box.h + pad + context.h + pad + lab;
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(out.get());
+  return out;
+}
+
+void previewPuzzle(Outputs& o, const PuzzleArt& pz) {
+  const fs::path dir = o.dir() / "review";
+  Surface placed = placedPreview(o, pz);
+  Surface show = showPreview(o, pz);
+  const std::string base = pz.name;
+  savePng(placed.get(), dir / (base + "_placed.png"));
+  savePng(show.get(), dir / (base + "_show.png"));
+
+  PixRect all{};
+  for (const auto& p : pz.pieces) {
+    if (!isReplaced(pz, p.index)) continue;
+    PixRect r{static_cast<int>(std::floor((p.snapPos.x - p.w / 2) * kScale)),
+              static_cast<int>(std::floor((p.snapPos.y - p.h / 2) * kScale)),
+              static_cast<int>(std::ceil(p.w * kScale)), static_cast<int>(std::ceil(p.h * kScale))};
+    Match m = compare(placed.get(), show.get(), r);
+    std::printf("previews: %s show vs placed over %s (%dx%d px at 2x): RMSE %.4f, %ld of %ld pixels off by more "
+                "than 8/255, largest difference %d/255\n",
+                pz.name, p.file, r.w, r.h, m.rmse, m.differ, m.pixels, m.maxDiff);
+    if (m.rmse > 0.06)
+      throw BuildError(std::string(pz.name) + ": the assembled show does not match " + p.file +
+                       " (RMSE " + std::to_string(m.rmse) + "): the machine would jump at completion");
+    const int margin = 16;
+    PixRect c{std::max(0, r.x - margin), std::max(0, r.y - margin), 0, 0};
+    c.w = std::min(kW, r.x + r.w + margin) - c.x;
+    c.h = std::min(kH, r.y + r.h + margin) - c.y;
+    Surface view = compareView(placed.get(), show.get(), c);
+    savePng(view.get(), dir / (base + "_compare_" + elementId(p.file) + ".png"));
+    if (all.empty()) all = r;
+  }
+  if (!pz.sprites.empty()) {
+    if (all.empty()) all = {0, 0, kW, kH};
+    Surface sheets = sheetsView(o, pz, all);
+    savePng(sheets.get(), dir / (base + "_sheets.png"));
+  }
+}
+
+}  // namespace
+
+void buildPreviews(const std::filesystem::path&, const std::filesystem::path& out) {
+  Outputs o(out);
+  for (const auto& pz : puzzleArt()) previewPuzzle(o, pz);
+}
+
 }  // namespace assetgen

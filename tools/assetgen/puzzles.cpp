@@ -1,5 +1,247 @@
+// Puzzle pictures: pieces, hole pictures, covers, show pictures and the sprite
+// sheets of each puzzle, all cut from the puzzle's one finished picture.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "modules.h"
+#include "puzzleart.h"
+#include "puzzles/puzzle1_layout.h"
 
 namespace assetgen {
-void buildPuzzles(const std::filesystem::path&, const std::filesystem::path&) {}
+
+namespace {
+
+namespace layout = gp::layout;
+
+constexpr const layout::PictureSpec* kP1Covers[] = {&gp::puzzle1::kCover};
+constexpr int kP1Replaced[] = {1};
+constexpr const layout::PictureSpec* kP1Shows[] = {&gp::puzzle1::kBody};
+constexpr const layout::SpriteSpec* kP1Sprites[] = {&gp::puzzle1::kTyres, &gp::puzzle1::kArm, &gp::puzzle1::kEye};
+
+constexpr PuzzleArt kPuzzles[] = {
+    {"puzzle1", "art/puzzle1/picture.svg", gp::puzzle1::kPieces, &gp::puzzle1::kHoles, kP1Covers, kP1Replaced,
+     kP1Shows, kP1Sprites},
+};
+
+// ---- the recessed holes ----
+
+// In-place box blur of a w x h plane, radius r, three passes (close to a Gaussian).
+void blur(std::vector<float>& v, int w, int h, int r) {
+  if (r <= 0) return;
+  std::vector<float> tmp(v.size());
+  const float inv = 1.0f / static_cast<float>(2 * r + 1);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int y = 0; y < h; ++y) {
+      float acc = 0;
+      for (int x = -r; x <= r; ++x) acc += (x >= 0 && x < w) ? v[y * w + x] : 0;
+      for (int x = 0; x < w; ++x) {
+        tmp[y * w + x] = acc * inv;
+        int add = x + r + 1, sub = x - r;
+        if (add < w) acc += v[y * w + add];
+        if (sub >= 0) acc -= v[y * w + sub];
+      }
+    }
+    for (int x = 0; x < w; ++x) {
+      float acc = 0;
+      for (int y = -r; y <= r; ++y) acc += (y >= 0 && y < h) ? tmp[y * w + x] : 0;
+      for (int y = 0; y < h; ++y) {
+        v[y * w + x] = acc * inv;
+        int add = y + r + 1, sub = y - r;
+        if (add < h) acc += tmp[add * w + x];
+        if (sub >= 0) acc -= tmp[sub * w + x];
+      }
+    }
+  }
+}
+
+std::vector<float> alphaPlane(cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* d = cairo_image_surface_get_data(s);
+  std::vector<float> a(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const auto* p = reinterpret_cast<const uint32_t*>(d + y * stride);
+    for (int x = 0; x < w; ++x) a[y * w + x] = static_cast<float>(p[x] >> 24) / 255.0f;
+  }
+  return a;
+}
+
+// The plane moved by (dx, dy) pixels, zero where it comes from outside.
+std::vector<float> shifted(const std::vector<float>& a, int w, int h, int dx, int dy) {
+  std::vector<float> s(a.size(), 0.0f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int sx = x - dx, sy = y - dy;
+      if (sx >= 0 && sx < w && sy >= 0 && sy < h) s[y * w + x] = a[sy * w + sx];
+    }
+  return s;
+}
+
+// Turns the piece's silhouette (alpha of `mask`) into a recessed hole in the
+// opaque picture `pic`: a darker, desaturated tone of what lies behind, shaded
+// along the upper-left inner edge (light comes from the upper left) and lit
+// along the lower-right one. `k` is pixels per picture unit.
+void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k) {
+  const int w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
+  std::vector<float> a = alphaPlane(mask);
+  std::vector<float> shade = shifted(a, w, h, static_cast<int>(std::lround(2.4 * k)),
+                                     static_cast<int>(std::lround(2.4 * k)));
+  blur(shade, w, h, static_cast<int>(std::lround(1.4 * k)));
+  std::vector<float> lit = shifted(a, w, h, -k, -k);
+  blur(lit, w, h, static_cast<int>(std::lround(0.6 * k)));
+  std::vector<float> rim = a;
+  blur(rim, w, h, std::max(1, static_cast<int>(std::lround(0.5 * k))));
+
+  cairo_surface_flush(pic);
+  unsigned char* d = cairo_image_surface_get_data(pic);
+  const int stride = cairo_image_surface_get_stride(pic);
+  for (int y = 0; y < h; ++y) {
+    auto* p = reinterpret_cast<uint32_t*>(d + y * stride);
+    for (int x = 0; x < w; ++x) {
+      const float m = a[y * w + x];
+      if (m <= 0) continue;
+      const float alpha = static_cast<float>(p[x] >> 24) / 255.0f;
+      if (alpha <= 0) continue;
+      float c[3] = {static_cast<float>((p[x] >> 16) & 255) / 255.0f / alpha,
+                    static_cast<float>((p[x] >> 8) & 255) / 255.0f / alpha,
+                    static_cast<float>(p[x] & 255) / 255.0f / alpha};
+      const float grey = 0.30f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+      const float inShadow = std::clamp(m * (1.0f - shade[y * w + x]), 0.0f, 1.0f);
+      const float inLight = std::clamp(m * (1.0f - lit[y * w + x]), 0.0f, 1.0f);
+      const float edge = std::clamp(2.0f * (1.0f - rim[y * w + x]), 0.0f, 1.0f);
+      for (float& ch : c) {
+        float hole = (ch + (grey - ch) * 0.6f) * 0.56f + 0.04f;  // desaturate, darken, a touch of floor
+        hole *= 1.0f - 0.6f * inShadow;
+        hole += (1.0f - hole) * 0.22f * inLight * (1.0f - inShadow);
+        hole *= 1.0f - 0.35f * edge;
+        ch = std::clamp(ch * (1.0f - m) + hole * m, 0.0f, 1.0f);
+      }
+      auto q = [alpha](float v) { return static_cast<uint32_t>(std::lround(v * alpha * 255.0f)); };
+      p[x] = (p[x] & 0xff000000u) | (q(c[0]) << 16) | (q(c[1]) << 8) | q(c[2]);
+    }
+  }
+  cairo_surface_mark_dirty(pic);
+}
+
+// ---- outputs ----
+
+fs::path scaledName(const std::string& file, int k) { return k == 1 ? fs::path(file) : twinName(file); }
+
+std::string pieceWhat(const layout::PieceSpec& p) {
+  return "piece " + std::to_string(p.index) + " (" + p.file + ")";
+}
+
+Box pieceBox(const layout::PieceSpec& p) {
+  layout::Vec c = layout::toPicture(p.snapPos);
+  return {c.x - p.w / 2, c.y - p.h / 2, p.w, p.h};
+}
+
+int pixels(double units, int k, const std::string& what) {
+  double px = units * k;
+  if (std::abs(px - std::round(px)) > 1e-9) throw BuildError(what + ": size is not a whole number of pixels");
+  return static_cast<int>(std::lround(px));
+}
+
+void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) {
+  ArtDoc doc(src / pz.svg);
+  const Box vb = doc.viewBox();
+  if (vb.x != 0 || vb.y != 0 || vb.w != layout::kHolesW || vb.h != layout::kHolesH)
+    throw BuildError(doc.name() + ": the viewBox must be 0 0 " + std::to_string(int(layout::kHolesW)) + " " +
+                     std::to_string(int(layout::kHolesH)));
+
+  std::vector<std::string> allPieces, replaced;
+  for (const auto& p : pz.pieces) {
+    allPieces.push_back(elementId(p.file));
+    doc.require(allPieces.back(), std::string(pz.name) + " " + pieceWhat(p));
+  }
+  for (int idx : pz.replaced) {
+    auto it = std::find_if(pz.pieces.begin(), pz.pieces.end(), [&](const auto& p) { return p.index == idx; });
+    if (it == pz.pieces.end()) throw BuildError(std::string(pz.name) + ": no piece " + std::to_string(idx));
+    replaced.push_back(elementId(it->file));
+  }
+
+  for (int k : {1, 2}) {
+    // Pieces, each alone, cut at its size around its snap position.
+    for (const auto& p : pz.pieces) {
+      const std::string what = std::string(pz.name) + " " + pieceWhat(p);
+      Surface s = doc.renderInside(elementId(p.file), pieceBox(p), pixels(p.w, k, what), pixels(p.h, k, what), what);
+      savePng(s.get(), out / scaledName(p.file, k));
+    }
+    // Hole picture: the background with every piece's silhouette recessed.
+    {
+      const layout::PictureSpec& hs = *pz.holes;
+      const Box region = pictureBox(hs);
+      const int w = pixels(hs.w, k, hs.file), h = pixels(hs.h, k, hs.file);
+      Surface pic = doc.render(region, w, h, {}, allPieces);
+      for (const auto& id : allPieces) {
+        Surface mask = doc.render(region, w, h, id);
+        cutHole(pic.get(), mask.get(), k);
+      }
+      savePng(pic.get(), out / scaledName(hs.file, k));
+    }
+    // Covers: the picture without the pieces the show replaces.
+    for (const auto* c : pz.covers) {
+      Surface s = doc.render(pictureBox(*c), pixels(c->w, k, c->file), pixels(c->h, k, c->file), {}, replaced);
+      savePng(s.get(), out / scaledName(c->file, k));
+    }
+  }
+
+  // Show pictures: one part of the picture through its placement, with its twin.
+  for (const auto* sp : pz.shows) {
+    const std::string file = sp->file, id = elementId(sp->file);
+    const std::string what = std::string(pz.name) + " show picture " + file;
+    const Box region = pictureBox(*sp);
+    const int w = pixels(sp->w, 1, what), h = pixels(sp->h, 1, what);
+    Surface s = doc.renderInside(id, region, w, h, what);
+    savePng(s.get(), out / file);
+    const fs::path stem = fs::path(file).stem();
+    const std::string st = stem.string();
+    if (st.size() > 3 && st.compare(st.size() - 3, 3, "@2x") == 0) {
+      if (w % 2 || h % 2) throw BuildError(what + ": odd size, no 1x twin possible");
+      const std::string one = st.substr(0, st.size() - 3) + fs::path(file).extension().string();
+      Surface s1 = doc.renderInside(id, region, w / 2, h / 2, what + " (1x twin)");
+      savePng(s1.get(), out / one);
+    } else {
+      Surface s2 = doc.renderInside(id, region, w * 2, h * 2, what + " (@2x twin)");
+      savePng(s2.get(), out / twinName(file));
+    }
+  }
+
+  for (const auto* sp : pz.sprites) {
+    const auto* sheet = gp::sheets::findSheetSpec(sp->sheet);
+    if (!sheet) throw BuildError(std::string(pz.name) + ": sprite " + sp->name + " uses unknown sheet " + sp->sheet);
+    buildSheet(doc, *sheet, *sp, out);
+  }
+}
+
+}  // namespace
+
+std::span<const PuzzleArt> puzzleArt() { return kPuzzles; }
+
+std::string elementId(const char* file) {
+  std::string s = fs::path(file).stem().string();
+  if (s.size() > 3 && s.compare(s.size() - 3, 3, "@2x") == 0) s.resize(s.size() - 3);
+  return s;
+}
+
+Box canvasBox(const layout::SpriteSpec& place, const gp::sheets::SheetSpec& sheet) {
+  const double w = sheet.canvasW * place.scale, h = sheet.canvasH * place.scale;
+  layout::Vec tl = layout::toPicture({place.pos.x - place.anchor.x * w, place.pos.y - place.anchor.y * h});
+  return {tl.x, tl.y, w, h};
+}
+
+Box pictureBox(const layout::PictureSpec& p) {
+  const double w = p.w * p.scale, h = p.h * p.scale;
+  layout::Vec tl = layout::toPicture({p.pos.x - p.anchor.x * w, p.pos.y - p.anchor.y * h});
+  return {tl.x, tl.y, w, h};
+}
+
+void buildPuzzles(const fs::path& src, const fs::path& out) {
+  for (const auto& pz : kPuzzles) buildPuzzle(pz, src, out);
+}
+
 }  // namespace assetgen

@@ -28,6 +28,7 @@ using Context = std::unique_ptr<cairo_t, CairoDeleter>;
 std::string takeError(GError* err) {
   std::string msg = err && err->message ? err->message : "unknown error";
   if (err) g_error_free(err);
+  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
   return msg;
 }
 

@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "modules.h"
+#include "puzzleart.h"
 #include "render.h"
+#include "sheets/catalog.h"
 
 namespace assetgen {
 
@@ -31,7 +33,7 @@ constexpr int kMaxCells = 40;
 constexpr int kSheetWidth = 1500;
 constexpr int kMargin = 24;
 constexpr int kGap = 18;
-constexpr double kMaxThumbW = 340, kMaxThumbH = 260;
+constexpr double kMaxThumbW = 700, kMaxThumbH = 400;
 constexpr const char* kSheetPrefix = "contact_";
 
 struct Picture {
@@ -86,9 +88,32 @@ std::string sanitize(const std::string& s) {
   return r.empty() ? "misc" : r;
 }
 
-// Families of our own plain pictures: the first folder of their SVG source.
-std::map<std::string, std::string> manifestFamilies(const fs::path& src) {
+// "name@2x.png" -> "name.png".
+std::string baseName(const std::string& file) {
+  fs::path p(file);
+  std::string stem = p.stem().string();
+  if (isTwinName(stem)) stem.resize(stem.size() - 3);
+  return stem + p.extension().string();
+}
+
+// Families by origin: our plain pictures by the first folder of their SVG
+// source, every puzzle's pictures and sheet atlases by puzzle, other atlases
+// as "sheets". Keys are 1x file names.
+std::map<std::string, std::string> knownFamilies(const fs::path& src) {
   std::map<std::string, std::string> fam;
+  for (const auto& sheet : gp::sheets::kSheets) fam[baseName(sheet.atlas)] = "sheets";
+  for (const auto& pz : puzzleArt()) {
+    auto add = [&](const char* file) {
+      if (file) fam[baseName(file)] = pz.name;
+    };
+    for (const auto& piece : pz.pieces) add(piece.file);
+    if (pz.holes) add(pz.holes->file);
+    for (const auto* c : pz.covers) add(c->file);
+    for (const auto* sh : pz.shows) add(sh->file);
+    for (const auto* sp : pz.sprites)
+      for (const auto& sheet : gp::sheets::kSheets)
+        if (std::string_view(sheet.name) == sp->sheet) add(sheet.atlas);
+  }
   fs::path manifest = src / "art" / "pictures.json";
   std::error_code ec;
   if (!fs::is_regular_file(manifest, ec)) return fam;
@@ -111,7 +136,7 @@ void assignFamily(Picture& p, const std::map<std::string, std::string>& manifest
   if (slash != std::string::npos) {
     p.family = p.rel.substr(0, slash);
     p.subfamily = p.family;
-  } else if (auto it = manifest.find(p.name); it != manifest.end()) {
+  } else if (auto it = manifest.find(baseName(p.name)); it != manifest.end()) {
     p.family = it->second;
     p.subfamily = p.family;
   } else if (std::regex_match(p.name, m, localized)) {
@@ -148,7 +173,7 @@ std::vector<Picture> collect(const fs::path& src, const fs::path& out) {
     relSet.insert(p.rel);
     all.push_back(std::move(p));
   }
-  auto manifest = manifestFamilies(src);
+  auto manifest = knownFamilies(src);
   std::vector<Picture> shown;
   for (auto& p : all) {
     fs::path rp(p.rel);
@@ -167,11 +192,11 @@ std::vector<Picture> collect(const fs::path& src, const fs::path& out) {
   std::map<std::string, int> counts;
   for (const auto& p : shown) counts[p.family]++;
   for (auto& p : shown)
-    if (counts[p.family] < 3 && !manifest.count(p.name) && p.rel.find('/') == std::string::npos &&
+    if (counts[p.family] < 3 && !manifest.count(baseName(p.name)) && p.rel.find('/') == std::string::npos &&
         p.family != "localized")
       p.family = p.subfamily = "misc";
   std::sort(shown.begin(), shown.end(), [](const Picture& a, const Picture& b) {
-    if (a.family != b.family) return a.family < b.family;
+    if (a.family != b.family) return naturalLess(a.family, b.family);
     return naturalLess(a.rel, b.rel);
   });
   return shown;
@@ -234,7 +259,7 @@ Surface loadPicture(const fs::path& p) {
 
 struct Cell {
   const Picture* pic = nullptr;
-  Surface img;
+  Surface img, twinImg;
   double scale = 1;
   int w = 0, h = 0;  // cell size
   std::string line1, line2;
@@ -298,7 +323,7 @@ std::string buildSheet(const Sheet& sheet, std::vector<std::string>& warnings) {
     c.img = loadPicture(p->path);
     int w = cairo_image_surface_get_width(c.img.get()), h = cairo_image_surface_get_height(c.img.get());
     c.scale = std::min({1.0, kMaxThumbW / w, kMaxThumbH / h});
-    if (w <= 48 && h <= 48) c.scale = 2;
+    if (w <= 64 && h <= 64) c.scale = (w <= 32 && h <= 32) ? 3 : 2;
     c.line1 = p->rel;
     c.line2 = std::to_string(w) + "×" + std::to_string(h);
     if (c.scale != 1) {
@@ -314,6 +339,10 @@ std::string buildSheet(const Sheet& sheet, std::vector<std::string>& warnings) {
       auto [tw, th] = pictureSize(*p->twin);
       if (tw == 2 * w && th == 2 * h) {
         c.line2 += "  + @2x ✓";
+        if (c.scale > 1) {
+          c.twinImg = loadPicture(*p->twin);
+          c.line2 += " (shown)";
+        }
       } else {
         c.line2 += "  @2x is " + std::to_string(tw) + "×" + std::to_string(th) + "!";
         c.problem = true;
@@ -362,11 +391,14 @@ std::string buildSheet(const Sheet& sheet, std::vector<std::string>& warnings) {
     double tw = w * c.scale, th = h * c.scale;
     double ix = pl.x + 6, iy = pl.y + 6;
     checker(cr, ix, iy, std::ceil(tw), std::ceil(th));
+    // Enlarged small pictures are shown from their @2x twin.
+    cairo_surface_t* shown = c.twinImg ? c.twinImg.get() : c.img.get();
+    double k = c.twinImg ? c.scale / 2 : c.scale;
     cairo_save(cr);
     cairo_translate(cr, ix, iy);
-    cairo_scale(cr, c.scale, c.scale);
-    cairo_set_source_surface(cr, c.img.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), c.scale >= 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_scale(cr, k, k);
+    cairo_set_source_surface(cr, shown, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), k == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);
     // thin frame around the picture's own rectangle

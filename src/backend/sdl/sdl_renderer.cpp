@@ -11,15 +11,21 @@ namespace {
 
 class SdlTexture : public Texture {
  public:
-  SdlTexture(SDL_Texture* t, int w, int h, std::weak_ptr<bool> alive) : tex(t), alive_(std::move(alive)) {
+  SdlTexture(SDL_Texture* t, int w, int h, std::string src, std::weak_ptr<bool> alive)
+      : tex(t), source(std::move(src)), alive_(std::move(alive)) {
     width = w;
     height = h;
   }
   ~SdlTexture() override {
     // Once the renderer is gone SDL_DestroyRenderer owns the cleanup.
-    if (!alive_.expired()) SDL_DestroyTexture(tex);
+    if (alive_.expired()) return;
+    SDL_DestroyTexture(tex);
+    if (premul) SDL_DestroyTexture(premul);
   }
   SDL_Texture* tex;
+  std::string source;                   // picture file; empty for text
+  mutable SDL_Texture* premul = nullptr;  // premultiplied twin for the Subtract fallback
+  mutable bool premulTried = false;
 
  private:
   std::weak_ptr<bool> alive_;
@@ -57,20 +63,40 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), alive_(s
     SDL_DestroyTexture(probe);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (white_) {
+    const Uint32 px = 0xffffffff;
+    SDL_UpdateTexture(white_, nullptr, &px, 4);
+  }
   SDL_ClearError();
 }
 
 SdlRenderer::~SdlRenderer() {
   alive_.reset();
+  if (white_) SDL_DestroyTexture(white_);
   for (auto& [key, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (ttfReady_) TTF_Quit();
 }
 
-TexturePtr SdlRenderer::wrap(SDL_Texture* tex, int w, int h) {
+TexturePtr SdlRenderer::wrap(SDL_Texture* tex, int w, int h, std::string source) {
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  return std::make_shared<SdlTexture>(tex, w, h, alive_);
+  return std::make_shared<SdlTexture>(tex, w, h, std::move(source), alive_);
+}
+
+SDL_Texture* SdlRenderer::premultiplied(const std::string& source) {
+  SDL_Surface* loaded = IMG_Load(source.c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return nullptr;
+  SDL_PremultiplyAlpha(s->w, s->h, s->format->format, s->pixels, s->pitch, s->format->format, s->pixels,
+                       s->pitch);
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return tex;
 }
 
 TexturePtr SdlRenderer::loadTexture(const std::string& path, std::string& error) {
@@ -81,7 +107,7 @@ TexturePtr SdlRenderer::loadTexture(const std::string& path, std::string& error)
   }
   int w = 0, h = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
-  return wrap(tex, w, h);
+  return wrap(tex, w, h, path);
 }
 
 TTF_Font* SdlRenderer::font(const TextStyle& style, std::string& error) {
@@ -153,8 +179,9 @@ void SdlRenderer::beginFrame(Color clear) {
   SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::geometry(SDL_Texture* tex, const float* uv, const Quad& dst, Color c, BlendMode blend) {
-  if (c.a <= 0) return;
+void SdlRenderer::geometry(SDL_Texture* tex, SDL_Texture* premul, const float* uv, const Quad& dst, Color c,
+                           BlendMode blend) {
+  if (c.a <= 0 || !tex) return;
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   switch (blend) {
     case BlendMode::Normal: break;
@@ -163,23 +190,24 @@ void SdlRenderer::geometry(SDL_Texture* tex, const float* uv, const Quad& dst, C
       if (subtract_ != SDL_BLENDMODE_INVALID) {
         mode = subtract_;
       } else {
-        // dst * (1 - a * colour): the multiply that darkens where subtraction would.
+        // MUL gives dst * (src + 1 - srcA). With premultiplied texels p, alpha a
+        // and vertex colour opacity * (1 - tint) that is dst * (1 - opacity * a
+        // * (1 - p + tint * p)): exactly dst * (1 - opacity * tint * a) for white
+        // texels, darker for coloured ones, and untouched where a is 0.
         mode = SDL_BLENDMODE_MUL;
-        c = {1 - c.r, 1 - c.g, 1 - c.b, c.a};
+        if (premul) tex = premul;
+        c = {c.a * (1 - c.r), c.a * (1 - c.g), c.a * (1 - c.b), c.a};
       }
       break;
   }
-  if (tex)
-    SDL_SetTextureBlendMode(tex, mode);
-  else
-    SDL_SetRenderDrawBlendMode(renderer_, mode);
+  SDL_SetTextureBlendMode(tex, mode);
 
   const SDL_Color col{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
     v[i].position = {static_cast<float>(dst[i].x), static_cast<float>(dst[i].y)};
     v[i].color = col;
-    v[i].tex_coord = {uv ? uv[2 * i] : 0.f, uv ? uv[2 * i + 1] : 0.f};
+    v[i].tex_coord = {uv[2 * i], uv[2 * i + 1]};
   }
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
@@ -189,15 +217,20 @@ void SdlRenderer::drawTexture(const Texture& tex, const SrcRect& src, const Quad
                               BlendMode blend) {
   const auto* t = dynamic_cast<const SdlTexture*>(&tex);
   if (!t || tex.width <= 0 || tex.height <= 0 || src.w <= 0 || src.h <= 0) return;
+  if (blend == BlendMode::Subtract && !subtractSupported() && !t->premulTried && !t->source.empty()) {
+    t->premulTried = true;
+    t->premul = premultiplied(t->source);
+  }
   const float u0 = static_cast<float>(src.x / tex.width), v0 = static_cast<float>(src.y / tex.height);
   const float u1 = static_cast<float>((src.x + src.w) / tex.width);
   const float v1 = static_cast<float>((src.y + src.h) / tex.height);
   const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-  geometry(t->tex, uv, dst, tint, blend);
+  geometry(t->tex, t->premul, uv, dst, tint, blend);
 }
 
 void SdlRenderer::fillQuad(const Quad& dst, Color color, BlendMode blend) {
-  geometry(nullptr, nullptr, dst, color, blend);
+  static const float kUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  geometry(white_, nullptr, kUv, dst, color, blend);
 }
 
 void SdlRenderer::endFrame() { SDL_RenderFlush(renderer_); }

@@ -48,14 +48,17 @@ class SdlRenderer : public Renderer {
   // file, face index, pixel size, script, right-to-left, synthetic bold
   using FontKey = std::tuple<std::string, int, int, std::string, bool, bool>;
 
-  TexturePtr wrap(SDL_Texture* tex, int w, int h);
+  TexturePtr wrap(SDL_Texture* tex, int w, int h, std::string source = "");
   TTF_Font* font(const TextStyle& style, std::string& error);
-  void geometry(SDL_Texture* tex, const float* uv, const Quad& dst, Color c, BlendMode blend);
+  SDL_Texture* premultiplied(const std::string& source);
+  void geometry(SDL_Texture* tex, SDL_Texture* premul, const float* uv, const Quad& dst, Color c,
+                BlendMode blend);
 
   SDL_Renderer* renderer_;
   std::shared_ptr<bool> alive_;  // textures check it before destroying themselves
   bool ttfReady_ = false;
   SDL_BlendMode subtract_ = SDL_BLENDMODE_INVALID;
+  SDL_Texture* white_ = nullptr;  // 1x1, for fills (untextured geometry ignores blend modes in software)
   std::map<FontKey, TTF_Font*> fonts_;  // null entries: files that failed to open
   std::vector<SDL_Vertex> verts_;
 };

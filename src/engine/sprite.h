@@ -1,0 +1,81 @@
+// Sprites from sheets: canvas-sized objects showing the current frame's
+// trimmed picture at its offset, driven by named sequences.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+
+namespace gp {
+
+struct SheetFrame {
+  std::string name;
+  int x = 0, y = 0, width = 0, height = 0;  // in the atlas
+  double offsetX = 0, offsetY = 0;          // top-left of the picture inside the canvas
+  double canvasWidth = 0, canvasHeight = 0;
+};
+
+// A sheet data module: atlas size, frames in frame-number order, frame names.
+class SheetData {
+ public:
+  std::string name;
+  std::string atlas;  // atlas picture file
+  int atlasWidth = 0, atlasHeight = 0;
+  std::vector<SheetFrame> frames;  // frame n is frames[n - 1]
+
+  const SheetData& getSheet() const { return *this; }
+  // The frame number (1-based) for a frame name; nothing for an unknown name.
+  std::optional<int> getFrameIndex(const std::string& frameName) const;
+  double canvasWidth() const { return frames.empty() ? 0 : frames[0].canvasWidth; }
+  double canvasHeight() const { return frames.empty() ? 0 : frames[0].canvasHeight; }
+
+  // Reads the JSON form written by assetgen; nullptr and a message on failure.
+  static std::shared_ptr<SheetData> fromJson(const std::string& text, std::string& error);
+};
+
+struct Sequence {
+  std::string name;
+  std::vector<int> frames;  // frame numbers, in playing order; may repeat
+  double time = 1000;       // ms for one pass, shared evenly among the entries
+  int loopCount = 0;        // 0: for ever; n: n passes then stay on the last entry
+};
+
+class Sprite : public DisplayObject {
+ public:
+  Sprite(std::shared_ptr<const SheetData> sheet, TexturePtr atlas, std::vector<Sequence> sequences);
+  const char* type() const override { return "sprite"; }
+  double width() const override { return sheet_->canvasWidth(); }
+  double height() const override { return sheet_->canvasHeight(); }
+  void draw(DrawContext& ctx, const Affine& toScreen, double parentAlpha) const override;
+  void dump(nlohmann::json& out) const override;
+
+  // Selects a sequence by name and sets it to its first entry (not playing).
+  bool setSequence(const std::string& name);
+  void play();
+  void pause();
+  // Advances the animation to the clock time `nowMs` (the engine calls it each frame).
+  void update(double nowMs);
+
+  const std::string& sequence() const { return sequences_[current_].name; }
+  int frame() const;  // current frame number
+  int entry() const { return entry_; }  // 0-based index into the sequence's list
+  bool isPlaying() const { return playing_; }
+
+ private:
+  std::shared_ptr<const SheetData> sheet_;
+  TexturePtr atlas_;
+  std::vector<Sequence> sequences_;
+  size_t current_ = 0;
+  int entry_ = 0;
+  bool playing_ = false;
+  bool started_ = false;
+  double startMs_ = 0;   // clock time of entry 0 of the running pass
+  double pausedAt_ = 0;  // elapsed ms when paused
+  double lastNow_ = 0;
+};
+
+}  // namespace gp

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <SDL_image.h>
+
+#include "backend/headless/headless.h"
+#include "engine/display.h"
+
+namespace gp {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb rgb(uint32_t argb) { return {int(argb >> 16 & 255), int(argb >> 8 & 255), int(argb & 255)}; }
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tol = 24) {
+  if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r
+                                       << "," << want.g << "," << want.b << ")";
+}
+
+class HeadlessRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/gp-backend-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    // 32 x 32 quadrants: red, green / blue, white.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    const SDL_Rect q[4] = {{0, 0, 16, 16}, {16, 0, 16, 16}, {0, 16, 16, 16}, {16, 16, 16, 16}};
+    const Uint32 c[4] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff};
+    for (int i = 0; i < 4; ++i) SDL_FillRect(s, &q[i], c[i]);
+    IMG_SavePNG(s, (dir_ / "quads.png").c_str());
+    // A white 16 x 16 centre in a half-transparent white ring in a fully
+    // transparent border, whose colour channels are white too.
+    SDL_FillRect(s, nullptr, 0x00ffffff);
+    const SDL_Rect ring{4, 4, 24, 24}, centre{8, 8, 16, 16};
+    SDL_FillRect(s, &ring, 0x80ffffff);
+    SDL_FillRect(s, &centre, 0xffffffff);
+    IMG_SavePNG(s, (dir_ / "halo.png").c_str());
+    SDL_FreeSurface(s);
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  TexturePtr load(const std::string& name) {
+    std::string err;
+    TexturePtr t = display.renderer().loadTexture((dir_ / name).string(), err);
+    EXPECT_TRUE(t) << err;
+    return t;
+  }
+  Rgb at(Vec2 p) { return rgb(display.pixel(int(std::floor(p.x)), int(std::floor(p.y)))); }
+
+  static inline fs::path dir_;
+  HeadlessDisplay display{200, 120};
+};
+
+TEST_F(HeadlessRender, FillsRectAtItsPixels) {
+  ASSERT_TRUE(display.ok()) << display.error();
+  Renderer& r = display.renderer();
+  r.beginFrame({0, 0, 0, 1});
+  r.fillQuad(boxQuad(Affine::translate(20, 10), 0, 0, 40, 30), {1, 0, 0, 1}, BlendMode::Normal);
+  r.endFrame();
+  EXPECT_EQ(display.pixel(20, 10), 0xffff0000u);
+  EXPECT_EQ(display.pixel(59, 39), 0xffff0000u);
+  EXPECT_TRUE(near(rgb(display.pixel(40, 25)), {255, 0, 0}, 0));
+  EXPECT_TRUE(near(rgb(display.pixel(19, 25)), {0, 0, 0}, 0));
+  EXPECT_TRUE(near(rgb(display.pixel(40, 41)), {0, 0, 0}, 0));
+  // Half-transparent fill blends with what is below.
+  r.fillQuad(boxQuad(Affine::translate(100, 10), 0, 0, 20, 20), {1, 1, 1, 0.5}, BlendMode::Normal);
+  r.endFrame();
+  EXPECT_TRUE(near(rgb(display.pixel(110, 20)), {128, 128, 128}, 2));
+}
+
+TEST_F(HeadlessRender, PictureFollowsTheFullAffineTransform) {
+  ASSERT_TRUE(display.ok()) << display.error();
+  TexturePtr tex = load("quads.png");
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width, 32);
+  EXPECT_EQ(tex->height, 32);
+  const Affine centre = Affine::translate(100, 60);
+  const Affine toCorner = Affine::translate(-16, -16);
+  struct Case {
+    const char* label;
+    Affine m;
+  };
+  const Case cases[] = {
+      {"scale 2", centre * Affine::scale(2, 2) * toCorner},
+      {"rotation 90", centre * Affine::rotate(90) * Affine::scale(2, 2) * toCorner},
+      {"mirrored x", centre * Affine::scale(-2, 2) * toCorner},
+      {"rotation 30, mirrored y, non-uniform", centre * Affine::rotate(30) * Affine::scale(1.5, -2) * toCorner},
+      {"rotation -45, non-uniform", centre * Affine::rotate(-45) * Affine::scale(3, 1.5) * toCorner},
+      {"both mirrored", centre * Affine::scale(-1.5, -1.5) * toCorner},
+  };
+  const Vec2 texel[4] = {{8, 8}, {24, 8}, {8, 24}, {24, 24}};
+  const Rgb colour[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  Renderer& r = display.renderer();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    r.beginFrame({0, 0, 0, 1});
+    r.drawTexture(*tex, {0, 0, 32, 32}, boxQuad(c.m, 0, 0, 32, 32), {1, 1, 1, 1}, BlendMode::Normal);
+    r.endFrame();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(at(c.m.apply(texel[i])), colour[i])) << "quadrant " << i;
+    EXPECT_TRUE(near(at(c.m.apply({-4, -4})), {0, 0, 0}, 0)) << "outside the picture";
+  }
+  // Anchored by hand: mirrored, the red top-left quadrant shows on the right.
+  r.beginFrame({0, 0, 0, 1});
+  r.drawTexture(*tex, {0, 0, 32, 32}, boxQuad(centre * Affine::scale(-2, 2) * toCorner, 0, 0, 32, 32),
+                {1, 1, 1, 1}, BlendMode::Normal);
+  r.endFrame();
+  EXPECT_TRUE(near(at({116, 44}), {255, 0, 0}));
+  EXPECT_TRUE(near(at({84, 44}), {0, 255, 0}));
+  // A source region and a tint: only the blue quadrant, tinted half red.
+  r.beginFrame({0, 0, 0, 1});
+  r.drawTexture(*tex, {0, 16, 16, 16}, boxQuad(Affine::translate(10, 10), 0, 0, 40, 40), {1, 0.5, 0.5, 1},
+                BlendMode::Normal);
+  r.endFrame();
+  EXPECT_TRUE(near(at({30, 30}), {0, 0, 128}, 4));
+}
+
+TEST_F(HeadlessRender, AddLightensAndSubtractDarkens) {
+  ASSERT_TRUE(display.ok()) << display.error();
+  TexturePtr quads = load("quads.png");
+  TexturePtr halo = load("halo.png");
+  ASSERT_TRUE(quads && halo);
+  Renderer& r = display.renderer();
+  const Rgb grey{128, 128, 128};
+  const Quad box = boxQuad(Affine::translate(20, 20) * Affine::scale(2, 2), 0, 0, 32, 32);
+  const Vec2 red{36, 36}, white{68, 68};
+
+  r.beginFrame({0.5, 0.5, 0.5, 1});
+  r.drawTexture(*quads, {0, 0, 32, 32}, box, {1, 1, 1, 1}, BlendMode::Add);
+  r.endFrame();
+  EXPECT_TRUE(near(at(red), {255, 128, 128}, 2));
+  EXPECT_TRUE(near(at(white), {255, 255, 255}, 2));
+
+  r.beginFrame({0.5, 0.5, 0.5, 1});
+  r.drawTexture(*quads, {0, 0, 32, 32}, box, {1, 1, 1, 1}, BlendMode::Subtract);
+  r.endFrame();
+  for (Vec2 p : {red, white}) {
+    const Rgb c = at(p);
+    EXPECT_LE(c.r, grey.r);
+    EXPECT_LE(c.g, grey.g);
+    EXPECT_LE(c.b, grey.b);
+    EXPECT_LT(c.r + c.g + c.b, 3 * 128 - 60);
+  }
+  EXPECT_TRUE(near(at(white), {0, 0, 0}, 2));
+
+  // Transparent texels leave the background alone under every blend mode;
+  // half-transparent ones lighten under Add and darken under Subtract.
+  for (BlendMode mode : {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract}) {
+    SCOPED_TRACE(int(mode));
+    r.beginFrame({0.5, 0.5, 0.5, 1});
+    r.drawTexture(*halo, {0, 0, 32, 32}, box, {0.2, 0.6, 1, 1}, mode);
+    r.fillQuad(boxQuad(Affine::translate(150, 20), 0, 0, 20, 20), {1, 1, 1, 0}, mode);
+    r.endFrame();
+    EXPECT_TRUE(near(at({22, 22}), grey, 2));
+    EXPECT_TRUE(near(at({160, 30}), grey, 2));
+    const Rgb ring = at({30, 30});
+    if (mode == BlendMode::Add) {
+      EXPECT_GT(ring.r + ring.g + ring.b, 3 * 128 + 60);
+    }
+    if (mode == BlendMode::Subtract) {
+      EXPECT_LE(ring.r, 128);
+      EXPECT_LE(ring.g, 128);
+      EXPECT_LE(ring.b, 128);
+      EXPECT_LT(ring.r + ring.g + ring.b, 3 * 128 - 60);
+    }
+  }
+  // Subtracting a colour dims that colour's channels most.
+  r.beginFrame({0.5, 0.5, 0.5, 1});
+  r.fillQuad(boxQuad(Affine::translate(150, 20), 0, 0, 20, 20), {1, 0, 0, 1}, BlendMode::Subtract);
+  r.endFrame();
+  const Rgb dimmed = at({160, 30});
+  EXPECT_LT(dimmed.r, 40);
+  EXPECT_NEAR(dimmed.g, 128, 2);
+  EXPECT_NEAR(dimmed.b, 128, 2);
+}
+
+TEST_F(HeadlessRender, RendersTextAndReportsMissingFonts) {
+  ASSERT_TRUE(display.ok()) << display.error();
+  SdlRenderer& r = display.renderer();
+  std::string err;
+  TextStyle style;
+  style.pixelSize = 24;
+  TexturePtr latin = r.renderText("Gravelpup", style, err);
+  ASSERT_TRUE(latin) << err;
+  EXPECT_GT(latin->width, 60);
+  EXPECT_GE(latin->height, 24);
+  EXPECT_LE(latin->height, 40);
+
+  style.bold = true;
+  TexturePtr bold = r.renderText("Gravelpup", style, err);
+  ASSERT_TRUE(bold) << err;
+  EXPECT_GT(bold->width, latin->width);
+
+  TextStyle arabic;
+  arabic.fontFile = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
+  arabic.script = "Arab";
+  arabic.rightToLeft = true;
+  arabic.pixelSize = 24;
+  EXPECT_TRUE(r.renderText("مرحبا", arabic, err)) << err;
+
+  TextStyle wrapped;
+  wrapped.wrapPixels = 80;
+  TexturePtr two = r.renderText("one two three four", wrapped, err);
+  ASSERT_TRUE(two) << err;
+  EXPECT_LE(two->width, 80);
+  EXPECT_GT(two->height, latin->height);
+
+  TexturePtr empty = r.renderText("", TextStyle{}, err);
+  ASSERT_TRUE(empty) << err;
+  EXPECT_EQ(empty->width, 0);
+  EXPECT_GT(empty->height, 0);
+
+  // Black text on white leaves dark pixels where it is drawn.
+  r.beginFrame({1, 1, 1, 1});
+  r.drawTexture(*latin, {0, 0, double(latin->width), double(latin->height)},
+                boxQuad(Affine::translate(10, 10), 0, 0, latin->width, latin->height), {1, 1, 1, 1},
+                BlendMode::Normal);
+  r.endFrame();
+  int dark = 0;
+  for (int y = 10; y < 10 + latin->height; ++y)
+    for (int x = 10; x < 10 + latin->width; ++x) dark += rgb(display.pixel(x, y)).r < 64;
+  EXPECT_GT(dark, 50);
+
+  TextStyle missing;
+  missing.fontFile = "/nonexistent/NoSuchFont-Regular.ttf";
+  err.clear();
+  EXPECT_FALSE(r.renderText("x", missing, err));
+  EXPECT_NE(err.find("NoSuchFont-Regular.ttf"), std::string::npos) << err;
+  err.clear();
+  EXPECT_FALSE(r.loadTexture((dir_ / "nothing.png").string(), err));
+  EXPECT_NE(err.find("nothing.png"), std::string::npos) << err;
+}
+
+TEST_F(HeadlessRender, SavesTheFrameAsPng) {
+  ASSERT_TRUE(display.ok()) << display.error();
+  Renderer& r = display.renderer();
+  r.beginFrame({0, 0, 1, 1});
+  r.fillQuad(boxQuad(Affine::translate(0, 0), 0, 0, 10, 10), {1, 1, 0, 1}, BlendMode::Normal);
+  r.endFrame();
+  std::string err;
+  const fs::path out = dir_ / "frame.png";
+  ASSERT_TRUE(display.savePng(out.string(), err)) << err;
+  SDL_Surface* back = IMG_Load(out.c_str());
+  ASSERT_TRUE(back) << IMG_GetError();
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_ARGB8888, 0);
+  EXPECT_EQ(argb->w, 200);
+  EXPECT_EQ(argb->h, 120);
+  const auto* px = static_cast<const uint32_t*>(argb->pixels);
+  EXPECT_EQ(px[0] | 0xff000000u, 0xffffff00u);
+  EXPECT_EQ(px[50 * argb->pitch / 4 + 50] | 0xff000000u, 0xff0000ffu);
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(back);
+  EXPECT_FALSE(display.savePng("/nonexistent/dir/frame.png", err));
+}
+
+}  // namespace
+}  // namespace gp

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "backend/headless/headless.h"
+#include "backend/sdl/sdl_platform.h"
+
+namespace gp {
+namespace {
+
+namespace fs = std::filesystem;
+
+void put32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i) & 255));
+}
+
+std::string wav(bool withFormat, bool withData) {
+  std::string body = "WAVE";
+  if (withFormat) {
+    body += "fmt ";
+    put32(body, 16);
+    const unsigned char fmt[16] = {1, 0, 1, 0, 0x44, 0xac, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0};
+    body.append(reinterpret_cast<const char*>(fmt), 16);
+  }
+  if (withData) {
+    body += "data";
+    put32(body, 4);
+    body.append(4, '\0');
+  }
+  std::string out = "RIFF";
+  put32(out, uint32_t(body.size()));
+  return out + body;
+}
+
+TEST(SilentAudio, LoadsOnlyReadableWavFiles) {
+  const fs::path dir = fs::temp_directory_path() / ("gp-wav-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ok;
+  };
+  std::string listFirst = wav(true, true);
+  // A LIST chunk before the format chunk is legal.
+  listFirst.insert(12, std::string("LIST\x04\0\0\0abcd", 12));
+  const std::vector<Case> cases = {
+      {"good.wav", wav(true, true), true},
+      {"list.wav", listFirst, true},
+      {"text.wav", "just some text, not a sound file", false},
+      {"noformat.wav", wav(false, true), false},
+      {"truncated.wav", wav(true, false), false},
+      {"empty.wav", "", false},
+  };
+  SilentAudio audio;
+  for (const auto& c : cases) {
+    std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+    std::string err;
+    auto clip = audio.load((dir / c.name).string(), err);
+    EXPECT_EQ(bool(clip), c.ok) << c.name << ": " << err;
+    if (!c.ok) {
+      EXPECT_NE(err.find(c.name), std::string::npos) << err;
+    }
+    if (clip) audio.play(*clip);
+  }
+  std::string err;
+  EXPECT_FALSE(audio.load((dir / "missing.wav").string(), err));
+  EXPECT_NE(err.find("missing.wav"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+TEST(SystemInfo, ParsesPosixLocales) {
+  struct Case {
+    const char* in;
+    bool ok;
+    const char* id;
+    const char* lang;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", true, "de_DE", "de"},
+      {"pt_BR", true, "pt_BR", "pt"},
+      {"zh_TW.UTF-8@stroke", true, "zh_TW", "zh"},
+      {"fr", true, "fr", "fr"},
+      {"en-us", true, "en_US", "en"},
+      {"C", false, "", ""},
+      {"C.UTF-8", false, "", ""},
+      {"POSIX", false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string id, lang;
+    EXPECT_EQ(parsePosixLocale(c.in, id, lang), c.ok) << c.in;
+    if (c.ok) {
+      EXPECT_EQ(id, c.id) << c.in;
+      EXPECT_EQ(lang, c.lang) << c.in;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gp

@@ -1,0 +1,255 @@
+#include "scenes/stagehand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace gp::scenes {
+namespace {
+
+struct Counters {
+  int created = 0;
+  int destroyed = 0;
+  Params lastParams;
+  int touchesSeen = 0;
+};
+
+// A scene whose group is one full-screen touchable rectangle.
+class TestScene : public SceneModule {
+ public:
+  TestScene(Engine& e, Counters& c, bool strayOnBuild) : engine_(e), c_(c), stray_(strayOnBuild) {}
+  ~TestScene() override { ++c_.destroyed; }
+  std::unique_ptr<Group> create(const Params& p) override {
+    ++c_.created;
+    c_.lastParams = p;
+    auto g = engine_.newGroup();
+    auto r = engine_.newRect(480, 320, {1, 0, 0, 1});
+    r->setAnchor(0, 0);
+    r->setTouchHandler([this](const TouchEvent&) {
+      ++c_.touchesSeen;
+      return true;
+    });
+    g->insert(std::move(r));
+    if (stray_) {
+      auto s = engine_.newRect(10, 10, {0, 0, 1, 1});
+      s->name = "stray-at-build";
+      engine_.stage().insert(std::move(s));
+    }
+    return g;
+  }
+
+ private:
+  Engine& engine_;
+  Counters& c_;
+  bool stray_;
+};
+
+class CollectingTrace : public TraceSink {
+ public:
+  void write(const nlohmann::json& e) override { events.push_back(e); }
+  std::vector<nlohmann::json> events;
+};
+
+class StagehandTest : public ::testing::Test {
+ protected:
+  StagehandTest() : engine(EngineServices{}), sh(engine) {
+    engine.setTrace(&trace);
+    for (auto name : {"a", "b"})
+      engine.modules().add(name, [this, name] {
+        return std::make_unique<TestScene>(engine, counters[name], std::string(name) == "b");
+      });
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.step();
+  }
+  void tap(double x, double y) {
+    engine.queueTouch({1, TouchPhase::Began, x, y});
+    engine.queueTouch({1, TouchPhase::Ended, x, y});
+    engine.step();
+  }
+  size_t stageCount(const std::string& name) {
+    size_t n = 0;
+    for (size_t i = 0; i < engine.stage().size(); ++i) n += engine.stage().child(i)->name == name;
+    return n;
+  }
+
+  Engine engine;
+  Stagehand sh;
+  CollectingTrace trace;
+  std::map<std::string, Counters> counters;
+};
+
+TEST_F(StagehandTest, CrossfadeBlocksTouchesThenShowsTheNewScene) {
+  EXPECT_TRUE(sh.changeScene("a", "crossfade"));
+  EXPECT_TRUE(sh.isChangingScene());
+  EXPECT_TRUE(sh.blockingOverlay()->visible);
+  EXPECT_DOUBLE_EQ(sh.blockingOverlay()->alpha, 0.01);
+  EXPECT_EQ(sh.getNextScene(), "a");
+  EXPECT_EQ(sh.getCurrScene(), "main");
+  // A second request while changing is dropped but answers true.
+  EXPECT_TRUE(sh.changeScene("b", "crossfade"));
+  EXPECT_EQ(counters["b"].created, 0);
+
+  tap(240, 160);
+  EXPECT_EQ(counters["a"].touchesSeen, 0);
+  frames(14);  // 15 frames = 500 ms: half way
+  EXPECT_NEAR(sh.nextLayer()->alpha, 0.5, 0.01);
+  frames(15);  // frame 29: not yet
+  EXPECT_TRUE(sh.isChangingScene());
+  frames(1);   // frame 30 = 1000 ms
+  EXPECT_FALSE(sh.isChangingScene());
+  EXPECT_FALSE(sh.blockingOverlay()->visible);
+  EXPECT_EQ(sh.getCurrScene(), "a");
+  EXPECT_EQ(sh.getNextScene(), "main");
+  EXPECT_EQ(sh.getPrevScene(), "main");
+  tap(240, 160);
+  EXPECT_EQ(counters["a"].touchesSeen, 1);
+  ASSERT_FALSE(trace.events.empty());
+  EXPECT_EQ(trace.events.back()["event"], "scene");
+  EXPECT_EQ(trace.events.back()["name"], "a");
+}
+
+TEST_F(StagehandTest, LeavingUnloadsTheOldModuleAndRemovesItsStrays) {
+  sh.changeScene("a", "crossfade");
+  frames(30);
+  // Made on the stage after the load: joins "a" at the start of the next change.
+  auto late = engine.newRect(5, 5, {1, 1, 1, 1});
+  late->name = "late-stray";
+  engine.stage().insert(std::move(late));
+
+  sh.changeScene("b", "crossfade");
+  // The stray made during b's build was gathered into b's group at once.
+  EXPECT_EQ(stageCount("stray-at-build"), 0u);
+  EXPECT_EQ(stageCount("late-stray"), 0u);
+  EXPECT_TRUE(engine.modules().isLoaded("a"));
+  frames(30);
+  EXPECT_EQ(sh.getCurrScene(), "b");
+  EXPECT_FALSE(engine.modules().isLoaded("a"));
+  EXPECT_EQ(counters["a"].destroyed, 1);
+  EXPECT_EQ(sh.currentLayer()->size(), 1u);  // only b's group
+  // The stagehand's own view stays on the stage, tagged as start-up context.
+  EXPECT_EQ(sh.stagehandView()->stageTag, "main");
+}
+
+TEST_F(StagehandTest, ChangeToItselfBuildsAfreshAndKeepsTheModule) {
+  sh.changeScene("a", "crossfade");
+  frames(30);
+  Module* before = engine.modules().get("a");
+  sh.changeScene("a", "crossfade");
+  frames(30);
+  EXPECT_EQ(counters["a"].created, 2);
+  EXPECT_EQ(counters["a"].destroyed, 0);
+  EXPECT_EQ(engine.modules().get("a"), before);
+  EXPECT_EQ(sh.currentLayer()->size(), 1u);
+}
+
+TEST_F(StagehandTest, ParametersOptionalAndShiftedArguments) {
+  sh.changeScene(nlohmann::json{{"level", 3}}, "a", "crossfade");
+  EXPECT_EQ(counters["a"].lastParams["level"], 3);
+  frames(30);
+  sh.changeScene("b", "crossfade");
+  EXPECT_TRUE(counters["b"].lastParams.empty());
+}
+
+TEST_F(StagehandTest, NoEffectCompletesAfterTheSafeDelay) {
+  sh.changeScene("a");
+  EXPECT_GT(sh.nextLayer()->x, 480);  // waits off screen
+  frames(2);
+  EXPECT_TRUE(sh.isChangingScene());
+  frames(1);  // 100 ms
+  EXPECT_FALSE(sh.isChangingScene());
+  EXPECT_EQ(sh.getCurrScene(), "a");
+}
+
+TEST_F(StagehandTest, FadeVeilsInTheResolvedColour) {
+  sh.changeScene("a", "fade", "Yellow");
+  const auto* effect = dynamic_cast<const Group*>(sh.stagehandView()->child(4));
+  ASSERT_NE(effect, nullptr);
+  ASSERT_EQ(effect->size(), 1u);
+  const auto* veil = dynamic_cast<const Rect*>(effect->child(0));
+  ASSERT_NE(veil, nullptr);
+  EXPECT_EQ(veil->fill.r, 1);
+  EXPECT_EQ(veil->fill.g, 1);
+  EXPECT_EQ(veil->fill.b, 0);
+  EXPECT_EQ(sh.nextLayer()->x, 960);
+  frames(15);
+  EXPECT_EQ(sh.nextLayer()->x, 0);
+  frames(15);
+  EXPECT_EQ(effect->size(), 0u);
+  EXPECT_EQ(sh.getCurrScene(), "a");
+}
+
+TEST(StagehandColour, FadeColourTable) {
+  using J = nlohmann::json;
+  struct Case {
+    J c1, c2, c3;
+    Color want;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, {0, 0, 0, 1}},
+      {"red", nullptr, nullptr, {1, 0, 0, 1}},
+      {"GREEN", nullptr, nullptr, {0, 1, 0, 1}},
+      {"blue", nullptr, nullptr, {0, 0, 1, 1}},
+      {"Yellow", nullptr, nullptr, {1, 1, 0, 1}},
+      {"pink", nullptr, nullptr, {1, 0, 1, 1}},
+      {"white", nullptr, nullptr, {1, 1, 1, 1}},
+      {0.2, 0.4, 0.6, {0.2, 0.4, 0.6, 1}},
+      {"mauve", nullptr, nullptr, {0, 0, 0, 1}},
+      {0.2, "x", 0.6, {0, 0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    const Color got = Stagehand::fadeColor(c.c1, c.c2, c.c3);
+    EXPECT_EQ(got.r, c.want.r) << c.c1;
+    EXPECT_EQ(got.g, c.want.g) << c.c1;
+    EXPECT_EQ(got.b, c.want.b) << c.c1;
+  }
+}
+
+TEST_F(StagehandTest, MissingModuleShowsTheAlertAndLocksTheManager) {
+  EXPECT_FALSE(sh.changeScene("title", "crossfade"));
+  ASSERT_TRUE(engine.alertOpen());
+  const auto& alert = *engine.currentAlert();
+  EXPECT_EQ(alert["title"], "Stagehand Class - ERROR");
+  EXPECT_EQ(alert["text"],
+            "Stagehand ERROR: Failed to load module 'title' - Please check if the file exists and it is correct.");
+  EXPECT_EQ(alert["buttons"], nlohmann::json::array({"OK"}));
+  engine.answerAlert(1);
+  EXPECT_FALSE(engine.alertOpen());
+  EXPECT_FALSE(engine.exitRequested());  // reported, not a crash
+  bool errorTraced = false;
+  for (const auto& e : trace.events) errorTraced |= e["event"] == "error";
+  EXPECT_TRUE(errorTraced);
+  // Locked: later requests are dropped and the overlay stays.
+  EXPECT_TRUE(sh.changeScene("a", "crossfade"));
+  frames(40);
+  EXPECT_EQ(counters["a"].created, 0);
+  EXPECT_TRUE(sh.blockingOverlay()->visible);
+}
+
+TEST_F(StagehandTest, BadNameAndMain) {
+  EXPECT_TRUE(sh.changeScene("main", "crossfade"));
+  EXPECT_FALSE(sh.isChangingScene());
+  EXPECT_FALSE(sh.blockingOverlay()->visible);
+  EXPECT_TRUE(sh.changeScene("a", "crossfade"));  // still ready
+  frames(30);
+  EXPECT_EQ(sh.getCurrScene(), "a");
+
+  Stagehand other(engine);
+  EXPECT_FALSE(other.changeScene(5, "crossfade"));
+  ASSERT_TRUE(engine.alertOpen());
+  EXPECT_EQ((*engine.currentAlert())["text"], "Stagehand ERROR: The scene name must be a string. scene = 5");
+}
+
+TEST_F(StagehandTest, FxTimeAndSafeDelayIgnoreNonNumbers) {
+  sh.changeFxTime("fast");
+  sh.changeSafeDelay(nullptr);
+  EXPECT_EQ(sh.fxTime(), 500);
+  EXPECT_EQ(sh.safeDelay(), 100);
+  sh.changeFxTime(250);
+  sh.changeScene("a", "crossfade");
+  frames(15);  // 2 x 250 ms
+  EXPECT_EQ(sh.getCurrScene(), "a");
+}
+
+}  // namespace
+}  // namespace gp::scenes

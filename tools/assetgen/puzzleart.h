@@ -1,0 +1,43 @@
+// What each puzzle's finished picture provides: the table read by the puzzle,
+// sheet and preview modules. Numbers come from the shared layout headers.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "artdoc.h"
+#include "puzzle/layout.h"
+#include "sheets/catalog.h"
+
+namespace assetgen {
+
+// One puzzle's art. Element ids in the picture SVG follow the file names:
+// a piece "bullpiece1.png" is the element "bullpiece1", a show picture
+// "bulldozersm@2x.png" the element "bulldozersm", a sprite frame the frame's name.
+struct PuzzleArt {
+  const char* name;                                   // "puzzle1"
+  const char* svg;                                    // picture, relative to the assets folder
+  std::span<const gp::layout::PieceSpec> pieces;
+  const gp::layout::PictureSpec* holes;
+  std::span<const gp::layout::PictureSpec* const> covers;  // the picture without the replaced pieces
+  std::span<const int> replaced;                      // pieces the completion show hides (by index)
+  std::span<const gp::layout::PictureSpec* const> shows;   // show pictures cut from the picture
+  std::span<const gp::layout::SpriteSpec* const> sprites;  // sprites whose sheets this picture draws
+};
+
+std::span<const PuzzleArt> puzzleArt();
+
+// "bullpiece1.png" -> "bullpiece1"; "bulldozersm@2x.png" -> "bulldozersm".
+std::string elementId(const char* file);
+
+// The sprite's canvas in the picture's coordinates.
+Box canvasBox(const gp::layout::SpriteSpec& place, const gp::sheets::SheetSpec& sheet);
+// A placed picture's rectangle in the picture's coordinates.
+Box pictureBox(const gp::layout::PictureSpec& p);
+
+// Renders every frame of `sheet` from `art` through the sprite placement `place`,
+// packs the atlas and writes out/ATLAS and out/sheets/NAME.json (sheets.cpp).
+void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp::layout::SpriteSpec& place,
+                const fs::path& out);
+
+}  // namespace assetgen

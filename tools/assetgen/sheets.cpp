@@ -1,0 +1,162 @@
+// Sprite sheets: every frame is drawn from the picture through the sprite's
+// placement into its full canvas, trimmed, packed into the atlas, and described
+// in OUT/sheets/NAME.json.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "puzzleart.h"
+
+namespace assetgen {
+
+namespace {
+
+constexpr int kTrimMargin = 1;  // transparent pixels kept around each trimmed frame
+constexpr int kBorder = 2;      // free pixels along the atlas edge
+constexpr int kGap = 2;         // free pixels between two frames
+
+struct Frame {
+  std::string name;
+  PixRect trim;     // inside the canvas
+  int picture = 0;  // index into the distinct pictures
+};
+
+struct Picture {
+  Surface pixels;
+  int x = 0, y = 0;  // atlas corner
+};
+
+bool isTwinName(const std::string& s) { return s.size() > 3 && s.compare(s.size() - 3, 3, "@2x") == 0; }
+
+// Shelf packing, tallest first. Returns false when the pictures do not fit.
+bool pack(std::vector<Picture>& pics, int atlasW, int atlasH) {
+  std::vector<size_t> order(pics.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto w = [&](size_t i) { return cairo_image_surface_get_width(pics[i].pixels.get()); };
+  auto h = [&](size_t i) { return cairo_image_surface_get_height(pics[i].pixels.get()); };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return h(a) > h(b); });
+  int x = kBorder, y = kBorder, shelf = 0;
+  for (size_t i : order) {
+    if (x + w(i) > atlasW - kBorder && x > kBorder) {
+      x = kBorder;
+      y += shelf + kGap;
+      shelf = 0;
+    }
+    if (x + w(i) > atlasW - kBorder || y + h(i) > atlasH - kBorder) return false;
+    pics[i].x = x;
+    pics[i].y = y;
+    x += w(i) + kGap;
+    shelf = std::max(shelf, h(i));
+  }
+  return true;
+}
+
+Surface paintAtlas(const std::vector<Picture>& pics, int w, int h) {
+  Surface atlas = makeSurface(w, h);
+  cairo_t* cr = cairo_create(atlas.get());
+  for (const auto& p : pics) {
+    cairo_set_source_surface(cr, p.pixels.get(), p.x, p.y);
+    cairo_paint(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(atlas.get());
+  return atlas;
+}
+
+void writeData(const std::string& name, const std::string& atlasFile, int atlasW, int atlasH,
+               const std::vector<Frame>& frames, const std::vector<Picture>& pics, int canvasW, int canvasH,
+               int factor, const fs::path& out) {
+  nlohmann::ordered_json j;
+  j["name"] = name;
+  j["atlas"] = atlasFile;
+  j["atlasWidth"] = atlasW * factor;
+  j["atlasHeight"] = atlasH * factor;
+  j["frames"] = nlohmann::ordered_json::array();
+  for (const auto& f : frames) {
+    const Picture& p = pics[f.picture];
+    nlohmann::ordered_json e;
+    e["name"] = f.name;
+    e["x"] = p.x * factor;
+    e["y"] = p.y * factor;
+    e["width"] = f.trim.w * factor;
+    e["height"] = f.trim.h * factor;
+    e["offsetX"] = f.trim.x * factor;
+    e["offsetY"] = f.trim.y * factor;
+    e["canvasWidth"] = canvasW * factor;
+    e["canvasHeight"] = canvasH * factor;
+    j["frames"].push_back(std::move(e));
+  }
+  writeIfChanged(out / "sheets" / (name + ".json"), j.dump() + "\n");
+}
+
+}  // namespace
+
+void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp::layout::SpriteSpec& place,
+                const fs::path& out) {
+  const std::string sheetName = sheet.name;
+  const Box canvas = canvasBox(place, sheet);
+  const int cw = sheet.canvasW, ch = sheet.canvasH;
+  if (sheet.frameCount <= 0) throw BuildError("sheet " + sheetName + ": no frames");
+
+  std::vector<Frame> frames;
+  std::vector<Picture> pics;
+  for (int i = 0; i < sheet.frameCount; ++i) {
+    const std::string fname = sheet.frames[static_cast<size_t>(i)];
+    const std::string what = "sheet " + sheetName + " frame " + std::to_string(i + 1) + " (" + fname + ")";
+    Surface full = art.renderInside(fname, canvas, cw, ch, what);
+    PixRect b = alphaBounds(full.get());
+    if (b.empty()) throw BuildError(art.name() + ": " + what + " is empty");
+    PixRect t{std::max(0, b.x - kTrimMargin), std::max(0, b.y - kTrimMargin), 0, 0};
+    t.w = std::min(cw, b.x + b.w + kTrimMargin) - t.x;
+    t.h = std::min(ch, b.y + b.h + kTrimMargin) - t.y;
+    Surface pic = crop(full.get(), t);
+    int shared = -1;
+    for (size_t p = 0; p < pics.size(); ++p)
+      if (samePixels(pics[p].pixels.get(), pic.get())) shared = static_cast<int>(p);
+    if (shared < 0) {
+      shared = static_cast<int>(pics.size());
+      pics.push_back({std::move(pic)});
+    }
+    frames.push_back({fname, t, shared});
+  }
+
+  if (!pack(pics, sheet.atlasW, sheet.atlasH)) {
+    long area = 0;
+    for (const auto& p : pics)
+      area += static_cast<long>(cairo_image_surface_get_width(p.pixels.get()) + kGap) *
+              (cairo_image_surface_get_height(p.pixels.get()) + kGap);
+    throw BuildError("sheet " + sheetName + ": its " + std::to_string(pics.size()) +
+                     " frame pictures do not fit the " + std::to_string(sheet.atlasW) + "x" +
+                     std::to_string(sheet.atlasH) + " atlas (they need about " + std::to_string(area) +
+                     " square pixels)");
+  }
+  Surface atlas = paintAtlas(pics, sheet.atlasW, sheet.atlasH);
+  savePng(atlas.get(), out / sheet.atlas);
+  writeData(sheetName, sheet.atlas, sheet.atlasW, sheet.atlasH, frames, pics, cw, ch, 1, out);
+
+  if (isTwinName(sheetName)) return;
+  // A single-resolution sheet also gets its @2x twin: the same layout with every number doubled.
+  std::vector<Picture> pics2(pics.size());
+  for (size_t p = 0; p < pics.size(); ++p) {
+    const Frame* f = nullptr;
+    size_t fi = 0;
+    for (size_t k = 0; k < frames.size(); ++k)
+      if (frames[k].picture == static_cast<int>(p)) f = &frames[k], fi = k;
+    Surface full2 = art.renderInside(f->name, canvas, cw * 2, ch * 2,
+                                     "sheet " + sheetName + "@2x frame " + std::to_string(fi + 1));
+    PixRect t2{f->trim.x * 2, f->trim.y * 2, f->trim.w * 2, f->trim.h * 2};
+    PixRect b2 = alphaBounds(full2.get());
+    if (b2.x < t2.x || b2.y < t2.y || b2.x + b2.w > t2.x + t2.w || b2.y + b2.h > t2.y + t2.h)
+      throw BuildError("sheet " + sheetName + "@2x: frame " + f->name + " spills out of its doubled rectangle");
+    pics2[p] = {crop(full2.get(), t2), pics[p].x * 2, pics[p].y * 2};
+  }
+  const std::string atlas2 = twinName(sheet.atlas).string();
+  Surface a2 = paintAtlas(pics2, sheet.atlasW * 2, sheet.atlasH * 2);
+  savePng(a2.get(), out / atlas2);
+  writeData(sheetName + "@2x", atlas2, sheet.atlasW, sheet.atlasH, frames, pics, cw, ch, 2, out);
+}
+
+}  // namespace assetgen
