@@ -87,6 +87,9 @@ void Engine::step() {
   for (auto& in : input) in();
   runTimers();
   runTweens();
+  // Sprites advance after the tweens, before the frame listeners.
+  std::erase_if(sprites_, [](const WeakRef<Sprite>& s) { return !s; });
+  for (auto& s : sprites_) s->update(now());
   runFrameListeners();
 }
 
@@ -238,6 +241,15 @@ std::unique_ptr<Text> Engine::newText(const std::string& text, double size, Colo
     t->reset(text, w, size * 1.25, nullptr);
   }
   return t;
+}
+
+std::unique_ptr<Sprite> Engine::newSprite(std::shared_ptr<const SheetData> sheet, std::vector<Sequence> sequences) {
+  TexturePtr atlas = sheet ? loadTexture(sheet->atlas) : nullptr;
+  auto s = std::make_unique<Sprite>(sheet, std::move(atlas), std::move(sequences));
+  if (sheet) s->name = sheet->atlas;
+  s->setClock([this] { return now(); });  // sprites live in the stage, which dies with the engine
+  sprites_.emplace_back(s.get());
+  return s;
 }
 
 void Engine::setText(Text& t, const std::string& text, double size, Color color) {

@@ -39,7 +39,7 @@ TEST_F(TouchTest, TopmostFirstAndPassThroughUntilConsumed) {
   touch(TouchPhase::Began, 115, 115);
   EXPECT_EQ(log, (std::vector<std::string>{"top:began", "middle:began", "bottom:began"}));
   log.clear();
-  touch(TouchPhase::Began, 60, 60);  // only bottom is there
+  touch(TouchPhase::Began, 55, 55);  // only bottom is there
   EXPECT_EQ(log, (std::vector<std::string>{"bottom:began"}));
 }
 

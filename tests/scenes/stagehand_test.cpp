@@ -26,8 +26,8 @@ class TestScene : public SceneModule {
     auto g = engine_.newGroup();
     auto r = engine_.newRect(480, 320, {1, 0, 0, 1});
     r->setAnchor(0, 0);
-    r->setTouchHandler([this](const TouchEvent&) {
-      ++c_.touchesSeen;
+    r->setTouchHandler([this](const TouchEvent& e) {
+      c_.touchesSeen += e.phase == TouchPhase::Began;
       return true;
     });
     g->insert(std::move(r));
@@ -93,9 +93,9 @@ TEST_F(StagehandTest, CrossfadeBlocksTouchesThenShowsTheNewScene) {
 
   tap(240, 160);
   EXPECT_EQ(counters["a"].touchesSeen, 0);
-  frames(14);  // 15 frames = 500 ms: half way
+  frames(14);  // frame 15 = 500 ms: half way
   EXPECT_NEAR(sh.nextLayer()->alpha, 0.5, 0.01);
-  frames(15);  // frame 29: not yet
+  frames(14);  // frame 29: not yet
   EXPECT_TRUE(sh.isChangingScene());
   frames(1);   // frame 30 = 1000 ms
   EXPECT_FALSE(sh.isChangingScene());

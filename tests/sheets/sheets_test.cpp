@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "sheets/catalog.h"
+#include "sheets/sheets.h"
+
+namespace gp {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ErrorTrace : public TraceSink {
+ public:
+  std::vector<std::string> errors;
+  void write(const nlohmann::json& e) override {
+    if (e.value("event", "") == "error") errors.push_back(e.value("message", ""));
+  }
+};
+
+class SheetDir {
+ public:
+  SheetDir() : path_(fs::temp_directory_path() / ("gp-sheets-" + std::to_string(::getpid()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_ / "sheets");
+  }
+  ~SheetDir() { fs::remove_all(path_); }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / "sheets" / (name + ".json")) << text;
+  }
+  void remove(const std::string& name) const { fs::remove(path_ / "sheets" / (name + ".json")); }
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+Engine makeEngine(const std::string& assetDir) {
+  EngineServices s;
+  s.assetDir = assetDir;
+  return Engine(std::move(s));
+}
+
+const char* kSheet =
+    R"({"name":"gradertires","atlas":"gradertires.png","atlasWidth":512,"atlasHeight":128,"frames":[)"
+    R"({"name":"gradertireslg1","x":2,"y":55,"width":317,"height":51,"offsetX":75,"offsetY":211,"canvasWidth":480,"canvasHeight":320},)"
+    R"({"name":"gradertireslg2","x":2,"y":2,"width":317,"height":51,"offsetX":75,"offsetY":211,"canvasWidth":480,"canvasHeight":320}]})";
+
+TEST(Sheets, LoadsOnceAndReportsAMissingOrCorruptFileOnce) {
+  SheetDir dir;
+  dir.write("gradertires", kSheet);
+  dir.write("broken", R"({"name":"broken","atlas":"b.png","atlasWidth":64,"atlasHeight":64,"frames":[]})");
+  Engine e(makeEngine(dir.path()));
+  ErrorTrace trace;
+  e.setTrace(&trace);
+
+  auto s = sheets::loadSheet(e, "gradertires");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->getFrameIndex("gradertireslg2"), 2);
+  EXPECT_EQ(sheets::loadSheet(e, "gradertires"), s) << "cached";
+
+  for (const char* name : {"nosuchsheet", "broken"}) {
+    SCOPED_TRACE(name);
+    trace.errors.clear();
+    EXPECT_EQ(sheets::loadSheet(e, name), nullptr);
+    EXPECT_EQ(sheets::loadSheet(e, name), nullptr);
+    ASSERT_EQ(trace.errors.size(), 1u);
+    EXPECT_NE(trace.errors[0].find(name), std::string::npos) << trace.errors[0];
+  }
+  EXPECT_NE(trace.errors[0].find("\"frames\""), std::string::npos) << "says what is wrong";
+}
+
+TEST(Sheets, EachEngineHasItsOwnCache) {
+  // Engines made one after another (often at one address) must not see each
+  // other's sheets or failures.
+  SheetDir dir;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const bool present = round % 2 == 0;
+    if (present) dir.write("gradertires", kSheet);
+    else dir.remove("gradertires");
+    Engine e(makeEngine(dir.path()));
+    ErrorTrace trace;
+    e.setTrace(&trace);
+    EXPECT_EQ(sheets::loadSheet(e, "gradertires") != nullptr, present);
+    EXPECT_EQ(trace.errors.size(), present ? 0u : 1u);
+  }
+}
+
+TEST(Sheets, GeneratedSheetsMatchTheCatalog) {
+  Engine e(makeEngine(GP_ASSET_DIR));
+  int found = 0;
+  for (const auto& spec : sheets::kSheets) {
+    if (!fs::exists(fs::path(GP_ASSET_DIR) / "sheets" / (std::string(spec.name) + ".json"))) continue;
+    SCOPED_TRACE(spec.name);
+    ++found;
+    auto s = sheets::loadSheet(e, spec.name);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->name, spec.name);
+    EXPECT_EQ(s->atlas, spec.atlas);
+    EXPECT_EQ(s->atlasWidth, spec.atlasW);
+    EXPECT_EQ(s->atlasHeight, spec.atlasH);
+    EXPECT_EQ(s->canvasWidth(), spec.canvasW);
+    EXPECT_EQ(s->canvasHeight(), spec.canvasH);
+    ASSERT_EQ(int(s->frames.size()), spec.frameCount);
+    for (int i = 0; i < spec.frameCount; ++i) {
+      EXPECT_EQ(s->frames[size_t(i)].name, spec.frames[size_t(i)]);
+      EXPECT_EQ(s->getFrameIndex(spec.frames[size_t(i)]), i + 1);
+    }
+    EXPECT_TRUE(fs::exists(fs::path(GP_ASSET_DIR) / spec.atlas)) << "atlas picture";
+  }
+  if (found == 0) GTEST_SKIP() << "no generated sheets in " << GP_ASSET_DIR;
+}
+
+}  // namespace
+}  // namespace gp
