@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "engine/box_store.h"
 #include "engine/engine.h"
+#include "engine/particles.h"
 #include "scenes/stagehand.h"
 #include "storage/settings.h"
 #include "text/translations.h"
@@ -25,6 +26,7 @@ struct AppState {
   std::unique_ptr<scenes::Stagehand> stagehand;
   std::unique_ptr<BoxStore> boxes;
   std::unique_ptr<storage::Settings> settings;
+  std::unique_ptr<ParticleSystem> particles;
 
   // The scene on screen's back-key watcher (one per scene, replaced on build).
   std::function<void()> listenforback;

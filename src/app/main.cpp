@@ -53,7 +53,8 @@ class StartedGame : public Game {
     engine.setFont(fontFor(app_.language));
     // 5. The scene manager.
     app_.stagehand = std::make_unique<scenes::Stagehand>(engine);
-    // 6. The box store.
+    // 6. The particle package (once for all scenes) and the box store.
+    app_.particles = std::make_unique<ParticleSystem>(engine);
     auto onError = [&engine](const std::string& m) { engine.reportError(m); };
     app_.boxes = std::make_unique<BoxStore>(
         opt.settingsDir.empty() ? BoxStore::defaultDir() : std::filesystem::path(opt.settingsDir), onError);

@@ -1,6 +1,9 @@
 // The sparkle (E1) and splat (E3) emitters every puzzle scene carries.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/particles.h"
 
@@ -38,6 +41,9 @@ class Effects {
   ParticleSystem& particles_;
   WeakRef<Emitter> e1_, e3_;
   std::unique_ptr<Emitter> e1Owned_, e3Owned_;
+  // The types defined here, held so that clear() removes these and never a
+  // later scene's types of the same names.
+  std::vector<std::shared_ptr<const ParticleTypeSlot>> types_;
 };
 
 }  // namespace gp::puzzle
