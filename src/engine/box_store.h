@@ -11,16 +11,24 @@
 
 namespace gp {
 
+class BoxStore;
+
 // Values are numbers, booleans or strings; they keep their type through a save.
 class Box {
  public:
-  Box(std::string name, std::filesystem::path file, std::function<void(const std::string&)> onError);
-  // Stores the value only if the key has none yet.
+  Box(BoxStore& store, std::string name);
+  Box(const Box&) = delete;
+  Box& operator=(const Box&) = delete;
+
+  // Stores the value unless the key already holds one of the same kind
+  // (number, boolean, string). A value of another kind is replaced and
+  // reported, and the box file as found is kept aside once.
   void setDefault(const std::string& key, const nlohmann::json& value);
   void set(const std::string& key, const nlohmann::json& value);
   // The stored value, or null.
   nlohmann::json get(const std::string& key) const;
-  // Makes everything written so far persistent; false (reported once) on failure.
+  // Makes everything written so far persistent; false on failure, reported
+  // once until a save succeeds again. The values in memory stay as they are.
   bool save();
   const nlohmann::json& values() const { return values_; }
   const std::string& name() const { return name_; }
@@ -28,30 +36,46 @@ class Box {
 
  private:
   void load();
+  // Moves (or copies) the box file to a fresh "<file>.<tag>-<time>" beside it;
+  // the new path, or empty with `error` set.
+  std::filesystem::path keepAside(const std::string& tag, bool copy, std::string& error);
+  void report(const std::string& message);
+
+  BoxStore& store_;
   std::string name_;
   std::filesystem::path file_;
-  std::function<void(const std::string&)> onError_;
   nlohmann::json values_ = nlohmann::json::object();
   bool saveFailedReported_ = false;
+  bool keptMistyped_ = false;
 };
 
 class BoxStore {
  public:
-  // `dir` is the per-user data folder; errors go to `onError` (shown to developers).
+  // The stages of a save, in order; a hook sees each one as it is reached.
+  enum class SaveStep { TempWritten, TempFlushed, BeforeRename, Renamed };
+
+  // `dir` is the per-user data folder, created on the first save; errors go
+  // to `onError` (shown to developers).
   BoxStore(std::filesystem::path dir, std::function<void(const std::string&)> onError);
   // Every open of the same name works on the same values.
   Box& open(const std::string& name);
   const std::filesystem::path& dir() const { return dir_; }
-  // Called after every successful save.
+  // Called after every successful save of any box.
   void setOnSaved(std::function<void(const Box&)> f) { onSaved_ = std::move(f); }
-  // $XDG_DATA_HOME/gravelpup, or ~/.local/share/gravelpup.
+  // Test hook: called at each save step. It may throw or end the process to
+  // model an interruption; nothing after it runs then.
+  void setSaveHook(std::function<void(SaveStep)> f) { saveHook_ = std::move(f); }
+  // $XDG_DATA_HOME/gravelpup, else $HOME/.local/share/gravelpup, else a
+  // relative "gravelpup-data".
   static std::filesystem::path defaultDir();
 
  private:
+  friend class Box;
   std::filesystem::path dir_;
   std::function<void(const std::string&)> onError_;
   std::map<std::string, std::unique_ptr<Box>> boxes_;
   std::function<void(const Box&)> onSaved_;
+  std::function<void(SaveStep)> saveHook_;
 };
 
 }  // namespace gp

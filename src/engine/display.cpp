@@ -155,12 +155,20 @@ Picture::Picture(std::string file, double w, double h, TexturePtr tex)
   name = std::move(file);
 }
 
+namespace {
+// The whole texture over the object's box, tinted and faded.
+void drawWhole(const DisplayObject& o, DrawContext& ctx, const Affine& toScreen, double parentAlpha,
+               const TexturePtr& tex) {
+  if (!tex) return;
+  Color c = o.tint;
+  c.a = parentAlpha * o.alpha;
+  drawBox(ctx, toScreen * o.localTransform(), o.width(), o.height(), *tex,
+          {0, 0, double(tex->width), double(tex->height)}, c, o.blend);
+}
+}  // namespace
+
 void Picture::draw(DrawContext& ctx, const Affine& toScreen, double parentAlpha) const {
-  if (!tex_) return;
-  Color c = tint;
-  c.a = parentAlpha * alpha;
-  drawBox(ctx, toScreen * localTransform(), w_, h_, *tex_,
-          {0, 0, double(tex_->width), double(tex_->height)}, c, blend);
+  drawWhole(*this, ctx, toScreen, parentAlpha, tex_);
 }
 
 Rect::Rect(double w, double h, Color f) : fill(f), w_(w), h_(h) {}
@@ -184,11 +192,7 @@ void Text::reset(std::string text, double w, double h, TexturePtr tex) {
 }
 
 void Text::draw(DrawContext& ctx, const Affine& toScreen, double parentAlpha) const {
-  if (!tex_) return;
-  Color c = tint;
-  c.a = parentAlpha * alpha;
-  drawBox(ctx, toScreen * localTransform(), w_, h_, *tex_,
-          {0, 0, double(tex_->width), double(tex_->height)}, c, blend);
+  drawWhole(*this, ctx, toScreen, parentAlpha, tex_);
 }
 
 }  // namespace gp

@@ -293,41 +293,42 @@ void Engine::cancelTween(TweenId id) {
     if (tw->id == id) tw->dead = true;
 }
 
-ListenerId Engine::addFrameListener(std::function<void()> fn) {
-  auto l = std::make_unique<Listener>();
-  l->id = nextId_++;
-  l->frame = std::move(fn);
+namespace {
+template <class L>
+ListenerId addListener(std::vector<std::unique_ptr<L>>& list, uint64_t& nextId, std::unique_ptr<L> l) {
+  l->id = nextId++;
   const ListenerId id = l->id;
-  frameListeners_.push_back(std::move(l));
+  list.push_back(std::move(l));
   return id;
 }
-
-void Engine::removeFrameListener(ListenerId id) {
-  for (auto& l : frameListeners_)
+template <class L>
+void markDead(std::vector<std::unique_ptr<L>>& list, ListenerId id) {
+  for (auto& l : list)
     if (l->id == id) l->dead = true;
 }
-
-size_t Engine::frameListenerCount() const {
-  return std::count_if(frameListeners_.begin(), frameListeners_.end(), [](auto& l) { return !l->dead; });
+template <class L>
+size_t countLive(const std::vector<std::unique_ptr<L>>& list) {
+  return std::count_if(list.begin(), list.end(), [](auto& l) { return !l->dead; });
 }
+}  // namespace
+
+ListenerId Engine::addFrameListener(std::function<void()> fn) {
+  auto l = std::make_unique<Listener>();
+  l->frame = std::move(fn);
+  return addListener(frameListeners_, nextId_, std::move(l));
+}
+
+void Engine::removeFrameListener(ListenerId id) { markDead(frameListeners_, id); }
+size_t Engine::frameListenerCount() const { return countLive(frameListeners_); }
 
 ListenerId Engine::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
   auto l = std::make_unique<Listener>();
-  l->id = nextId_++;
   l->key = std::move(fn);
-  const ListenerId id = l->id;
-  keyListeners_.push_back(std::move(l));
-  return id;
+  return addListener(keyListeners_, nextId_, std::move(l));
 }
 
-void Engine::removeKeyListener(ListenerId id) {
-  for (auto& l : keyListeners_)
-    if (l->id == id) l->dead = true;
-}
-
-size_t Engine::keyListenerCount() const {
-  return std::count_if(keyListeners_.begin(), keyListeners_.end(), [](auto& l) { return !l->dead; });
-}
+void Engine::removeKeyListener(ListenerId id) { markDead(keyListeners_, id); }
+size_t Engine::keyListenerCount() const { return countLive(keyListeners_); }
 
 // --- input -----------------------------------------------------------------------
 

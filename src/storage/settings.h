@@ -13,8 +13,9 @@ inline constexpr const char* kAdsActive = "adsactive6";
 inline constexpr const char* kShowRatingsPopup = "showratingspopup";
 inline constexpr const char* kRatingData = "ratingData";
 
-// Typed view of the box. A stored value of the wrong type counts as missing
-// and reads as the key's default.
+// Typed view of the box. A stored value of the wrong type counts as missing:
+// it reads as the key's default, and writeDefaults replaces it. Setters only
+// write; callers save.
 class Settings {
  public:
   explicit Settings(Box& box) : box_(box) {}

@@ -1,0 +1,56 @@
+#include "storage/settings.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace gp::storage {
+
+namespace {
+
+constexpr double kDefaultPuzzlePlace = 100;
+constexpr bool kDefaultAdsActive = true;
+constexpr bool kDefaultShowRatingsPopup = false;
+constexpr const char* kDefaultRatingData = "0";
+
+// Whole positions are stored as integers, so the file reads "100", not "100.0".
+nlohmann::json numberValue(double x) {
+  if (std::isfinite(x) && x == std::floor(x) && std::fabs(x) < 1e15) return int64_t(x);
+  return x;
+}
+
+}  // namespace
+
+void Settings::writeDefaults() {
+  box_.setDefault(kPuzzlePlace, numberValue(kDefaultPuzzlePlace));
+  box_.set(kPuzzlePlace, numberValue(kDefaultPuzzlePlace));
+  box_.setDefault(kAdsActive, kDefaultAdsActive);
+  box_.setDefault(kShowRatingsPopup, kDefaultShowRatingsPopup);
+  box_.setDefault(kRatingData, kDefaultRatingData);
+}
+
+double Settings::puzzleplace() const {
+  const auto v = box_.get(kPuzzlePlace);
+  return v.is_number() ? v.get<double>() : kDefaultPuzzlePlace;
+}
+
+bool Settings::adsactive6() const {
+  const auto v = box_.get(kAdsActive);
+  return v.is_boolean() ? v.get<bool>() : kDefaultAdsActive;
+}
+
+bool Settings::showratingspopup() const {
+  const auto v = box_.get(kShowRatingsPopup);
+  return v.is_boolean() ? v.get<bool>() : kDefaultShowRatingsPopup;
+}
+
+std::string Settings::ratingData() const {
+  const auto v = box_.get(kRatingData);
+  return v.is_string() ? v.get<std::string>() : kDefaultRatingData;
+}
+
+void Settings::setPuzzleplace(double x) { box_.set(kPuzzlePlace, numberValue(x)); }
+void Settings::setAdsactive6(bool on) { box_.set(kAdsActive, on); }
+void Settings::setShowratingspopup(bool on) { box_.set(kShowRatingsPopup, on); }
+void Settings::setRatingData(const std::string& v) { box_.set(kRatingData, v); }
+
+}  // namespace gp::storage

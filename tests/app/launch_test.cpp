@@ -1,0 +1,137 @@
+// The launch counter across restarts of the real start-up on a headless engine.
+#include <gtest/gtest.h>
+
+#include "app/game.h"
+#include "engine/box_store.h"
+#include "storage/temp_dir.h"
+
+namespace gp {
+namespace {
+
+using gp::testing::readFile;
+using gp::testing::TempDir;
+using gp::testing::writeFile;
+using json = nlohmann::json;
+
+struct Recorder : TraceSink {
+  std::vector<json> events;
+  void write(const json& e) override { events.push_back(e); }
+  std::vector<json> named(const std::string& name) const {
+    std::vector<json> r;
+    for (const auto& e : events)
+      if (e.value("event", "") == name) r.push_back(e);
+    return r;
+  }
+};
+
+struct Launch {
+  json atStart;  // the box file right after the start-up pass
+  json atEnd;    // and after the hand-over
+  Recorder trace;
+};
+
+// One run of the app: start-up, 136 frames (the hand-over is frame 135), quit.
+Launch launch(const std::filesystem::path& dir, const std::string& store = "googleapp") {
+  Launch l;
+  EngineServices services;
+  services.assetDir = GP_ASSET_DIR;
+  Engine engine(services);
+  engine.setTrace(&l.trace);
+  auto game = app::startGame(engine, {.storeFlag = store, .settingsDir = dir.string()});
+  auto read = [&] {
+    const auto f = dir / "settings.json";
+    return std::filesystem::exists(f) ? json::parse(readFile(f)) : json();
+  };
+  l.atStart = read();
+  for (int i = 0; i < 136; ++i) engine.step();
+  l.atEnd = read();
+  game.reset();
+  return l;
+}
+
+TEST(Launch, CounterProgressesToThePromptAndStaysThere) {
+  TempDir tmp;
+  struct Row {
+    std::string found, written;
+    bool prompt;
+  };
+  const std::vector<Row> rows = {
+      {"0", "1", false}, {"1", "2", false}, {"2", "2", true}, {"2", "2", true}, {"2", "2", true},
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE("launch " + std::to_string(i + 1));
+    const Launch l = launch(tmp.path());
+    EXPECT_EQ(l.atStart["ratingData"], rows[i].found);
+    EXPECT_EQ(l.atEnd["ratingData"], rows[i].written);
+    EXPECT_EQ(l.atEnd["showratingspopup"], rows[i].prompt);
+    EXPECT_EQ(l.atEnd["puzzleplace"], 100);
+    EXPECT_EQ(l.atEnd["adsactive6"], true);
+
+    // A save at start-up and one at the hand-over, each traced with the values.
+    const auto saves = l.trace.named("settings");
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves[0]["frame"], 0);
+    EXPECT_EQ(saves[0]["values"], l.atStart);
+    EXPECT_EQ(saves[1]["frame"], 135);
+    EXPECT_EQ(saves[1]["values"], l.atEnd);
+
+    // No title yet: the manager's error alert at the hand-over.
+    const auto alerts = l.trace.named("alert");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]["title"], "Stagehand Class - ERROR");
+    EXPECT_TRUE(l.trace.named("error").empty());
+  }
+}
+
+TEST(Launch, OtherStoreSkipsThePrompt) {
+  TempDir tmp;
+  const std::vector<std::string> written = {"1", "10", "10", "10"};
+  for (size_t i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE("launch " + std::to_string(i + 1));
+    const Launch l = launch(tmp.path(), "otherapp");
+    EXPECT_EQ(l.atEnd["ratingData"], written[i]);
+    EXPECT_EQ(l.atEnd["showratingspopup"], false);
+  }
+}
+
+TEST(Launch, FinishedCounterNeverChangesAndTheStripStartsAtTheLeft) {
+  TempDir tmp;
+  const json stored = {{"puzzleplace", -640}, {"adsactive6", false}, {"showratingspopup", false}, {"ratingData", "10"}};
+  writeFile(tmp / "settings.json", stored.dump());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("launch " + std::to_string(i + 1));
+    const Launch l = launch(tmp.path());
+    json want = stored;
+    want["puzzleplace"] = 100;
+    EXPECT_EQ(l.atStart, want);
+    EXPECT_EQ(l.atEnd, want);
+    EXPECT_EQ(l.trace.named("settings").size(), 1u);  // nothing to save at the hand-over
+  }
+}
+
+TEST(Launch, UnwritableFolderIsReportedOnceAndTheGameRunsOn) {
+  TempDir tmp;
+  writeFile(tmp / "blocker", "x");
+  const auto dir = tmp / "blocker" / "gravelpup";
+  const Launch l = launch(dir);
+  EXPECT_TRUE(l.atEnd.is_null());
+  EXPECT_TRUE(l.trace.named("settings").empty());
+  const auto errors = l.trace.named("error");
+  ASSERT_EQ(errors.size(), 1u);  // the start-up save; the hand-over's failure is not repeated
+  EXPECT_NE(errors[0]["message"].get<std::string>().find(dir.string()), std::string::npos);
+  EXPECT_EQ(errors[0]["frame"], 0);
+  ASSERT_EQ(l.trace.named("alert").size(), 1u);  // the hand-over still ran
+}
+
+TEST(Launch, CorruptBoxIsKeptAsideAndTheDefaultsWritten) {
+  TempDir tmp;
+  writeFile(tmp / "settings.json", R"({"puzzleplace": 250, "ratingDa)");
+  const Launch l = launch(tmp.path());
+  EXPECT_EQ(l.atStart, json({{"puzzleplace", 100}, {"adsactive6", true}, {"showratingspopup", false}, {"ratingData", "0"}}));
+  EXPECT_EQ(l.atEnd["ratingData"], "1");
+  EXPECT_EQ(l.trace.named("error").size(), 1u);
+  EXPECT_EQ(gp::testing::filesStartingWith(tmp.path(), "settings.json.corrupt-").size(), 1u);
+}
+
+}  // namespace
+}  // namespace gp
