@@ -1,7 +1,11 @@
 #include "app/scenes.h"
 
+#include "puzzles/puzzle1.h"
+
 namespace gp::app {
 
-void registerScenes(AppState&) {}
+void registerScenes(AppState& app) {
+  app.engine.modules().add("puzzle1", [&app] { return std::make_unique<puzzle1::Puzzle1>(app); });
+}
 
 }  // namespace gp::app

@@ -1,0 +1,438 @@
+#include "puzzle/frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/backkey.h"
+#include "sheets/sheets.h"
+
+namespace gp::puzzle {
+
+namespace {
+
+// The back button's touch area: the picture's own size around its centre,
+// twice what is drawn at half scale; the edges count.
+bool insideBackButton(double x, double y) {
+  const layout::PictureSpec& b = layout::kBackButton;
+  return std::abs(x - b.pos.x) <= b.w / 2 && std::abs(y - b.pos.y) <= b.h / 2;
+}
+
+bool snaps(const Piece& p) {
+  const layout::Vec c = p.spec->snapCentre;
+  return std::abs(p.image->x - c.x) < kSnapTolerance && std::abs(p.image->y - c.y) < kSnapTolerance;
+}
+
+// One axis of the glide-back: far away 15 then 1, near 1, at rest within 1.
+double glideTowards(double v, double home, bool fromAbove) {
+  if (fromAbove) {
+    if (v - home > 15) v -= 15;
+    if (v - home > 1 && v - home <= 15) v -= 1;
+  } else {
+    if (v - home < -15) v += 15;
+    if (v - home >= -15 && v - home < -1) v += 1;
+  }
+  return v;
+}
+
+}  // namespace
+
+PuzzleScene::PuzzleScene(app::AppState& app, FrameConfig config)
+    : app_(app), engine_(app.engine), config_(std::move(config)) {}
+
+PuzzleScene::~PuzzleScene() {
+  // Normally the scene has left and detached everything. If it is torn down
+  // without leaving (the app closing), the engine may outlive it: unhook what
+  // would call back into it. The app state may already be gone here.
+  Engine& e = engine_;
+  if (stepId_) e.removeFrameListener(stepId_);
+  if (attachTimer_) e.cancelTimer(attachTimer_);
+  if (leaveTimer_) e.cancelTimer(leaveTimer_);
+}
+
+void PuzzleScene::reset() {
+  // A scene built again by the same module has left first; unhook anything
+  // still attached all the same.
+  if (stepId_) engine_.removeFrameListener(stepId_);
+  if (attachTimer_) engine_.cancelTimer(attachTimer_);
+  if (leaveTimer_) engine_.cancelTimer(leaveTimer_);
+  made_.clear();
+  puzzleObjects_.clear();
+  puzzleEmitters_.clear();
+  pieces_.clear();
+  bubbles_.clear();
+  sheets_.clear();
+  sounds_.clear();
+  effects_.reset();
+  bubbleFlag_ = showFlag_ = showStarted_ = backActive_ = left_ = false;
+  stepId_ = listenId_ = attachTimer_ = leaveTimer_ = 0;
+}
+
+std::unique_ptr<Group> PuzzleScene::create(const scenes::Params&) {
+  Engine& eng = engine();
+  reset();
+
+  // 1. The scene group and the sounds.
+  auto group = eng.newGroup();
+  group_ = group.get();
+  std::vector<std::string> soundFiles(kFrameSounds.begin(), kFrameSounds.end());
+  soundFiles.insert(soundFiles.end(), config_.extraSounds.begin(), config_.extraSounds.end());
+  for (const auto& f : soundFiles) sounds_.emplace_back(f, eng.loadSound(f));
+
+  // 2-3. State is fresh (reset); the random generator starts from the clock.
+  eng.random().seed(static_cast<uint32_t>(std::floor(eng.wallSeconds())));
+  eng.random().fraction();
+  eng.random().fraction();
+
+  // 4. Frame objects, pieces, the puzzle's hidden show objects.
+  backdrop_ = framePicture(layout::kBackdrop);
+  holes_ = framePicture(config_.holes);
+  overlay_ = framePicture(layout::kFrameOverlay);
+  buildPieces();
+  backButton_ = framePicture(layout::kBackButton);
+  backLabel_ = framePicture(layout::kBackLabel);
+  buildShow();
+
+  // 5. The sparkle and splat emitters, then the puzzle's own.
+  const layout::Vec first = config_.pieces.front().tray;
+  Vec2 sparkleStart{first.x + kSparkleOffset.x, first.y + kSparkleOffset.y};
+  effects_ = std::make_unique<Effects>(eng, *app_.particles, sparkleStart);
+  sparkleEmitter_ = effects_->sparkleEmitter();
+  splatEmitter_ = effects_->splatEmitter();
+  made_.push_back(effects_->takeSparkleEmitter());
+  made_.push_back(effects_->takeSplatEmitter());
+  buildEmitters();
+
+  // 6. Into the group, bottom to top.
+  for (DisplayObject* obj : drawingOrder()) {
+    auto it = std::find_if(made_.begin(), made_.end(), [obj](const auto& m) { return m.get() == obj; });
+    if (it == made_.end()) continue;  // listed twice
+    group_->insert(std::move(*it));
+    made_.erase(it);
+  }
+  if (!made_.empty()) {
+    eng.reportError("puzzle scene: " + std::to_string(made_.size()) + " objects missing from the drawing order");
+    for (auto& m : made_) group_->insert(std::move(m));
+    made_.clear();
+  }
+
+  // 7. listenforback, the back button, the pieces, the per-frame step.
+  app::attachListenForBack(app_, [this] { leaveByBackKey(); });
+  listenId_ = app_.listenforbackId;
+  if (config_.backButtonAttachDelayMs > 0) {
+    attachTimer_ = eng.after(config_.backButtonAttachDelayMs, [this] {
+      attachTimer_ = 0;
+      attachBackButton();
+    });
+  } else {
+    attachBackButton();
+  }
+  for (Piece& p : pieces_) attachPiece(p);
+  stepId_ = eng.addFrameListener([this] { frameStep(); });
+
+  // 8.
+  return group;
+}
+
+std::vector<DisplayObject*> PuzzleScene::drawingOrder() {
+  std::vector<DisplayObject*> order{backdrop_, holes_, overlay_, backButton_, backLabel_};
+  for (const Piece& p : pieces_) order.push_back(p.image);
+  order.insert(order.end(), puzzleObjects_.begin(), puzzleObjects_.end());
+  order.push_back(sparkleEmitter_);
+  order.push_back(splatEmitter_);
+  order.insert(order.end(), puzzleEmitters_.begin(), puzzleEmitters_.end());
+  return order;
+}
+
+std::unique_ptr<Picture> PuzzleScene::placedPicture(const layout::PictureSpec& spec) {
+  auto pic = engine().newImage(spec.file, spec.w, spec.h);
+  pic->setAnchor(spec.anchor.x, spec.anchor.y);
+  pic->setPosition(spec.pos.x, spec.pos.y);
+  pic->setScale(spec.scale);
+  return pic;
+}
+
+Picture* PuzzleScene::framePicture(const layout::PictureSpec& spec) {
+  auto pic = placedPicture(spec);
+  Picture* raw = pic.get();
+  made_.push_back(std::move(pic));
+  return raw;
+}
+
+Picture* PuzzleScene::newPicture(const layout::PictureSpec& spec, bool visible) {
+  auto pic = placedPicture(spec);
+  pic->visible = visible;
+  return addObject(std::move(pic));
+}
+
+std::shared_ptr<const SheetData> PuzzleScene::sheet(const std::string& name) {
+  auto data = sheets::loadSheet(engine(), name);
+  if (data) sheets_.push_back(data);
+  return data;
+}
+
+Sprite* PuzzleScene::newSprite(const layout::SpriteSpec& spec, std::vector<Sequence> sequences, bool visible) {
+  auto sprite = engine().newSprite(sheet(spec.sheet), std::move(sequences));
+  if (sprite->name.empty()) sprite->name = spec.name;
+  sprite->setAnchor(spec.anchor.x, spec.anchor.y);
+  sprite->setPosition(spec.pos.x, spec.pos.y);
+  sprite->setScale(spec.scale);
+  sprite->visible = visible;
+  return addObject(std::move(sprite));
+}
+
+void PuzzleScene::addCompanion(int pieceIndex, DisplayObject* obj) {
+  Piece& p = piece(pieceIndex);
+  p.companions.push_back(obj);
+  followPiece(p);
+}
+
+void PuzzleScene::buildPieces() {
+  for (const layout::PieceSpec& spec : config_.pieces) {
+    Piece p;
+    p.spec = &spec;
+    auto pic = engine().newImage(spec.file, spec.w, spec.h);
+    pic->setPosition(spec.tray.x, spec.tray.y);
+    pic->setScale(spec.trayScale);
+    p.image = pic.get();
+    made_.push_back(std::move(pic));
+    pieces_.push_back(p);
+  }
+}
+
+bool PuzzleScene::allPlaced() const {
+  return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.placed; });
+}
+
+void PuzzleScene::raiseBackButton() {
+  backButton_->toFront();
+  backLabel_->toFront();
+}
+
+void PuzzleScene::playSound(std::string_view file) {
+  for (const auto& [name, id] : sounds_)
+    if (name == file) return engine().playSound(id);
+}
+
+// --- pieces ----------------------------------------------------------------------
+
+void PuzzleScene::attachPiece(Piece& p) {
+  const size_t i = size_t(&p - pieces_.data());
+  p.image->setTouchHandler([this, i](const TouchEvent& e) { return onPieceTouch(pieces_[i], e); });
+}
+
+bool PuzzleScene::onPieceTouch(Piece& p, const TouchEvent& e) {
+  Picture& img = *p.image;
+  switch (e.phase) {
+    case TouchPhase::Began:
+      img.toFront();
+      for (DisplayObject* c : p.companions) c->toFront();
+      engine().setFocus(&img, e.id);
+      p.focusTouch = e.id;
+      p.held = true;
+      playSound(kBoing);
+      p.grab = {e.x - img.x, e.y - img.y};
+      break;
+    case TouchPhase::Moved:
+      if (p.focusTouch == e.id) {
+        img.setPosition(e.x - p.grab.x, e.y - p.grab.y);
+        followPiece(p);
+      }
+      break;
+    case TouchPhase::Ended:
+    case TouchPhase::Cancelled:
+      if (p.focusTouch == e.id) {
+        engine().releaseFocus(e.id);
+        p.focusTouch = -1;
+      }
+      if (e.phase == TouchPhase::Ended) {
+        if (snaps(p)) {
+          snap(p);
+        } else {
+          p.held = false;
+          playSound(kReturn);
+        }
+      }
+      break;
+  }
+  return true;
+}
+
+void PuzzleScene::snap(Piece& p) {
+  const layout::PieceSpec& s = *p.spec;
+  p.image->setPosition(s.snapPos.x, s.snapPos.y);
+  followPiece(p);
+  effects_->sparkleAt({s.sparkle.x, s.sparkle.y});
+  playSound(kChime);
+  if (config_.raiseBackButtonFrom > 0 && s.index >= config_.raiseBackButtonFrom) raiseBackButton();
+  p.image->clearTouchHandler();
+  p.placed = true;
+  if (!showStarted_ && allPlaced()) {
+    showStarted_ = true;
+    onAllPlaced();
+  }
+}
+
+void PuzzleScene::followPiece(Piece& p) {
+  for (DisplayObject* c : p.companions) {
+    c->setPosition(p.image->x, p.image->y);
+    c->xScale = p.image->xScale;
+    c->yScale = p.image->yScale;
+  }
+}
+
+void PuzzleScene::growShrink(Piece& p) {
+  Picture& img = *p.image;
+  const double tray = p.spec->trayScale;
+  double s = img.xScale;
+  if (p.held && s < 1) {
+    s += config_.growStep;
+    if (s > 1) s = 1;
+  } else if (!p.held && s > tray) {
+    s -= config_.shrinkStep;
+    if (s < tray) s = tray;
+  } else {
+    return;
+  }
+  img.setScale(s);
+  followPiece(p);
+}
+
+void PuzzleScene::glide(Piece& p) {
+  if (p.held) return;
+  Picture& img = *p.image;
+  const Vec2 home = p.tray();
+  const double x0 = img.x, y0 = img.y;
+  img.x = glideTowards(img.x, home.x, true);
+  img.y = glideTowards(img.y, home.y, true);
+  img.x = glideTowards(img.x, home.x, false);
+  img.y = glideTowards(img.y, home.y, false);
+  if (img.x != x0 || img.y != y0) followPiece(p);
+}
+
+// --- the per-frame step -----------------------------------------------------------
+
+void PuzzleScene::frameStep() {
+  if (app_.particles) app_.particles->step();
+  if (!config_.showStepOwnsBubbles) {
+    if (bubbleFlag_) bubbleStep();
+    if (showFlag_) {
+      raiseOverlay();
+      showStep();
+    }
+  } else if (showFlag_) {
+    showStep();
+  }
+  for (Piece& p : pieces_) {
+    growShrink(p);
+    glide(p);
+  }
+}
+
+void PuzzleScene::bubbleStep() {
+  Random& rng = engine().random();
+  if (bubbles_.size() < size_t(kMaxBubbles) && rng.whole(7) == 7) {
+    auto pic = engine().newImage("bubble.png", kBubbleSize, kBubbleSize);
+    pic->setPosition(rng.between(kBubbleMinX, kBubbleMaxX), kBubbleStartY);
+    Bubble b;
+    b.image = group_->insert(std::move(pic));
+    const size_t i = bubbles_.size();
+    b.image->setTouchHandler([this, i](const TouchEvent& e) { return onBubble(i, e); });
+    b.speed = rng.whole(2);
+    bubbles_.push_back(b);
+  }
+  for (Bubble& b : bubbles_) b.image->y -= b.speed;
+  for (Bubble& b : bubbles_) b.image->toFront();
+}
+
+bool PuzzleScene::onBubble(size_t index, const TouchEvent& e) {
+  Bubble& b = bubbles_[index];
+  if (e.phase == TouchPhase::Began && !b.popped) {
+    b.popped = true;
+    b.image->visible = false;
+    effects_->popAt({e.x, e.y});
+  }
+  return true;
+}
+
+// --- the back button and leaving ------------------------------------------------
+
+void PuzzleScene::attachBackButton() {
+  backButton_->setTouchHandler([this](const TouchEvent& e) { return onBackButton(e); });
+}
+
+bool PuzzleScene::onBackButton(const TouchEvent& e) {
+  auto setAlpha = [this](double a) { backButton_->alpha = backLabel_->alpha = a; };
+  if (e.phase == TouchPhase::Began) {
+    setAlpha(kPressedAlpha);
+    backActive_ = true;
+    engine().setFocus(backButton_, e.id);
+    playSound(kButton);
+    return true;
+  }
+  if (e.phase == TouchPhase::Moved && backActive_) {
+    setAlpha(insideBackButton(e.x, e.y) ? kPressedAlpha : 1);
+    return true;
+  }
+  engine().releaseFocus(e.id);
+  if (e.phase == TouchPhase::Ended && backActive_) {
+    backActive_ = false;
+    if (insideBackButton(e.x, e.y)) leaveByButton();
+  }
+  return true;
+}
+
+void PuzzleScene::releaseSounds() {
+  Engine& eng = engine();
+  eng.stopAllSounds();
+  for (const auto& [name, id] : sounds_) eng.releaseSound(id);
+  sounds_.clear();
+}
+
+void PuzzleScene::clearParticles() {
+  if (effects_) effects_->clear();
+  if (app_.particles) app_.particles->clear();
+}
+
+void PuzzleScene::leaveCleanUp() {
+  Engine& eng = engine();
+  for (Piece& p : pieces_)
+    if (!p.placed) p.image->clearTouchHandler();
+  if (allPlaced())
+    for (Bubble& b : bubbles_) b.image->clearTouchHandler();
+  if (stepId_) eng.removeFrameListener(stepId_);
+  stepId_ = 0;
+  backButton_->clearTouchHandler();
+  if (attachTimer_) eng.cancelTimer(attachTimer_);
+  attachTimer_ = 0;
+  if (listenId_ && app_.listenforbackId == listenId_) app::detachListenForBack(app_);
+  listenId_ = 0;
+  left_ = true;
+}
+
+void PuzzleScene::leaveByButton() {
+  sheets_.clear();
+  releaseSounds();
+  clearParticles();
+  leaveCleanUp();
+  if (config_.leaveDelayMs > 0) {
+    leaveTimer_ = engine().after(config_.leaveDelayMs, [this] {
+      leaveTimer_ = 0;
+      changeToTitle();
+    });
+  } else {
+    changeToTitle();
+    if (config_.restoreBackButtonAfterLeave) backButton_->alpha = backLabel_->alpha = 1;
+  }
+}
+
+void PuzzleScene::leaveByBackKey() {
+  releaseSounds();
+  clearParticles();
+  leaveCleanUp();
+  changeToTitle();
+}
+
+void PuzzleScene::changeToTitle() { app_.stagehand->changeScene("title", "crossfade"); }
+
+}  // namespace gp::puzzle

@@ -1,0 +1,220 @@
+// The puzzle scene frame every puzzle builds on: backdrop, holes, a tray of
+// pieces with drag, snap and glide-back, the all-placed check, bubbles, the
+// back button, the back key and the clean-up on leaving.
+//
+// A puzzle derives from PuzzleScene, hands it its piece table and tuning in a
+// FrameConfig and fills in the hooks: buildShow() makes its hidden show
+// objects, onAllPlaced() starts the show, showStep() runs it every frame.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_state.h"
+#include "engine/engine.h"
+#include "engine/particles.h"
+#include "puzzle/effects.h"
+#include "puzzle/layout.h"
+#include "scenes/scene_module.h"
+
+namespace gp::puzzle {
+
+inline constexpr double kSnapTolerance = 40;
+inline constexpr int kMaxBubbles = 20;
+inline constexpr double kBubbleSize = 32;
+inline constexpr double kBubbleStartY = 360;
+inline constexpr int kBubbleMinX = 103;
+inline constexpr int kBubbleMaxX = 400;
+inline constexpr Vec2 kSparkleOffset{10, 20};  // E1 is created this far from piece 1's tray place
+inline constexpr double kPressedAlpha = 0.5;
+
+inline constexpr const char* kChime = "chime.wav";
+inline constexpr const char* kApplause = "applause.wav";
+inline constexpr const char* kBoing = "boing2.wav";
+inline constexpr const char* kReturn = "return1.wav";
+inline constexpr const char* kButton = "button.wav";
+inline constexpr std::array<const char*, 5> kFrameSounds{kChime, kApplause, kBoing, kReturn, kButton};
+
+struct FrameConfig {
+  std::span<const layout::PieceSpec> pieces;  // in the order of the all-placed check
+  layout::PictureSpec holes;
+  double growStep = 0.2;
+  double shrinkStep = 0.2;
+  // Puzzles 4 to 13: the show step runs the bubble step and raises the frame
+  // overlay itself, in its own order; the frame does neither.
+  bool showStepOwnsBubbles = false;
+  // Pieces with this index or higher raise the back button and its label on
+  // snapping; 0: none do.
+  int raiseBackButtonFrom = 0;
+  // Puzzle 13: the back button only takes touches this long after the build,
+  // and the change to the title follows the release at once.
+  double backButtonAttachDelayMs = 0;
+  double leaveDelayMs = 200;
+  bool restoreBackButtonAfterLeave = false;
+  // Sounds beyond the frame's five, loaded and released with them.
+  std::vector<std::string> extraSounds;
+};
+
+struct Piece {
+  const layout::PieceSpec* spec = nullptr;
+  Picture* image = nullptr;
+  // Pictures that travel, scale and snap with the piece and are raised right
+  // above it when it is lifted (no touch handler of their own).
+  std::vector<DisplayObject*> companions;
+  bool held = false;
+  bool placed = false;
+  Vec2 grab;            // touch point minus piece position at the press
+  int focusTouch = -1;  // the touch whose focus the piece holds; -1: none
+
+  int index() const { return spec->index; }
+  Vec2 tray() const { return {spec->tray.x, spec->tray.y}; }
+};
+
+struct Bubble {
+  Picture* image = nullptr;
+  int speed = 1;  // units per frame
+  bool popped = false;
+};
+
+class PuzzleScene : public scenes::SceneModule {
+ public:
+  PuzzleScene(app::AppState& app, FrameConfig config);
+  ~PuzzleScene() override;
+
+  // The scene's `new`: builds everything in the frame's order and attaches
+  // listenforback, the back button, the pieces and the per-frame step.
+  std::unique_ptr<Group> create(const scenes::Params& params) final;
+
+  // --- state, for the puzzle and for checks ---------------------------------
+  app::AppState& app() const { return app_; }
+  Engine& engine() const { return engine_; }
+  Group& group() const { return *group_; }
+  std::vector<Piece>& pieces() { return pieces_; }
+  Piece& piece(int index) { return pieces_.at(size_t(index - 1)); }
+  const std::vector<Bubble>& bubbles() const { return bubbles_; }
+  bool bubbleFlag() const { return bubbleFlag_; }
+  bool showFlag() const { return showFlag_; }
+  bool allPlaced() const;
+  bool left() const { return left_; }
+  bool backButtonActive() const { return backActive_; }
+  Effects& effects() { return *effects_; }
+  Picture* backdrop() const { return backdrop_; }
+  Picture* holes() const { return holes_; }
+  Picture* overlay() const { return overlay_; }
+  Picture* backButton() const { return backButton_; }
+  Picture* backLabel() const { return backLabel_; }
+  const FrameConfig& config() const { return config_; }
+
+  // One per-frame step (attached to the frame clock while the scene lives).
+  void frameStep();
+  // The bubble step: perhaps a new bubble, every bubble up by its speed, all
+  // raised in the order of making.
+  void bubbleStep();
+
+ protected:
+  // --- hooks ---------------------------------------------------------------
+  // Makes the puzzle's scene and show objects (through addObject/newPicture/
+  // newSprite), hidden where they wait for the show. Runs after the frame
+  // objects and pieces exist and before the emitters are made.
+  virtual void buildShow() = 0;
+  // Makes the puzzle's own emitters, after E1 and E3.
+  virtual void buildEmitters() {}
+  // Everything made for the scene, bottom to top. The default is the frame's
+  // rule: backdrop, holes, overlay, back button, label, pieces by index, the
+  // puzzle's objects in the order made, E1, E3, the puzzle's emitters.
+  virtual std::vector<DisplayObject*> drawingOrder();
+  // Runs once, right after the snap that placed the last piece.
+  virtual void onAllPlaced() = 0;
+  // Runs every frame while the show flag is set (see FrameConfig for what
+  // the frame does around it).
+  virtual void showStep() = 0;
+
+  // --- helpers for puzzles ---------------------------------------------------
+  // Keeps a new object for insertion in drawing order; returns it.
+  template <class T>
+  T* addObject(std::unique_ptr<T> obj) {
+    T* raw = obj.get();
+    made_.push_back(std::unique_ptr<DisplayObject>(std::move(obj)));
+    puzzleObjects_.push_back(raw);
+    return raw;
+  }
+  template <class T>
+  T* addEmitter(std::unique_ptr<T> obj) {
+    T* raw = obj.get();
+    made_.push_back(std::unique_ptr<DisplayObject>(std::move(obj)));
+    puzzleEmitters_.push_back(raw);
+    return raw;
+  }
+  Picture* newPicture(const layout::PictureSpec& spec, bool visible);
+  // A sprite from the named sheet (kept until the scene drops its sheets).
+  Sprite* newSprite(const layout::SpriteSpec& spec, std::vector<Sequence> sequences, bool visible);
+  std::shared_ptr<const SheetData> sheet(const std::string& name);
+  void addCompanion(int pieceIndex, DisplayObject* obj);
+  const std::vector<DisplayObject*>& puzzleObjects() const { return puzzleObjects_; }
+  const std::vector<DisplayObject*>& puzzleEmitters() const { return puzzleEmitters_; }
+
+  void setBubbleFlag() { bubbleFlag_ = true; }
+  void setShowFlag() { showFlag_ = true; }
+  void raiseOverlay() { overlay_->toFront(); }
+  void raiseBackButton();  // the button, then its label
+  void playSound(std::string_view file);
+
+ private:
+  std::unique_ptr<Picture> placedPicture(const layout::PictureSpec& spec);
+  Picture* framePicture(const layout::PictureSpec& spec);
+  void buildPieces();
+  void attachPiece(Piece& p);
+  void attachBackButton();
+  bool onPieceTouch(Piece& p, const TouchEvent& e);
+  void snap(Piece& p);
+  void followPiece(Piece& p);
+  void growShrink(Piece& p);
+  void glide(Piece& p);
+  bool onBackButton(const TouchEvent& e);
+  bool onBubble(size_t index, const TouchEvent& e);
+  void releaseSounds();
+  void clearParticles();
+  void leaveCleanUp();
+  void leaveByButton();
+  void leaveByBackKey();
+  void changeToTitle();
+  void reset();
+
+  app::AppState& app_;
+  Engine& engine_;  // outlives the module (the registry lives in it); the app state may not
+  FrameConfig config_;
+
+  Group* group_ = nullptr;  // owned by the scene manager once create() returns
+  std::vector<std::unique_ptr<DisplayObject>> made_;  // until inserted
+  Picture* backdrop_ = nullptr;
+  Picture* holes_ = nullptr;
+  Picture* overlay_ = nullptr;
+  Picture* backButton_ = nullptr;
+  Picture* backLabel_ = nullptr;
+  std::vector<DisplayObject*> puzzleObjects_;
+  std::vector<DisplayObject*> puzzleEmitters_;
+  std::unique_ptr<Effects> effects_;
+  Emitter* sparkleEmitter_ = nullptr;
+  Emitter* splatEmitter_ = nullptr;
+  std::vector<std::shared_ptr<const SheetData>> sheets_;
+  std::vector<std::pair<std::string, SoundId>> sounds_;
+
+  std::vector<Piece> pieces_;
+  std::vector<Bubble> bubbles_;
+  bool bubbleFlag_ = false;
+  bool showFlag_ = false;
+  bool showStarted_ = false;
+  bool backActive_ = false;
+  bool left_ = false;
+
+  ListenerId stepId_ = 0;
+  ListenerId listenId_ = 0;
+  TimerId attachTimer_ = 0;
+  TimerId leaveTimer_ = 0;  // timers are cancelled when the module goes
+};
+
+}  // namespace gp::puzzle

@@ -1,0 +1,72 @@
+#include "puzzles/puzzle1.h"
+
+#include "puzzles/puzzle1_layout.h"
+
+namespace gp::puzzle1 {
+
+namespace {
+
+constexpr int kSparklePiece = 4;  // the sun
+
+template <size_t N>
+Sequence sequence(const char* name, const std::array<int, N>& frames, int time, int loops) {
+  return {name, std::vector<int>(frames.begin(), frames.end()), double(time), loops};
+}
+
+puzzle::FrameConfig frameConfig() {
+  puzzle::FrameConfig c;
+  c.pieces = kPieces;
+  c.holes = kHoles;
+  c.growStep = kGrowStep;
+  c.shrinkStep = kShrinkStep;
+  return c;
+}
+
+}  // namespace
+
+Puzzle1::Puzzle1(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+
+void Puzzle1::buildShow() {
+  c_ = k_ = 0;
+  cover_ = newPicture(kCover, false);
+  body_ = newPicture(kBody, false);
+  tyres_ = newSprite(kTyres, {sequence("drive", kDriveFrames, kDriveTime, 0)}, false);
+  arm_ = newSprite(kArm, {sequence("liftit", kLiftFrames, kLiftTime, 1)}, false);
+  eye_ = newSprite(kEye, {sequence("blink", kBlinkFrames, kBlinkTime, 1)}, false);
+}
+
+void Puzzle1::onAllPlaced() {
+  setBubbleFlag();
+  piece(1).image->visible = false;
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{cover_, body_, eye_, tyres_, arm_}) o->visible = true;
+  const auto sun = kPieces[kSparklePiece - 1].snapPos;
+  effects().moveSparkle({sun.x, sun.y});
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{body_, tyres_, arm_, eye_}) o->toFront();
+  raiseOverlay();
+  setShowFlag();
+  tyres_->play();
+  eye_->play();
+  playSound(puzzle::kApplause);
+}
+
+void Puzzle1::showStep() {
+  raiseOverlay();
+  if (body_->x <= kDriveEndX) return;
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{body_, eye_, tyres_, arm_}) o->x -= kDriveStep;
+  ++c_;
+  Picture& sun = *piece(kSparklePiece).image;
+  if (k_ < kRocks) {
+    if (c_ < 16) {
+      sun.rotation += kSunTurn;
+    } else if (c_ < 44) {
+      sun.rotation -= kSunTurn;
+    } else if (c_ > 44) {
+      c_ = -14;
+      ++k_;
+      effects().sparkle();
+    }
+  }
+  if (k_ == kRocks) sun.rotation = 0;
+}
+
+}  // namespace gp::puzzle1

@@ -1,0 +1,94 @@
+// The real game, headless, started straight into `puzzle1` and run until the
+// scene is on screen (the crossfade ends at frame 165), with touch helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "puzzles/puzzle1.h"
+#include "puzzles/puzzle1_layout.h"
+#include "replay/replay.h"
+
+namespace gp::testing {
+
+class PuzzleSession : public ::testing::Test {
+ protected:
+  static constexpr int kOnScreen = 170;
+
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = std::filesystem::temp_directory_path() /
+          (std::string("gp-puzzle-") + info->test_suite_name() + "-" + info->name());
+    std::filesystem::remove_all(dir);
+    replay::Options o;
+    o.scene = "puzzle1";
+    o.settingsDir = dir.string();
+    o.assetDir = GP_ASSET_DIR;
+    s = std::make_unique<replay::Session>(o);
+    s->steps(kOnScreen);
+    scene = dynamic_cast<puzzle1::Puzzle1*>(s->engine().modules().get("puzzle1"));
+    ASSERT_NE(scene, nullptr);
+  }
+  void TearDown() override {
+    s.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  Engine& engine() { return s->engine(); }
+  int64_t frame() { return s->engine().frame(); }
+  puzzle::Piece& piece(int k) { return scene->piece(k); }
+  Vec2 at(int k) { return {piece(k).image->x, piece(k).image->y}; }
+
+  // Plays of `file` traced from frame `since` on.
+  int sounds(const std::string& file, int64_t since = 0) {
+    int n = 0;
+    for (const auto& e : s->trace().named("sound"))
+      if (e["file"] == file && e["frame"].get<int64_t>() >= since) ++n;
+    return n;
+  }
+  int events(const std::string& name, int64_t since = 0) {
+    int n = 0;
+    for (const auto& e : s->trace().named(name))
+      if (e["frame"].get<int64_t>() >= since) ++n;
+    return n;
+  }
+
+  // Presses piece k where it stands (grab offset 0), moves it to `to` and
+  // releases it there: three frames.
+  void drop(int k, Vec2 to) {
+    const Vec2 p = at(k);
+    s->down(p.x, p.y);
+    s->step();
+    s->move(to.x, to.y);
+    s->step();
+    s->up(to.x, to.y);
+    s->step();
+  }
+  void dropOnPlace(int k) {
+    const auto c = piece(k).spec->snapCentre;
+    drop(k, {c.x, c.y});
+  }
+  // Places every piece; the last snap is in the frame returned (show frame 1).
+  int64_t complete() {
+    for (int k = 1; k <= 4; ++k) dropOnPlace(k);
+    return frame();
+  }
+  // True once the scene manager has been asked for the title: the title module
+  // is loading, or (while it does not exist yet) the manager's missing-module alert.
+  bool titleRequested() {
+    if (engine().modules().isLoaded("title")) return true;
+    for (const auto& e : s->trace().named("alert"))
+      if (e["text"].get<std::string>().find("'title'") != std::string::npos) return true;
+    return false;
+  }
+  void cancel(double x, double y) { s->apply({0, "cancel", x, y, 0, {}, {}, 0}); }
+
+  std::filesystem::path dir;
+  std::unique_ptr<replay::Session> s;
+  puzzle1::Puzzle1* scene = nullptr;
+};
+
+}  // namespace gp::testing
