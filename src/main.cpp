@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/game.h"
 #include "backend/sdl/sdl_app.h"
 
 namespace {
@@ -32,6 +33,7 @@ bool parseSize(const char* s, int& w, int& h) {
 
 int main(int argc, char** argv) {
   gp::AppOptions opts;
+  gp::app::StartOptions start;
   opts.processStart = kProcessStart;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -43,11 +45,11 @@ int main(int argc, char** argv) {
     } else if (a == "--store-flag" && hasValue) {
       const std::string flag = argv[++i];
       if (flag == "googleplus")
-        opts.start.googleplus = true;
+        start.googleplus = true;
       else
-        opts.start.storeFlag = flag;
+        start.storeFlag = flag;
     } else if (a == "--settings" && hasValue) {
-      opts.start.settingsDir = argv[++i];
+      start.settingsDir = argv[++i];
     } else if (a == "--help" || a == "-h") {
       usage();
       return 0;
@@ -58,5 +60,6 @@ int main(int argc, char** argv) {
   }
   if (const char* v = std::getenv("GP_EXIT_AFTER_FIRST_FRAME"); v && *v && std::strcmp(v, "0") != 0)
     opts.exitAfterFirstFrame = true;
+  opts.start = [&start](gp::Engine& engine) -> std::shared_ptr<void> { return gp::app::startGame(engine, start); };
   return gp::runApp(opts);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <SDL_image.h>
 
 #include "backend/headless/headless.h"
+#include "backend/sdl/soft_raster.h"
 #include "engine/display.h"
 
 namespace gp {
@@ -28,7 +30,8 @@ Rgb rgb(uint32_t argb) { return {int(argb >> 16 & 255), int(argb >> 8 & 255), in
                                        << "," << want.g << "," << want.b << ")";
 }
 
-class HeadlessRender : public ::testing::Test {
+// Every case runs on both software paths.
+class HeadlessRender : public ::testing::TestWithParam<HeadlessRaster> {
  protected:
   static void SetUpTestSuite() {
     char tmpl[] = "/tmp/gp-backend-XXXXXX";
@@ -59,10 +62,10 @@ class HeadlessRender : public ::testing::Test {
   Rgb at(Vec2 p) { return rgb(display.pixel(int(std::floor(p.x)), int(std::floor(p.y)))); }
 
   static inline fs::path dir_;
-  HeadlessDisplay display{200, 120};
+  HeadlessDisplay display{200, 120, GetParam()};
 };
 
-TEST_F(HeadlessRender, FillsRectAtItsPixels) {
+TEST_P(HeadlessRender, FillsRectAtItsPixels) {
   ASSERT_TRUE(display.ok()) << display.error();
   Renderer& r = display.renderer();
   r.beginFrame({0, 0, 0, 1});
@@ -79,7 +82,7 @@ TEST_F(HeadlessRender, FillsRectAtItsPixels) {
   EXPECT_TRUE(near(rgb(display.pixel(110, 20)), {128, 128, 128}, 2));
 }
 
-TEST_F(HeadlessRender, PictureFollowsTheFullAffineTransform) {
+TEST_P(HeadlessRender, PictureFollowsTheFullAffineTransform) {
   ASSERT_TRUE(display.ok()) << display.error();
   TexturePtr tex = load("quads.png");
   ASSERT_TRUE(tex);
@@ -125,12 +128,12 @@ TEST_F(HeadlessRender, PictureFollowsTheFullAffineTransform) {
   EXPECT_TRUE(near(at({30, 30}), {0, 0, 128}, 4));
 }
 
-TEST_F(HeadlessRender, AddLightensAndSubtractDarkens) {
+TEST_P(HeadlessRender, AddLightensAndSubtractDarkens) {
   ASSERT_TRUE(display.ok()) << display.error();
   TexturePtr quads = load("quads.png");
   TexturePtr halo = load("halo.png");
   ASSERT_TRUE(quads && halo);
-  Renderer& r = display.renderer();
+  SdlRenderer& r = display.renderer();
   const Rgb grey{128, 128, 128};
   const Quad box = boxQuad(Affine::translate(20, 20) * Affine::scale(2, 2), 0, 0, 32, 32);
   const Vec2 red{36, 36}, white{68, 68};
@@ -152,6 +155,9 @@ TEST_F(HeadlessRender, AddLightensAndSubtractDarkens) {
     EXPECT_LT(c.r + c.g + c.b, 3 * 128 - 60);
   }
   EXPECT_TRUE(near(at(white), {0, 0, 0}, 2));
+  if (r.subtractSupported()) {
+    EXPECT_TRUE(near(at(red), {0, 128, 128}, 2));
+  }
 
   // Transparent texels leave the background alone under every blend mode;
   // half-transparent ones lighten under Add and darken under Subtract.
@@ -184,7 +190,7 @@ TEST_F(HeadlessRender, AddLightensAndSubtractDarkens) {
   EXPECT_NEAR(dimmed.b, 128, 2);
 }
 
-TEST_F(HeadlessRender, RendersTextAndReportsMissingFonts) {
+TEST_P(HeadlessRender, RendersTextAndReportsMissingFonts) {
   ASSERT_TRUE(display.ok()) << display.error();
   SdlRenderer& r = display.renderer();
   std::string err;
@@ -241,7 +247,7 @@ TEST_F(HeadlessRender, RendersTextAndReportsMissingFonts) {
   EXPECT_NE(err.find("nothing.png"), std::string::npos) << err;
 }
 
-TEST_F(HeadlessRender, SavesTheFrameAsPng) {
+TEST_P(HeadlessRender, SavesTheFrameAsPng) {
   ASSERT_TRUE(display.ok()) << display.error();
   Renderer& r = display.renderer();
   r.beginFrame({0, 0, 1, 1});
@@ -262,6 +268,46 @@ TEST_F(HeadlessRender, SavesTheFrameAsPng) {
   SDL_FreeSurface(back);
   EXPECT_FALSE(display.savePng("/nonexistent/dir/frame.png", err));
 }
+
+// Striping the rows over threads must not change a single pixel.
+TEST(SoftCanvas, ThreadedDrawingMatchesOneThread) {
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 24, 24, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x)
+      static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] = Uint32(x * 10) << 24 | Uint32(y * 10) << 16 | 0x8040u;
+  SoftImage img = toSoftImage(pic);
+  SDL_FreeSurface(pic);
+  auto draw = [&](int threads) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 301, 203, 32, SDL_PIXELFORMAT_ARGB8888);
+    {
+      SoftCanvas canvas(s, threads);
+      canvas.clear({0.3, 0.3, 0.3, 1});
+      for (int i = 0; i < 200; ++i) {
+        const Affine m = Affine::translate(i * 7 % 320 - 10, i * 13 % 220 - 10) * Affine::rotate(i * 17) *
+                         Affine::scale(1 + i % 5, i % 3 ? 2 : -1.5);
+        const BlendMode mode = i % 7 == 0 ? BlendMode::Add : i % 11 == 0 ? BlendMode::Subtract : BlendMode::Normal;
+        if (i % 4 == 0)
+          canvas.quad(nullptr, nullptr, {}, boxQuad(m, 0, 0, 10, 10), {0.9, 0.2, 0.4, 0.6}, mode);
+        else
+          canvas.quad(nullptr, &img, {2, 2, 20, 20}, boxQuad(m, 0, 0, 20, 20), {1, 0.8, 0.6, 0.9}, mode);
+      }
+      canvas.flush();
+    }
+    std::vector<Uint32> px(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + s->h * s->pitch / 4);
+    SDL_FreeSurface(s);
+    return px;
+  };
+  const std::vector<Uint32> one = draw(1);
+  EXPECT_EQ(draw(3), one);
+  EXPECT_EQ(draw(8), one);
+  EXPECT_NE(std::count(one.begin(), one.end(), one[0]), std::ptrdiff_t(one.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Raster, HeadlessRender,
+                         ::testing::Values(HeadlessRaster::Direct, HeadlessRaster::SdlSoftware),
+                         [](const auto& info) {
+                           return info.param == HeadlessRaster::Direct ? "Direct" : "SdlSoftware";
+                         });
 
 }  // namespace
 }  // namespace gp

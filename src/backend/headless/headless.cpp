@@ -7,11 +7,16 @@
 
 namespace gp {
 
-HeadlessDisplay::HeadlessDisplay(int width, int height) {
+HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
     error_ = std::string("cannot create a ") + std::to_string(width) + "x" + std::to_string(height) +
              " surface: " + SDL_GetError();
+    return;
+  }
+  SDL_FillRect(surface_, nullptr, 0xff000000u);
+  if (raster == HeadlessRaster::Direct) {
+    renderer_ = std::make_unique<SdlRenderer>(surface_);
     return;
   }
   sdl_ = SDL_CreateSoftwareRenderer(surface_);
@@ -30,7 +35,7 @@ HeadlessDisplay::~HeadlessDisplay() {
 
 uint32_t HeadlessDisplay::pixel(int x, int y) {
   if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
-  if (sdl_) SDL_RenderFlush(sdl_);
+  if (renderer_) renderer_->endFrame();
   const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
   uint32_t v;
   std::memcpy(&v, row + 4 * x, 4);
@@ -42,7 +47,7 @@ bool HeadlessDisplay::savePng(const std::string& path, std::string& error) {
     error = "no surface: " + error_;
     return false;
   }
-  if (sdl_) SDL_RenderFlush(sdl_);
+  if (renderer_) renderer_->endFrame();
   if (IMG_SavePNG(surface_, path.c_str()) != 0) {
     error = "cannot write " + path + ": " + IMG_GetError();
     return false;

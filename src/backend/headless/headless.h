@@ -13,11 +13,16 @@
 
 namespace gp {
 
-// An ARGB surface with SDL's software renderer over it. Needs no video
-// subsystem, window or display.
+// How a HeadlessDisplay draws: our rasteriser straight into the surface
+// (fast, exact blend modes), or SDL's software renderer over it (the code path
+// of a window without graphics acceleration).
+enum class HeadlessRaster { Direct, SdlSoftware };
+
+// An ARGB surface with a renderer over it. Needs no video subsystem, window or
+// display.
 class HeadlessDisplay {
  public:
-  HeadlessDisplay(int width, int height);
+  HeadlessDisplay(int width, int height, HeadlessRaster raster = HeadlessRaster::Direct);
   ~HeadlessDisplay();
   HeadlessDisplay(const HeadlessDisplay&) = delete;
   HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;

@@ -18,6 +18,7 @@
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_platform.h"
 #include "backend/sdl/sdl_renderer.h"
+#include "backend/sdl/soft_raster.h"
 #include "engine/engine.h"
 
 namespace gp {
@@ -56,6 +57,7 @@ class App {
   bool init();
   void handle(const SDL_Event& e);
   void refit();
+  void present();
   void toggleFullscreen();
   void setMinimised(bool m);
   void sendTouch(int id, TouchPhase phase, double px, double py);
@@ -64,13 +66,13 @@ class App {
 
   AppOptions opts_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdl_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;  // null: drawing into the window surface
   bool vsync_ = false;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SdlAudio> audio_;
   SdlPlatform platform_;
   std::unique_ptr<Engine> engine_;
-  std::unique_ptr<app::Game> game_;
+  std::shared_ptr<void> game_;
 
   bool quit_ = false;
   bool minimised_ = false;
@@ -109,16 +111,32 @@ bool App::init() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 240, 160);
-  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_) {
-    std::fprintf(stderr, "gravelpup: cannot create a renderer: %s\n", SDL_GetError());
-    return false;
+  // Accelerated with vsync, else accelerated, else our rasteriser on the
+  // window surface (SDL_RENDER_DRIVER=software asks for that directly), else
+  // SDL's software renderer.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (!driver || SDL_strcasecmp(driver, "software") != 0) {
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  renderer_ = std::make_unique<SdlRenderer>(sdl_);
+  if (!sdl_) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface && softRasterTarget(surface)) {
+      renderer_ = std::make_unique<SdlRenderer>(surface);
+    } else {
+      sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!sdl_) {
+        std::fprintf(stderr, "gravelpup: cannot create a renderer: %s\n", SDL_GetError());
+        return false;
+      }
+    }
+  }
+  if (sdl_) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    renderer_ = std::make_unique<SdlRenderer>(sdl_);
+  }
   audio_ = std::make_unique<SdlAudio>();
 
   EngineServices services;
@@ -133,12 +151,20 @@ bool App::init() {
   services.epochSeconds = std::chrono::duration<double>(wall).count();
   services.seed = static_cast<uint32_t>(std::time(nullptr));
   engine_ = std::make_unique<Engine>(services);
-  game_ = app::startGame(*engine_, opts_.start);
+  if (opts_.start) game_ = opts_.start(*engine_);
   return true;
 }
 
 void App::refit() {
+  if (!sdl_) renderer_->retarget(SDL_GetWindowSurface(window_));
   engine_->setOutputSize(renderer_->outputWidth(), renderer_->outputHeight());
+}
+
+void App::present() {
+  if (sdl_)
+    SDL_RenderPresent(sdl_);
+  else
+    SDL_UpdateWindowSurface(window_);
 }
 
 void App::toggleFullscreen() {
@@ -289,7 +315,7 @@ int App::run() {
     if (backlog >= kStepMs) backlog = std::fmod(backlog, kStepMs);  // a stall: drop it
 
     engine_->render();
-    SDL_RenderPresent(sdl_);
+    present();
     if (first) {
       first = false;
       if (opts_.exitAfterFirstFrame) {

@@ -1,5 +1,8 @@
 #include "backend/sdl/sdl_audio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include <SDL.h>
@@ -18,18 +21,45 @@ class MixClip : public SoundClip {
   Mix_Chunk* chunk;
 };
 
+// Silences stderr for its lifetime: sound libraries (ALSA above all) print
+// several lines of their own while SDL probes for a device.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 SdlAudio::SdlAudio() {
   std::string why;
-  subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (!subsystem_) {
-    why = SDL_GetError();
-  } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    why = Mix_GetError();
-  } else {
-    open_ = true;
-    Mix_AllocateChannels(16);
+  {
+    QuietStderr quiet;
+    subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!subsystem_) {
+      why = SDL_GetError();
+    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      why = Mix_GetError();
+    } else {
+      open_ = true;
+      Mix_AllocateChannels(16);
+    }
   }
   if (!open_) std::fprintf(stderr, "gravelpup: no audio device (%s); running silent\n", why.c_str());
 }

@@ -6,24 +6,26 @@
 
 #include <SDL_image.h>
 
+#include "backend/sdl/soft_raster.h"
+
 namespace gp {
 namespace {
 
-class SdlTexture : public Texture {
+class SdlTexture : public Texture, public std::enable_shared_from_this<SdlTexture> {
  public:
-  SdlTexture(SDL_Texture* t, int w, int h, std::string src, std::weak_ptr<bool> alive)
-      : tex(t), source(std::move(src)), alive_(std::move(alive)) {
+  SdlTexture(int w, int h, std::string src, std::weak_ptr<bool> alive) : source(std::move(src)), alive_(std::move(alive)) {
     width = w;
     height = h;
   }
   ~SdlTexture() override {
     // Once the renderer is gone SDL_DestroyRenderer owns the cleanup.
     if (alive_.expired()) return;
-    SDL_DestroyTexture(tex);
+    if (tex) SDL_DestroyTexture(tex);
     if (premul) SDL_DestroyTexture(premul);
   }
-  SDL_Texture* tex;
-  std::string source;                   // picture file; empty for text
+  SDL_Texture* tex = nullptr;  // SDL_Renderer mode
+  SoftImage soft;              // surface mode
+  std::string source;          // picture file; empty for text
   mutable SDL_Texture* premul = nullptr;  // premultiplied twin for the Subtract fallback
   mutable bool premulTried = false;
 
@@ -49,29 +51,43 @@ std::string boldSibling(const std::string& file) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), alive_(std::make_shared<bool>(true)) {
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  ttfReady_ = TTF_Init() == 0;
-
-  // Probe once whether this renderer can subtract; the software renderer cannot.
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  initCommon();
+  // Probe once whether this renderer can subtract; SDL's software renderer cannot.
+  // dst - src * srcA on colour, dst alpha kept (dstA - 0). SDL's OpenGL
+  // renderer needs the same operation for colour and alpha.
   const SDL_BlendMode sub = SDL_ComposeCustomBlendMode(
       SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT,
-      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-  if (SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
-    if (SDL_SetTextureBlendMode(probe, sub) == 0 && SDL_SetRenderDrawBlendMode(renderer_, sub) == 0)
-      subtract_ = sub;
-    SDL_DestroyTexture(probe);
-  }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
   white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
   if (white_) {
     const Uint32 px = 0xffffffff;
     SDL_UpdateTexture(white_, nullptr, &px, 4);
+    if (SDL_SetTextureBlendMode(white_, sub) == 0) subtract_ = sub;
+    SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
   }
   SDL_ClearError();
 }
 
+SdlRenderer::SdlRenderer(SDL_Surface* target, int threads)
+    : target_(target), canvas_(std::make_unique<SoftCanvas>(target, threads)) {
+  initCommon();
+}
+
+void SdlRenderer::retarget(SDL_Surface* target) {
+  if (!canvas_) return;
+  canvas_->retarget(target);
+  target_ = target;
+}
+
+void SdlRenderer::initCommon() {
+  alive_ = std::make_shared<bool>(true);
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  ttfReady_ = TTF_Init() == 0;
+}
+
 SdlRenderer::~SdlRenderer() {
+  canvas_.reset();
   alive_.reset();
   if (white_) SDL_DestroyTexture(white_);
   for (auto& [key, f] : fonts_)
@@ -79,10 +95,36 @@ SdlRenderer::~SdlRenderer() {
   if (ttfReady_) TTF_Quit();
 }
 
-TexturePtr SdlRenderer::wrap(SDL_Texture* tex, int w, int h, std::string source) {
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  return std::make_shared<SdlTexture>(tex, w, h, std::move(source), alive_);
+TexturePtr SdlRenderer::fromSurface(SDL_Surface* surface, int logicalW, const std::string& source,
+                                    std::string& error) {
+  auto t = std::make_shared<SdlTexture>(logicalW, surface->h, source, alive_);
+  if (target_) {
+    t->soft = toSoftImage(surface);
+    SDL_FreeSurface(surface);
+    if (t->soft.pixels.empty()) {
+      error = "cannot convert " + (source.empty() ? std::string("text") : source) + ": " + SDL_GetError();
+      return nullptr;
+    }
+    return t;
+  }
+  t->tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (!t->tex) {
+    error = "cannot create a texture for " + (source.empty() ? std::string("text") : source) + ": " + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t->tex, SDL_ScaleModeLinear);
+  return t;
+}
+
+TexturePtr SdlRenderer::loadTexture(const std::string& path, std::string& error) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) {
+    error = "cannot load picture " + path + ": " + IMG_GetError();
+    return nullptr;
+  }
+  return fromSurface(s, s->w, path, error);
 }
 
 SDL_Texture* SdlRenderer::premultiplied(const std::string& source) {
@@ -97,17 +139,6 @@ SDL_Texture* SdlRenderer::premultiplied(const std::string& source) {
   SDL_FreeSurface(s);
   if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   return tex;
-}
-
-TexturePtr SdlRenderer::loadTexture(const std::string& path, std::string& error) {
-  SDL_Texture* tex = IMG_LoadTexture(renderer_, path.c_str());
-  if (!tex) {
-    error = "cannot load picture " + path + ": " + IMG_GetError();
-    return nullptr;
-  }
-  int w = 0, h = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
-  return wrap(tex, w, h, path);
 }
 
 TTF_Font* SdlRenderer::font(const TextStyle& style, std::string& error) {
@@ -145,14 +176,13 @@ TexturePtr SdlRenderer::renderText(const std::string& utf8, const TextStyle& sty
   if (!f) return nullptr;
   if (utf8.empty()) {
     // Nothing to draw, but keep the line height so layouts stay put.
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
-    if (!tex) {
-      error = std::string("cannot create a texture: ") + SDL_GetError();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, TTF_FontHeight(f), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+      error = std::string("cannot create a surface: ") + SDL_GetError();
       return nullptr;
     }
-    const Uint32 clear = 0;
-    SDL_UpdateTexture(tex, nullptr, &clear, 4);
-    return wrap(tex, 0, TTF_FontHeight(f));
+    SDL_FillRect(s, nullptr, 0);
+    return fromSurface(s, 0, "", error);
   }
   const SDL_Color fg{channel(style.color.r), channel(style.color.g), channel(style.color.b),
                      channel(style.color.a)};
@@ -163,17 +193,14 @@ TexturePtr SdlRenderer::renderText(const std::string& utf8, const TextStyle& sty
     error = "cannot render text \"" + utf8 + "\": " + TTF_GetError();
     return nullptr;
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
-  const int w = s->w, h = s->h;
-  SDL_FreeSurface(s);
-  if (!tex) {
-    error = std::string("cannot create a text texture: ") + SDL_GetError();
-    return nullptr;
-  }
-  return wrap(tex, w, h);
+  return fromSurface(s, s->w, "", error);
 }
 
 void SdlRenderer::beginFrame(Color clear) {
+  if (canvas_) {
+    canvas_->clear(clear);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
   SDL_RenderClear(renderer_);
@@ -217,31 +244,45 @@ void SdlRenderer::drawTexture(const Texture& tex, const SrcRect& src, const Quad
                               BlendMode blend) {
   const auto* t = dynamic_cast<const SdlTexture*>(&tex);
   if (!t || tex.width <= 0 || tex.height <= 0 || src.w <= 0 || src.h <= 0) return;
+  if (canvas_) {
+    canvas_->quad(t->shared_from_this(), &t->soft, src, dst, tint, blend);
+    return;
+  }
   if (blend == BlendMode::Subtract && !subtractSupported() && !t->premulTried && !t->source.empty()) {
     t->premulTried = true;
     t->premul = premultiplied(t->source);
   }
-  const float u0 = static_cast<float>(src.x / tex.width), v0 = static_cast<float>(src.y / tex.height);
-  const float u1 = static_cast<float>((src.x + src.w) / tex.width);
-  const float v1 = static_cast<float>((src.y + src.h) / tex.height);
+  int w = 0, h = 0;
+  SDL_QueryTexture(t->tex, nullptr, nullptr, &w, &h);
+  const float u0 = static_cast<float>(src.x / w), v0 = static_cast<float>(src.y / h);
+  const float u1 = static_cast<float>((src.x + src.w) / w), v1 = static_cast<float>((src.y + src.h) / h);
   const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
   geometry(t->tex, t->premul, uv, dst, tint, blend);
 }
 
 void SdlRenderer::fillQuad(const Quad& dst, Color color, BlendMode blend) {
+  if (canvas_) {
+    canvas_->quad(nullptr, nullptr, {}, dst, color, blend);
+    return;
+  }
   static const float kUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
   geometry(white_, nullptr, kUv, dst, color, blend);
 }
 
-void SdlRenderer::endFrame() { SDL_RenderFlush(renderer_); }
+void SdlRenderer::endFrame() {
+  if (canvas_) canvas_->flush();
+  if (renderer_) SDL_RenderFlush(renderer_);
+}
 
 int SdlRenderer::outputWidth() const {
+  if (target_) return target_->w;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return w;
 }
 
 int SdlRenderer::outputHeight() const {
+  if (target_) return target_->h;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return h;

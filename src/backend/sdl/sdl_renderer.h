@@ -1,12 +1,11 @@
-// The engine's Renderer over an SDL_Renderer: a window's renderer or a
-// software renderer drawing into a surface.
+// The engine's Renderer on SDL: over an SDL_Renderer (a window's, accelerated
+// or software), or straight into an ARGB8888 surface with our own rasteriser.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -15,12 +14,17 @@
 
 namespace gp {
 
+class SoftCanvas;
+
 class SdlRenderer : public Renderer {
  public:
-  // Does not take ownership of `renderer`; it must outlive this object.
+  // Draws through `renderer` (not owned; it must outlive this object).
   // Textures still held elsewhere after this object dies are left to
   // SDL_DestroyRenderer.
   explicit SdlRenderer(SDL_Renderer* renderer);
+  // Draws into `target` (ARGB8888 or XRGB8888, not owned) with our software
+  // rasteriser, on `threads` threads (<= 0: one per core, at most 8).
+  explicit SdlRenderer(SDL_Surface* target, int threads = 0);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -37,9 +41,11 @@ class SdlRenderer : public Renderer {
   int outputHeight() const override;
 
   // True when Subtract is real subtraction; false when it falls back to a
-  // darkening multiply.
-  bool subtractSupported() const { return subtract_ != SDL_BLENDMODE_INVALID; }
+  // darkening multiply (SDL renderers without custom blend modes).
+  bool subtractSupported() const { return target_ || subtract_ != SDL_BLENDMODE_INVALID; }
   SDL_Renderer* sdl() const { return renderer_; }
+  // Surface mode: draw into `target` from now on (a window surface after a resize).
+  void retarget(SDL_Surface* target);
 
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
   static constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
@@ -48,19 +54,22 @@ class SdlRenderer : public Renderer {
   // file, face index, pixel size, script, right-to-left, synthetic bold
   using FontKey = std::tuple<std::string, int, int, std::string, bool, bool>;
 
-  TexturePtr wrap(SDL_Texture* tex, int w, int h, std::string source = "");
+  void initCommon();
+  // Takes ownership of `surface`; `logicalW` may be smaller than its width (empty text).
+  TexturePtr fromSurface(SDL_Surface* surface, int logicalW, const std::string& source, std::string& error);
   TTF_Font* font(const TextStyle& style, std::string& error);
   SDL_Texture* premultiplied(const std::string& source);
   void geometry(SDL_Texture* tex, SDL_Texture* premul, const float* uv, const Quad& dst, Color c,
                 BlendMode blend);
 
-  SDL_Renderer* renderer_;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* target_ = nullptr;
+  std::unique_ptr<SoftCanvas> canvas_;
   std::shared_ptr<bool> alive_;  // textures check it before destroying themselves
   bool ttfReady_ = false;
   SDL_BlendMode subtract_ = SDL_BLENDMODE_INVALID;
   SDL_Texture* white_ = nullptr;  // 1x1, for fills (untextured geometry ignores blend modes in software)
   std::map<FontKey, TTF_Font*> fonts_;  // null entries: files that failed to open
-  std::vector<SDL_Vertex> verts_;
 };
 
 }  // namespace gp

@@ -1,0 +1,332 @@
+#include "backend/sdl/soft_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gp {
+namespace {
+
+constexpr uint32_t kRB = 0x00ff00ffu;
+constexpr int kStripe = 16;  // rows per stripe when drawing on several threads
+
+uint32_t toByte(double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+uint32_t toWeight(double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 256.0)); }
+
+// a + (b - a) * f / 256 on all four channels; f in 0..255.
+[[gnu::always_inline]] inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
+  const uint32_t g = 256 - f;
+  const uint32_t rb = (((a & kRB) * g + (b & kRB) * f) >> 8) & kRB;
+  const uint32_t ag = (((a >> 8) & kRB) * g + ((b >> 8) & kRB) * f) & ~kRB;
+  return rb | ag;
+}
+
+// All four channels times m / 256; m in 0..256.
+[[gnu::always_inline]] inline uint32_t scale(uint32_t c, uint32_t m) {
+  return (((c & kRB) * m >> 8) & kRB) | ((((c >> 8) & kRB) * m) & ~kRB);
+}
+
+struct Tint {
+  uint32_t r, g, b, a;  // 0..256
+};
+
+enum class Mod { None, Uniform, PerChannel };
+
+template <Mod M>
+[[gnu::always_inline]] inline uint32_t modulate(uint32_t s, const Tint& t) {
+  if constexpr (M == Mod::None) {
+    return s;
+  } else if constexpr (M == Mod::Uniform) {
+    return scale(s, t.a);
+  } else {
+    return (((s >> 24) * t.a) >> 8) << 24 | ((((s >> 16) & 255) * t.r) >> 8) << 16 |
+           ((((s >> 8) & 255) * t.g) >> 8) << 8 | (((s & 255) * t.b) >> 8);
+  }
+}
+
+// s is premultiplied and valid (every colour channel <= alpha).
+template <BlendMode B>
+[[gnu::always_inline]] inline void blend(uint32_t& d, uint32_t s) {
+  if constexpr (B == BlendMode::Normal) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return;
+    if (a == 255) {
+      d = s;
+      return;
+    }
+    const uint32_t inv = 255 - a;
+    uint32_t rb = (d & kRB) * inv;
+    rb = ((rb + ((rb >> 8) & kRB) + 0x00800080u) >> 8) & kRB;
+    uint32_t ag = ((d >> 8) & kRB) * inv;
+    ag = (ag + ((ag >> 8) & kRB) + 0x00800080u) & ~kRB;
+    d = s + (rb | ag);
+  } else {
+    if ((s & 0x00ffffffu) == 0) return;
+    uint32_t out = d & 0xff000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int dc = static_cast<int>((d >> shift) & 255), sc = static_cast<int>((s >> shift) & 255);
+      const int v = B == BlendMode::Add ? std::min(255, dc + sc) : std::max(0, dc - sc);
+      out |= static_cast<uint32_t>(v) << shift;
+    }
+    d = out;
+  }
+}
+
+struct Sampler {
+  const uint32_t* px;
+  int stride;
+  int minX, maxX, minY, maxY;  // texel bounds of the source region, inclusive
+
+  // Bilinear at 16.16 texel coordinates (texel centres at integers), clamped to the region.
+  [[gnu::always_inline]] inline uint32_t at(int32_t u, int32_t v) const {
+    int x0 = u >> 16, y0 = v >> 16;
+    uint32_t fx = static_cast<uint32_t>(u >> 8) & 255, fy = static_cast<uint32_t>(v >> 8) & 255;
+    int x1 = x0 + 1, y1 = y0 + 1;
+    if (x0 < minX) {
+      x0 = x1 = minX;
+      fx = 0;
+    } else if (x1 > maxX) {
+      x0 = x1 = std::min(x0, maxX);
+      fx = 0;
+    }
+    if (y0 < minY) {
+      y0 = y1 = minY;
+      fy = 0;
+    } else if (y1 > maxY) {
+      y0 = y1 = std::min(y0, maxY);
+      fy = 0;
+    }
+    const uint32_t* r0 = px + static_cast<ptrdiff_t>(y0) * stride;
+    const uint32_t* r1 = px + static_cast<ptrdiff_t>(y1) * stride;
+    const uint32_t top = fx ? lerp(r0[x0], r0[x1], fx) : r0[x0];
+    const uint32_t bottom = fx ? lerp(r1[x0], r1[x1], fx) : r1[x0];
+    return fy ? lerp(top, bottom, fy) : top;
+  }
+};
+
+template <BlendMode B, Mod M>
+void texturedSpan(uint32_t* row, int x0, int x1, int32_t u, int32_t v, int32_t du, int32_t dv, const Sampler& s,
+                  const Tint& t) {
+  for (int x = x0; x <= x1; ++x, u += du, v += dv) blend<B>(row[x], modulate<M>(s.at(u, v), t));
+}
+
+template <BlendMode B>
+void solidSpan(uint32_t* row, int x0, int x1, uint32_t colour) {
+  if (B == BlendMode::Normal && (colour >> 24) == 255) {
+    std::fill(row + x0, row + x1 + 1, colour);
+    return;
+  }
+  for (int x = x0; x <= x1; ++x) blend<B>(row[x], colour);
+}
+
+using TexturedSpan = void (*)(uint32_t*, int, int, int32_t, int32_t, int32_t, int32_t, const Sampler&, const Tint&);
+
+template <BlendMode B>
+TexturedSpan pickMod(Mod m) {
+  switch (m) {
+    case Mod::None: return texturedSpan<B, Mod::None>;
+    case Mod::Uniform: return texturedSpan<B, Mod::Uniform>;
+    case Mod::PerChannel: break;
+  }
+  return texturedSpan<B, Mod::PerChannel>;
+}
+
+// Narrows [lo, hi) to the x where 0 <= c + k x < 1.
+bool clipUnit(double c, double k, double& lo, double& hi) {
+  if (k == 0) return c >= 0 && c < 1;
+  const double a = -c / k, b = (1 - c) / k;
+  if (k > 0) {
+    lo = std::max(lo, a);
+    hi = std::min(hi, b);
+  } else {
+    lo = std::max(lo, b);
+    hi = std::min(hi, a);
+  }
+  return lo < hi;
+}
+
+int32_t fixed(double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -32000.0, 32000.0) * 65536.0)); }
+
+}  // namespace
+
+bool softRasterTarget(const SDL_Surface* s) {
+  return s && (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
+SoftImage toSoftImage(SDL_Surface* surface) {
+  SoftImage img;
+  if (!surface) return img;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!s) return img;
+  img.width = s->w;
+  img.height = s->h;
+  img.pixels.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    uint32_t* dst = img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(s->w);
+    for (int x = 0; x < s->w; ++x) {
+      const uint32_t c = src[x], a = c >> 24;
+      if (a == 255) {
+        dst[x] = c;
+        continue;
+      }
+      auto pm = [a](uint32_t ch) { return (ch * a + 127) / 255; };
+      dst[x] = a << 24 | pm((c >> 16) & 255) << 16 | pm((c >> 8) & 255) << 8 | pm(c & 255);
+    }
+  }
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return img;
+}
+
+void rasterClear(SDL_Surface* target, Color c) {
+  if (!target) return;
+  SDL_FillRect(target, nullptr, 0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b));
+}
+
+void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src, const Quad& q, Color tint,
+                BlendMode blendMode, int band, int bands) {
+  if (!target || tint.a <= 0 || !softRasterTarget(target)) return;
+  if (image && (image->width <= 0 || image->height <= 0 || src.w <= 0 || src.h <= 0)) return;
+
+  // Screen point p = q0 + s * e + t * f with (s, t) in the unit square.
+  const double ex = q[1].x - q[0].x, ey = q[1].y - q[0].y;
+  const double fx = q[3].x - q[0].x, fy = q[3].y - q[0].y;
+  const double det = ex * fy - ey * fx;
+  if (std::abs(det) < 1e-12) return;
+  const double dsdx = fy / det, dsdy = -fx / det, dtdx = -ey / det, dtdy = ex / det;
+  const double s00 = -(q[0].x * dsdx + q[0].y * dsdy), t00 = -(q[0].x * dtdx + q[0].y * dtdy);
+
+  const double xs[4] = {q[0].x, q[1].x, q[3].x, q[1].x + fx};
+  const double ys[4] = {q[0].y, q[1].y, q[3].y, q[1].y + fy};
+  const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+  const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+  const int W = target->w, H = target->h;
+  const int rowFirst = std::max(0, static_cast<int>(std::ceil(minY - 0.5)));
+  const int rowLast = std::min(H - 1, static_cast<int>(std::floor(maxY - 0.5)));
+  if (rowFirst > rowLast || maxX < 0 || minX > W) return;
+
+  Sampler sampler{};
+  TexturedSpan span = nullptr;
+  uint32_t solid = 0;
+  Tint t{toWeight(tint.r * tint.a), toWeight(tint.g * tint.a), toWeight(tint.b * tint.a), toWeight(tint.a)};
+  if (image) {
+    sampler.px = image->pixels.data();
+    sampler.stride = image->width;
+    sampler.minX = std::clamp(static_cast<int>(std::floor(src.x)), 0, image->width - 1);
+    sampler.maxX = std::clamp(static_cast<int>(std::ceil(src.x + src.w)) - 1, sampler.minX, image->width - 1);
+    sampler.minY = std::clamp(static_cast<int>(std::floor(src.y)), 0, image->height - 1);
+    sampler.maxY = std::clamp(static_cast<int>(std::ceil(src.y + src.h)) - 1, sampler.minY, image->height - 1);
+    const bool white = tint.r >= 1 && tint.g >= 1 && tint.b >= 1;
+    const Mod m = white ? (t.a >= 256 ? Mod::None : Mod::Uniform) : Mod::PerChannel;
+    switch (blendMode) {
+      case BlendMode::Normal: span = pickMod<BlendMode::Normal>(m); break;
+      case BlendMode::Add: span = pickMod<BlendMode::Add>(m); break;
+      case BlendMode::Subtract: span = pickMod<BlendMode::Subtract>(m); break;
+    }
+  } else {
+    const double a = std::clamp(tint.a, 0.0, 1.0);
+    solid = toByte(a) << 24 | toByte(tint.r * a) << 16 | toByte(tint.g * a) << 8 | toByte(tint.b * a);
+  }
+
+  auto* base = static_cast<uint8_t*>(target->pixels);
+  for (int y = rowFirst; y <= rowLast; ++y) {
+    if (bands > 1 && (y / kStripe) % bands != band) {
+      y = (y / kStripe + 1) * kStripe - 1;  // on to the next stripe
+      continue;
+    }
+    const double yc = y + 0.5;
+    const double cs = s00 + dsdy * yc, ct = t00 + dtdy * yc;
+    double lo = -1e9, hi = 1e9;
+    if (!clipUnit(cs, dsdx, lo, hi) || !clipUnit(ct, dtdx, lo, hi)) continue;
+    const int x0 = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
+    const int x1 = std::min(W - 1, static_cast<int>(std::ceil(hi - 0.5)) - 1);
+    if (x0 > x1) continue;
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * target->pitch);
+    if (!image) {
+      switch (blendMode) {
+        case BlendMode::Normal: solidSpan<BlendMode::Normal>(row, x0, x1, solid); break;
+        case BlendMode::Add: solidSpan<BlendMode::Add>(row, x0, x1, solid); break;
+        case BlendMode::Subtract: solidSpan<BlendMode::Subtract>(row, x0, x1, solid); break;
+      }
+      continue;
+    }
+    const double xc = x0 + 0.5;
+    const double s = cs + dsdx * xc, tt = ct + dtdx * xc;
+    const double u = src.x + s * src.w - 0.5, v = src.y + tt * src.h - 0.5;
+    span(row, x0, x1, fixed(u), fixed(v), fixed(dsdx * src.w), fixed(dtdx * src.h), sampler, t);
+  }
+}
+
+SoftCanvas::SoftCanvas(SDL_Surface* target, int threads) : target_(target) {
+  if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  bands_ = std::max(1, threads);
+  for (int b = 1; b < bands_; ++b) workers_.emplace_back(&SoftCanvas::worker, this, b);
+}
+
+SoftCanvas::~SoftCanvas() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : workers_) t.join();
+}
+
+void SoftCanvas::retarget(SDL_Surface* target) {
+  queue_.clear();  // drawn between frames only; the old surface may be gone
+  target_ = target;
+}
+
+void SoftCanvas::clear(Color c) {
+  queue_.clear();
+  rasterClear(target_, c);
+}
+
+void SoftCanvas::quad(std::shared_ptr<const void> keep, const SoftImage* image, const SrcRect& src,
+                      const Quad& dst, Color tint, BlendMode blend) {
+  if (tint.a <= 0) return;
+  queue_.push_back({std::move(keep), image, src, dst, tint, blend});
+}
+
+void SoftCanvas::runBand(int band) {
+  for (const Command& c : queue_) rasterQuad(target_, c.image, c.src, c.dst, c.tint, c.blend, band, bands_);
+}
+
+void SoftCanvas::worker(int band) {
+  uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+      if (quit_) return;
+      seen = generation_;
+    }
+    runBand(band);
+    {
+      std::lock_guard lock(mutex_);
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+}
+
+void SoftCanvas::flush() {
+  if (queue_.empty()) return;
+  if (workers_.empty()) {
+    runBand(0);
+  } else {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = static_cast<int>(workers_.size());
+      ++generation_;
+    }
+    wake_.notify_all();
+    runBand(0);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return pending_ == 0; });
+  }
+  queue_.clear();
+}
+
+}  // namespace gp

@@ -1,0 +1,110 @@
+// Puzzle 1 in its completion show, in the real game on the virtual clock,
+// with 20 bubbles, a splat and a sparkle alive.
+//
+//   BM_Puzzle1ShowFrame:  one logic frame (particles, bubble step, show step,
+//     pieces, sprites, listenforback).
+//   BM_Puzzle1ShowRender: the software render of that scene at 1280 x 720.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "puzzles/puzzle1.h"
+#include "replay/replay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShowScene {
+ public:
+  ShowScene() {
+    char tmpl[] = "/tmp/gp-puzzle-bench-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    gp::replay::Options o;
+    o.scene = "puzzle1";
+    o.settingsDir = dir_.string();
+    o.assetDir = GP_ASSET_DIR;
+    session_ = std::make_unique<gp::replay::Session>(o);
+    session_->steps(170);
+    scene_ = dynamic_cast<gp::puzzle1::Puzzle1*>(session_->engine().modules().get("puzzle1"));
+    if (!scene_) return;
+    for (int k = 1; k <= 4; ++k) {
+      gp::Picture& img = *scene_->piece(k).image;
+      const auto c = scene_->piece(k).spec->snapCentre;
+      session_->down(img.x, img.y);
+      session_->step();
+      session_->move(c.x, c.y);
+      session_->step();
+      session_->up(c.x, c.y);
+      session_->step();
+    }
+    for (int f = 0; f < 2000 && scene_->bubbles().size() < 20; ++f) session_->step();
+    refresh();
+  }
+  ~ShowScene() {
+    session_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  bool ok() const { return scene_ && scene_->bubbles().size() == 20; }
+  gp::replay::Session& session() { return *session_; }
+  gp::puzzle1::Puzzle1& scene() { return *scene_; }
+
+  // Bubbles back over the picture, a fresh splat and sparkle, a few frames on
+  // so that both have grown.
+  void refresh() {
+    const auto& bubbles = scene_->bubbles();
+    for (size_t i = 0; i < bubbles.size(); ++i) bubbles[i].image->y = 40 + double(i * 53 % 260);
+    scene_->effects().popAt({240, 200});
+    scene_->effects().sparkle();
+    session_->steps(8);
+  }
+
+ private:
+  fs::path dir_;
+  std::unique_ptr<gp::replay::Session> session_;
+  gp::puzzle1::Puzzle1* scene_ = nullptr;
+};
+
+void reportScene(benchmark::State& state, ShowScene& show) {
+  state.counters["bubbles"] = double(show.scene().bubbles().size());
+  state.counters["E1 particles"] = double(show.scene().effects().sparkleEmitter()->particleCount());
+  state.counters["E3 particles"] = double(show.scene().effects().splatEmitter()->particleCount());
+}
+
+void BM_Puzzle1ShowFrame(benchmark::State& state) {
+  ShowScene show;
+  if (!show.ok()) {
+    state.SkipWithError("puzzle 1 did not reach its show with 20 bubbles");
+    return;
+  }
+  reportScene(state, show);
+  int n = 0;
+  for (auto _ : state) {
+    if (++n % 60 == 0) {
+      state.PauseTiming();
+      show.refresh();
+      state.ResumeTiming();
+    }
+    show.session().step();
+  }
+}
+BENCHMARK(BM_Puzzle1ShowFrame);
+
+void BM_Puzzle1ShowRender(benchmark::State& state) {
+  ShowScene show;
+  if (!show.ok()) {
+    state.SkipWithError("puzzle 1 did not reach its show with 20 bubbles");
+    return;
+  }
+  reportScene(state, show);
+  for (auto _ : state) show.session().engine().render();
+}
+BENCHMARK(BM_Puzzle1ShowRender)->Unit(benchmark::kMillisecond);
+
+}  // namespace
