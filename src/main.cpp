@@ -1,4 +1,4 @@
-// gravelpup [--fullscreen] [--size WxH] [--store-flag NAME] [--settings DIR]
+// gravelpup [--fullscreen] [--size WxH] [--store-flag NAME] [--settings DIR] [--scene NAME]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +13,7 @@ namespace {
 const auto kProcessStart = std::chrono::steady_clock::now();
 
 int usage() {
-  std::fprintf(stderr, "usage: gravelpup [--fullscreen] [--size WxH] [--store-flag NAME] [--settings DIR]\n");
+  std::fprintf(stderr, "usage: gravelpup [--fullscreen] [--size WxH] [--store-flag NAME] [--settings DIR] [--scene NAME]\n");
   return 2;
 }
 
@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
         start.storeFlag = flag;
     } else if (a == "--settings" && hasValue) {
       start.settingsDir = argv[++i];
+    } else if (a == "--scene" && hasValue) {
+      start.firstScene = argv[++i];  // the scene the splash hands over to (default "title")
     } else if (a == "--help" || a == "-h") {
       usage();
       return 0;
