@@ -74,10 +74,11 @@ class StagehandTest : public ::testing::Test {
     return n;
   }
 
+  // Declared first so they outlive the modules the engine destroys.
+  std::map<std::string, Counters> counters;
+  CollectingTrace trace;
   Engine engine;
   Stagehand sh;
-  CollectingTrace trace;
-  std::map<std::string, Counters> counters;
 };
 
 TEST_F(StagehandTest, CrossfadeBlocksTouchesThenShowsTheNewScene) {
