@@ -385,6 +385,11 @@ void Engine::dispatchTouch(TouchEvent e) {
 }
 
 bool Engine::dispatchKey(const KeyEvent& e) {
+  // An open alert is modal: the back key dismisses it, as a system dialog would.
+  if (alert_ && e.name == "back") {
+    if (e.phase == "down") answerAlert(0);
+    return true;
+  }
   std::vector<ListenerId> ids;
   for (auto& l : keyListeners_)
     if (!l->dead) ids.push_back(l->id);

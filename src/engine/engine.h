@@ -127,6 +127,8 @@ class Engine {
   }
   void queueInput(std::function<void()> fn) { input_.push_back(std::move(fn)); }
   void dispatchTouch(TouchEvent e);
+  // Returns whether a listener consumed the event. While an alert is open the
+  // back key only dismisses it.
   bool dispatchKey(const KeyEvent& e);
   void setFocus(DisplayObject* obj, int touchId);
   void releaseFocus(int touchId);

@@ -90,6 +90,17 @@ TEST_F(BackKey, OnTheTitleAsksWhetherToLeave) {
   }
 }
 
+TEST_F(BackKey, BackWhileTheExitPromptIsOpenDismissesIt) {
+  loadTitle();
+  ASSERT_TRUE(press("back", "down"));
+  ASSERT_TRUE(engine.alertOpen());
+  EXPECT_TRUE(press("back", "up"));  // modal: nothing reaches the handler
+  EXPECT_TRUE(engine.alertOpen());
+  EXPECT_TRUE(press("back", "down"));
+  EXPECT_FALSE(engine.alertOpen());
+  EXPECT_FALSE(engine.exitRequested());
+}
+
 TEST_F(BackKey, ListenForBackLeavesOncePerPress) {
   int left = 0;
   attachListenForBack(app, [&] {
