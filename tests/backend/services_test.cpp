@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "backend/headless/headless.h"
+#include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_platform.h"
 
 namespace gp {
@@ -71,6 +73,29 @@ TEST(SilentAudio, LoadsOnlyReadableWavFiles) {
   std::string err;
   EXPECT_FALSE(audio.load((dir / "missing.wav").string(), err));
   EXPECT_NE(err.find("missing.wav"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+TEST(SdlAudio, LoadsPlaysAndReportsOnTheDummyDevice) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path dir = fs::temp_directory_path() / ("gp-mix-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "good.wav", std::ios::binary) << wav(true, true);
+  std::ofstream(dir / "bad.wav", std::ios::binary) << "RIFF garbage";
+  {
+    SdlAudio audio;
+    ASSERT_FALSE(audio.silent());
+    std::string err;
+    auto clip = audio.load((dir / "good.wav").string(), err);
+    ASSERT_TRUE(clip) << err;
+    for (int i = 0; i < 20; ++i) audio.play(*clip);  // more plays than channels
+    audio.setPaused(true);
+    audio.setPaused(false);
+    audio.stopAll();
+    EXPECT_FALSE(audio.load((dir / "bad.wav").string(), err));
+    EXPECT_NE(err.find("bad.wav"), std::string::npos) << err;
+  }
+  unsetenv("SDL_AUDIODRIVER");
   fs::remove_all(dir);
 }
 

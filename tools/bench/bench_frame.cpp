@@ -36,11 +36,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A 64 x 64 soft-edged orange disc, written once per run.
-const fs::path& benchPicture() {
-  static const fs::path dir = [] {
+// A 64 x 64 soft-edged orange disc in a temporary folder, removed at exit.
+struct BenchPicture {
+  fs::path dir;
+  BenchPicture() {
     char tmpl[] = "/tmp/gp-bench-XXXXXX";
-    fs::path d = mkdtemp(tmpl);
+    dir = mkdtemp(tmpl);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     auto* px = static_cast<Uint32*>(s->pixels);
     for (int y = 0; y < 64; ++y)
@@ -49,11 +50,18 @@ const fs::path& benchPicture() {
         const auto a = static_cast<Uint32>(std::clamp((1.0 - r) * 2, 0.0, 1.0) * 255);
         px[y * s->pitch / 4 + x] = a << 24 | 0xff8020u;
       }
-    IMG_SavePNG(s, (d / "disc.png").c_str());
+    IMG_SavePNG(s, (dir / "disc.png").c_str());
     SDL_FreeSurface(s);
-    return d;
-  }();
-  return dir;
+  }
+  ~BenchPicture() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+const fs::path& benchPicture() {
+  static const BenchPicture picture;
+  return picture.dir;
 }
 
 void BM_FrameOf500Pictures(benchmark::State& state) {

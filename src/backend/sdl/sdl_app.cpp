@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <SDL.h>
@@ -79,6 +80,7 @@ class App {
   bool timingReset_ = false;
   std::map<int, Touch> touches_;          // live touches by engine id (0 = mouse)
   std::map<SDL_FingerID, int> fingers_;   // SDL finger -> engine id
+  std::set<SDL_Scancode> windowKeys_;     // held keys the window took for itself
   int nextFingerId_ = 1;
 };
 
@@ -217,10 +219,13 @@ void App::cancelTouches() {
 void App::sendKey(const SDL_KeyboardEvent& k) {
   if (k.repeat) return;
   const bool down = k.type == SDL_KEYDOWN;
+  // F11 and Alt+Enter belong to the window; the game sees neither press nor release.
   if (down && (k.keysym.sym == SDLK_F11 || (k.keysym.sym == SDLK_RETURN && (k.keysym.mod & KMOD_ALT)))) {
+    windowKeys_.insert(k.keysym.scancode);
     toggleFullscreen();
     return;
   }
+  if (!down && windowKeys_.erase(k.keysym.scancode)) return;
   std::string name;
   if (k.keysym.sym == SDLK_ESCAPE || k.keysym.scancode == SDL_SCANCODE_AC_BACK) {
     name = "back";
