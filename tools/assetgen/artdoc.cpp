@@ -11,21 +11,13 @@ namespace assetgen {
 
 namespace {
 
-struct HandleUnref {
-  void operator()(RsvgHandle* h) const { g_object_unref(h); }
-};
-using Handle = std::unique_ptr<RsvgHandle, HandleUnref>;
+using Handle = SvgHandle;
 
-std::string errorText(GError* err) {
-  std::string msg = err && err->message ? err->message : "unknown error";
-  if (err) g_error_free(err);
-  return msg;
-}
+std::string errorText(GError* err) { return takeError(err); }
 
 Handle parse(const std::string& text, const std::string& css, const std::string& name) {
   GError* err = nullptr;
-  Handle h(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err));
-  if (!h) throw BuildError(name + ": cannot parse SVG: " + errorText(err));
+  Handle h = parseSvg(text, name);
   if (!css.empty() &&
       !rsvg_handle_set_stylesheet(h.get(), reinterpret_cast<const guint8*>(css.data()), css.size(), &err))
     throw BuildError(name + ": stylesheet: " + errorText(err));

@@ -15,32 +15,13 @@ namespace assetgen {
 
 namespace {
 
-struct HandleDeleter {
-  void operator()(RsvgHandle* h) const { g_object_unref(h); }
-};
-using Handle = std::unique_ptr<RsvgHandle, HandleDeleter>;
+using Handle = SvgHandle;
 
 struct CairoDeleter {
   void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
 using Context = std::unique_ptr<cairo_t, CairoDeleter>;
 
-std::string takeError(GError* err) {
-  std::string msg = err && err->message ? err->message : "unknown error";
-  if (err) g_error_free(err);
-  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-  return msg;
-}
-
-Handle parseSvg(const std::string& text, const std::string& name) {
-  if (text.empty()) throw BuildError(name + ": SVG is empty");
-  GError* err = nullptr;
-  RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
-  if (!h) throw BuildError(name + ": cannot parse SVG: " + takeError(err));
-  return Handle(h);
-}
-
-// The document's viewBox, or its intrinsic pixel size when it has none.
 RsvgRectangle documentBox(RsvgHandle* h, const std::string& name) {
   gboolean hasW = FALSE, hasH = FALSE, hasVb = FALSE;
   RsvgLength lw{}, lh{};
@@ -98,6 +79,23 @@ int rwClose(SDL_RWops* ctx) {
 }
 
 }  // namespace
+
+std::string takeError(GError* err) {
+  std::string msg = err && err->message ? err->message : "unknown error";
+  if (err) g_error_free(err);
+  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+  return msg;
+}
+
+Handle parseSvg(const std::string& text, const std::string& name) {
+  if (text.empty()) throw BuildError(name + ": SVG is empty");
+  GError* err = nullptr;
+  RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
+  if (!h) throw BuildError(name + ": cannot parse SVG: " + takeError(err));
+  return Handle(h);
+}
+
+// The document's viewBox, or its intrinsic pixel size when it has none.
 
 Surface makeSurface(int w, int h) {
   checkSize(w, h, "surface");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <librsvg/rsvg.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,16 @@ struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct SvgHandleDeleter {
+  void operator()(RsvgHandle* h) const { g_object_unref(h); }
+};
+using SvgHandle = std::unique_ptr<RsvgHandle, SvgHandleDeleter>;
+
+// The error's message (trimmed); frees the error.
+std::string takeError(GError* err);
+// Parses SVG text; throws BuildError naming `name` when it cannot.
+SvgHandle parseSvg(const std::string& text, const std::string& name);
 
 // Thrown for every fault that must fail the build; the message names the file.
 struct BuildError : std::runtime_error {
