@@ -27,8 +27,8 @@ BuildFlags BuildFlags::forStore(const std::string& store, bool googleplus) {
 
 namespace {
 
-TextStyle fontFor(const std::string& language) {
-  const text::TextFont font = text::textFont(language);
+TextStyle fontFor(const std::string& language, const std::string& utf8) {
+  const text::TextFont font = text::textFontFor(language, utf8);
   TextStyle st;
   if (const text::FontFile* f = text::firstInstalled(font.regular)) {
     st.fontFile = std::string(f->path);
@@ -50,7 +50,7 @@ class StartedGame : public Game {
     const SystemInfo& sys = engine.system();
     app_.language = text::chooseLanguageCode(sys.platformName, sys.localeIdentifier, sys.languageCode);
     text::verifyTextLang(app_.language);
-    engine.setFont(fontFor(app_.language));
+    engine.setFontChooser([language = app_.language](const std::string& utf8) { return fontFor(language, utf8); });
     // 5. The scene manager.
     app_.stagehand = std::make_unique<scenes::Stagehand>(engine);
     // 6. The particle package (once for all scenes) and the box store.

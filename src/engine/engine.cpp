@@ -220,7 +220,7 @@ std::unique_ptr<Rect> Engine::newRect(double w, double h, Color fill) {
 
 std::unique_ptr<Text> Engine::newText(const std::string& text, double size, Color color, double wrapWidth) {
   auto t = std::make_unique<Text>(text, 0, 0, nullptr);
-  TextStyle st = font_;
+  TextStyle st = fontChooser_ ? fontChooser_(text) : font_;
   st.color = color;
   st.pixelSize = size * pixelScale();
   st.wrapPixels = wrapWidth > 0 ? int(wrapWidth * pixelScale()) : 0;

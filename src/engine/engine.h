@@ -98,8 +98,12 @@ class Engine {
   // A sprite over the sheet's atlas picture; the engine advances it every frame.
   std::unique_ptr<Sprite> newSprite(std::shared_ptr<const SheetData> sheet, std::vector<Sequence> sequences);
   void setText(Text& t, const std::string& text, double size, Color color = {0, 0, 0, 1});
-  // The font used for text objects (chosen by the game from its language).
+  // The font used for text objects; a chooser, when set, picks it per text
+  // (the game chooses by its language and the text's script).
   void setFont(const TextStyle& style) { font_ = style; }
+  void setFontChooser(std::function<TextStyle(const std::string& utf8)> chooser) {
+    fontChooser_ = std::move(chooser);
+  }
   // A texture by asset file name, honouring the "@2x" rule; null when missing (reported once).
   TexturePtr loadTexture(const std::string& file);
   // True when the "@2x" twin of `file` is used at the current scale.
@@ -195,6 +199,7 @@ class Engine {
   std::unique_ptr<Group> stage_;
   std::unique_ptr<Group> alertLayer_;
   TextStyle font_;
+  std::function<TextStyle(const std::string&)> fontChooser_;
 
   uint64_t nextId_ = 1;
   std::vector<std::unique_ptr<Timer>> timers_;

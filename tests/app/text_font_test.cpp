@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "storage/temp_dir.h"
+
+namespace gp {
+namespace {
+
+// Records the style of every text it is asked to render.
+class StyleRecorder : public Renderer {
+ public:
+  TexturePtr loadTexture(const std::string&, std::string& error) override {
+    error = "not loaded in this test";
+    return nullptr;
+  }
+  TexturePtr renderText(const std::string& utf8, const TextStyle& style, std::string&) override {
+    styles.push_back({utf8, style});
+    auto t = std::make_shared<Texture>();
+    t->width = 10;
+    t->height = 10;
+    return t;
+  }
+  void beginFrame(Color) override {}
+  void drawTexture(const Texture&, const SrcRect&, const Quad&, Color, BlendMode) override {}
+  void fillQuad(const Quad&, Color, BlendMode) override {}
+  void endFrame() override {}
+  int outputWidth() const override { return 1280; }
+  int outputHeight() const override { return 720; }
+  std::vector<std::pair<std::string, TextStyle>> styles;
+};
+
+TEST(TextFont, EachTextIsSetInAFaceThatCoversIt) {
+  struct Case {
+    std::string locale, text;
+    bool arabicFace, rtl;
+  } cases[] = {
+      {"ar_EG", "\xD9\x84\xD9\x84\xD9\x88\xD8\xA7\xD9\x84\xD8\xAF\xD9\x8A\xD9\x86", true, true},  // Arabic
+      {"ar_EG", "Exit App", false, false},  // Latin text on an Arabic device: Latin face
+      {"de_DE", "Exit App", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale + " " + c.text);
+    gp::testing::TempDir dir;
+    StyleRecorder rec;
+    EngineServices s;
+    s.renderer = &rec;
+    s.system.localeIdentifier = c.locale;
+    s.system.languageCode = c.locale.substr(0, 2);
+    Engine engine(std::move(s));
+    auto game = app::startGame(engine, {.settingsDir = dir.path().string()});
+    rec.styles.clear();
+    engine.newText(c.text, 14);
+    ASSERT_EQ(rec.styles.size(), 1u);
+    const TextStyle& st = rec.styles[0].second;
+    EXPECT_EQ(st.fontFile.find("Arabic") != std::string::npos, c.arabicFace) << st.fontFile;
+    EXPECT_EQ(st.rightToLeft, c.rtl);
+    EXPECT_FALSE(st.fontFile.empty());
+  }
+}
+
+}  // namespace
+}  // namespace gp
