@@ -43,6 +43,7 @@ class StartedGame : public Game {
  public:
   StartedGame(Engine& engine, const StartOptions& opt) : app_(engine), firstScene_(opt.firstScene) {
     // 1-2. Status bar hidden; the game prints nothing in normal running.
+    engine.hideStatusBar();
     // 3. The translation table.
     const auto file = std::filesystem::path(engine.assetDir()) / "translations.json";
     if (auto r = app_.translations.loadFile(file); !r.ok) engine.reportError(r.error);

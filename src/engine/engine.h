@@ -160,6 +160,9 @@ class Engine {
   const SystemInfo& system() const { return system_; }
   void openUrl(const std::string& url);
   void showReviewPrompt();
+  void hideStatusBar() {
+    if (platform_) platform_->hideStatusBar();
+  }
   void closeApp();
   bool exitRequested() const { return exit_; }
   Random& random() { return rng_; }
