@@ -1,0 +1,116 @@
+#include "replay/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "storage/temp_dir.h"
+
+namespace gp::replay {
+namespace {
+
+TEST(ReplayScript, ParsesEveryVerbAndNamesTheBadLine) {
+  std::istringstream good(
+      "# a comment\n"
+      "\n"
+      "10 down 42 38\n"
+      "11 move 50.5 40 2\n"
+      "12 up 51 41 2\n"
+      "13 cancel 1 2\n"
+      "14 key back down\n"
+      "15 alert 2\n"
+      "16 alert dismiss\n");
+  std::vector<ScriptEvent> ev;
+  std::string err;
+  ASSERT_TRUE(parseScript(good, ev, err)) << err;
+  ASSERT_EQ(ev.size(), 7u);
+  EXPECT_EQ(ev[1].verb, "move");
+  EXPECT_EQ(ev[1].x, 50.5);
+  EXPECT_EQ(ev[1].id, 2);
+  EXPECT_EQ(ev[4].key, "back");
+  EXPECT_EQ(ev[4].phase, "down");
+  EXPECT_EQ(ev[5].button, 2);
+  EXPECT_EQ(ev[6].button, 0);
+
+  for (const char* bad : {"x down 1 2", "5 down 1", "5 down a b", "5 key back sideways", "5 alert 4",
+                          "5 jump 1 2", "-1 up 1 2", "5"}) {
+    SCOPED_TRACE(bad);
+    std::istringstream in(std::string("# ok\n") + bad + "\n");
+    std::vector<ScriptEvent> out;
+    std::string e;
+    EXPECT_FALSE(parseScript(in, out, e));
+    EXPECT_EQ(e.rfind("line 2: ", 0), 0u) << e;
+  }
+}
+
+TEST(ReplayArgs, RejectsMalformedOptions) {
+  auto parse = [](std::vector<std::string> words, Options& o, std::string& err) {
+    std::vector<char*> argv{const_cast<char*>("gravelpup-replay")};
+    for (auto& w : words) argv.push_back(w.data());
+    return parseArgs(int(argv.size()), argv.data(), o, err);
+  };
+  Options o;
+  std::string err;
+  ASSERT_TRUE(parse({"--frames", "20", "--size", "960x640", "--store-flag", "otherapp", "--store-flag",
+                     "googleplus", "--dump", "5:a.json", "--shot", "6:b.png", "--seed", "9"},
+                    o, err))
+      << err;
+  EXPECT_EQ(o.frames, 20);
+  EXPECT_EQ(o.width, 960);
+  EXPECT_EQ(o.storeFlags, (std::vector<std::string>{"otherapp", "googleplus"}));
+  EXPECT_EQ(o.dumps[0], (std::pair<int, std::string>{5, "a.json"}));
+  EXPECT_EQ(o.seed, 9u);
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {"--frames", "-3"}, {"--size", "12"}, {"--dump", "nofile"}, {"--shot", "x:y.png"},
+           {"--bogus", "1"}, {"--frames"}}) {
+    Options b;
+    std::string e;
+    EXPECT_FALSE(parse(bad, b, e)) << bad[0];
+    EXPECT_FALSE(e.empty());
+  }
+}
+
+TEST(ReplayRun, WritesTraceDumpAndShot) {
+  gp::testing::TempDir dir;
+  const auto p = dir.path();
+  {
+    std::ofstream script(p / "s.txt");
+    script << "136 alert 1\n";  // answer the manager's alert after the hand-over
+  }
+  Options o;
+  o.frames = 140;
+  o.width = 480;
+  o.height = 320;
+  o.assetDir = GP_ASSET_DIR;
+  o.settingsDir = (p / "settings").string();
+  o.scriptFile = (p / "s.txt").string();
+  o.traceFile = (p / "t.jsonl").string();
+  o.dumps = {{60, (p / "d.json").string()}};
+  o.shots = {{60, (p / "f.png").string()}};
+  ASSERT_EQ(run(o), 0);
+
+  std::ifstream trace(o.traceFile);
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(trace, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_FALSE(lines.empty());
+  for (const auto& l : lines) {
+    EXPECT_TRUE(l.contains("frame") && l.contains("ms") && l.contains("event")) << l;
+    EXPECT_DOUBLE_EQ(l["ms"].get<double>(), std::round(l["frame"].get<double>() * 1000.0 / 30 * 1000) / 1000);
+  }
+  bool errorAfterOk = false;
+  for (const auto& l : lines) errorAfterOk |= l["event"] == "error" && l["frame"] == 136;
+  EXPECT_TRUE(errorAfterOk);
+
+  std::ifstream dump(p / "d.json");
+  const auto tree = nlohmann::json::parse(dump);
+  ASSERT_NE(findInDump(tree, "splasheyes.png"), nullptr);
+  EXPECT_TRUE(std::filesystem::file_size(p / "f.png") > 1000);
+
+  Options missing = o;
+  missing.scriptFile = (p / "nope.txt").string();
+  EXPECT_NE(run(missing), 0);
+}
+
+}  // namespace
+}  // namespace gp::replay
