@@ -84,7 +84,11 @@ class StartedGame : public Game {
     engine.trace({{"event", "start"}, {"language", app_.language}, {"platform", sys.platformName}});
   }
 
-  ~StartedGame() override { app_.engine.cancelTimer(handOver_); }
+  ~StartedGame() override {
+    // Scene modules hold the app state; they go before it does.
+    app_.engine.cancelTimer(handOver_);
+    app_.engine.modules().unloadAll();
+  }
 
  private:
   void handOver() {

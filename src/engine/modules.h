@@ -47,6 +47,10 @@ class ModuleRegistry {
     std::unique_ptr<Module> dying = std::move(it->second);
     loaded_.erase(it);
   }
+  // Destroys every loaded module (used when the app shuts down).
+  void unloadAll() {
+    while (!loaded_.empty()) unload(loaded_.begin()->first);
+  }
 
  private:
   std::map<std::string, ModuleFactory> factories_;
