@@ -1,11 +1,13 @@
 #include "app/scenes.h"
 
 #include "puzzles/puzzle1.h"
+#include "puzzles/puzzle2.h"
 
 namespace gp::app {
 
 void registerScenes(AppState& app) {
   app.engine.modules().add("puzzle1", [&app] { return std::make_unique<puzzle1::Puzzle1>(app); });
+  app.engine.modules().add("puzzle2", [&app] { return std::make_unique<puzzle2::Puzzle2>(app); });
 }
 
 }  // namespace gp::app

@@ -1,5 +1,6 @@
-// The real game, headless, started straight into `puzzle1` and run until the
-// scene is on screen (the crossfade ends at frame 165), with touch helpers.
+// The real game, headless, started straight into a puzzle scene and run until
+// the scene is on screen (the crossfade ends at frame 165), with touch helpers.
+// PuzzleSession is the one for `puzzle1`.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,16 +8,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "puzzles/puzzle1.h"
 #include "puzzles/puzzle1_layout.h"
+#include "puzzles/puzzle2.h"
 #include "replay/replay.h"
 
 namespace gp::testing {
 
-class PuzzleSession : public ::testing::Test {
+template <class Scene>
+class PuzzleSessionFor : public ::testing::Test {
  protected:
   static constexpr int kOnScreen = 170;
+
+  explicit PuzzleSessionFor(std::string sceneName) : sceneName_(std::move(sceneName)) {}
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -24,12 +30,12 @@ class PuzzleSession : public ::testing::Test {
           (std::string("gp-puzzle-") + info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir);
     replay::Options o;
-    o.scene = "puzzle1";
+    o.scene = sceneName_;
     o.settingsDir = dir.string();
     o.assetDir = GP_ASSET_DIR;
     s = std::make_unique<replay::Session>(o);
     s->steps(kOnScreen);
-    scene = dynamic_cast<puzzle1::Puzzle1*>(s->engine().modules().get("puzzle1"));
+    scene = dynamic_cast<Scene*>(s->engine().modules().get(sceneName_));
     ASSERT_NE(scene, nullptr);
   }
   void TearDown() override {
@@ -73,7 +79,7 @@ class PuzzleSession : public ::testing::Test {
   }
   // Places every piece; the last snap is in the frame returned (show frame 1).
   int64_t complete() {
-    for (int k = 1; k <= 4; ++k) dropOnPlace(k);
+    for (int k = 1; k <= int(scene->pieces().size()); ++k) dropOnPlace(k);
     return frame();
   }
   // True once the scene manager has been asked for the title: the title module
@@ -88,7 +94,20 @@ class PuzzleSession : public ::testing::Test {
 
   std::filesystem::path dir;
   std::unique_ptr<replay::Session> s;
-  puzzle1::Puzzle1* scene = nullptr;
+  Scene* scene = nullptr;
+
+ private:
+  std::string sceneName_;
+};
+
+class PuzzleSession : public PuzzleSessionFor<puzzle1::Puzzle1> {
+ protected:
+  PuzzleSession() : PuzzleSessionFor("puzzle1") {}
+};
+
+class Puzzle2Session : public PuzzleSessionFor<puzzle2::Puzzle2> {
+ protected:
+  Puzzle2Session() : PuzzleSessionFor("puzzle2") {}
 };
 
 }  // namespace gp::testing

@@ -23,6 +23,9 @@ struct PuzzleArt {
   std::span<const int> replaced;                      // pieces the completion show hides (by index)
   std::span<const gp::layout::PictureSpec* const> shows;   // show pictures cut from the picture
   std::span<const gp::layout::SpriteSpec* const> sprites;  // sprites whose sheets this picture draws
+  // Show pictures cut like `shows` that wait hidden when the show begins
+  // (left out of its first-frame preview).
+  std::span<const gp::layout::PictureSpec* const> laterShows;
 };
 
 std::span<const PuzzleArt> puzzleArt();

@@ -9,6 +9,7 @@
 #include "modules.h"
 #include "puzzleart.h"
 #include "puzzles/puzzle1_layout.h"
+#include "puzzles/puzzle2_layout.h"
 
 namespace assetgen {
 
@@ -21,9 +22,14 @@ constexpr int kP1Replaced[] = {1};
 constexpr const layout::PictureSpec* kP1Shows[] = {&gp::puzzle1::kBody};
 constexpr const layout::SpriteSpec* kP1Sprites[] = {&gp::puzzle1::kTyres, &gp::puzzle1::kArm, &gp::puzzle1::kEye};
 
+constexpr const layout::PictureSpec* kP2Shows[] = {&gp::puzzle2::kStripes};
+constexpr const layout::PictureSpec* kP2Later[] = {&gp::puzzle2::kStripes2};
+
 constexpr PuzzleArt kPuzzles[] = {
     {"puzzle1", "art/puzzle1/picture.svg", gp::puzzle1::kPieces, &gp::puzzle1::kHoles, kP1Covers, kP1Replaced,
-     kP1Shows, kP1Sprites},
+     kP1Shows, kP1Sprites, {}},
+    {"puzzle2", "art/puzzle2/picture.svg", gp::puzzle2::kPieces, &gp::puzzle2::kHoles, {}, {}, kP2Shows, {},
+     kP2Later},
 };
 
 // ---- the recessed holes ----
@@ -191,7 +197,9 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
   }
 
   // Show pictures: one part of the picture through its placement, with its twin.
-  for (const auto* sp : pz.shows) {
+  std::vector<const layout::PictureSpec*> shows(pz.shows.begin(), pz.shows.end());
+  shows.insert(shows.end(), pz.laterShows.begin(), pz.laterShows.end());
+  for (const auto* sp : shows) {
     const std::string file = sp->file, id = elementId(sp->file);
     const std::string what = std::string(pz.name) + " show picture " + file;
     const Box region = pictureBox(*sp);

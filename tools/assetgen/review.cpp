@@ -110,6 +110,7 @@ std::map<std::string, std::string> knownFamilies(const fs::path& src) {
     if (pz.holes) add(pz.holes->file);
     for (const auto* c : pz.covers) add(c->file);
     for (const auto* sh : pz.shows) add(sh->file);
+    for (const auto* sh : pz.laterShows) add(sh->file);
     for (const auto* sp : pz.sprites)
       for (const auto& sheet : gp::sheets::kSheets)
         if (std::string_view(sheet.name) == sp->sheet) add(sheet.atlas);
