@@ -2,12 +2,16 @@
 
 #include "puzzles/puzzle1.h"
 #include "puzzles/puzzle2.h"
+#include "puzzles/puzzle3.h"
+#include "puzzles/puzzle7.h"
 
 namespace gp::app {
 
 void registerScenes(AppState& app) {
   app.engine.modules().add("puzzle1", [&app] { return std::make_unique<puzzle1::Puzzle1>(app); });
   app.engine.modules().add("puzzle2", [&app] { return std::make_unique<puzzle2::Puzzle2>(app); });
+  app.engine.modules().add("puzzle3", [&app] { return std::make_unique<puzzle3::Puzzle3>(app); });
+  app.engine.modules().add("puzzle7", [&app] { return std::make_unique<puzzle7::Puzzle7>(app); });
 }
 
 }  // namespace gp::app

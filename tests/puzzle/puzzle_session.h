@@ -13,6 +13,8 @@
 #include "puzzles/puzzle1.h"
 #include "puzzles/puzzle1_layout.h"
 #include "puzzles/puzzle2.h"
+#include "puzzles/puzzle3.h"
+#include "puzzles/puzzle7.h"
 #include "replay/replay.h"
 
 namespace gp::testing {
@@ -108,6 +110,16 @@ class PuzzleSession : public PuzzleSessionFor<puzzle1::Puzzle1> {
 class Puzzle2Session : public PuzzleSessionFor<puzzle2::Puzzle2> {
  protected:
   Puzzle2Session() : PuzzleSessionFor("puzzle2") {}
+};
+
+class Puzzle3Session : public PuzzleSessionFor<puzzle3::Puzzle3> {
+ protected:
+  Puzzle3Session() : PuzzleSessionFor("puzzle3") {}
+};
+
+class Puzzle7Session : public PuzzleSessionFor<puzzle7::Puzzle7> {
+ protected:
+  Puzzle7Session() : PuzzleSessionFor("puzzle7") {}
 };
 
 }  // namespace gp::testing

@@ -10,6 +10,8 @@
 #include "puzzleart.h"
 #include "puzzles/puzzle1_layout.h"
 #include "puzzles/puzzle2_layout.h"
+#include "puzzles/puzzle3_layout.h"
+#include "puzzles/puzzle7_layout.h"
 
 namespace assetgen {
 
@@ -25,11 +27,24 @@ constexpr const layout::SpriteSpec* kP1Sprites[] = {&gp::puzzle1::kTyres, &gp::p
 constexpr const layout::PictureSpec* kP2Shows[] = {&gp::puzzle2::kStripes};
 constexpr const layout::PictureSpec* kP2Later[] = {&gp::puzzle2::kStripes2};
 
+constexpr const layout::PictureSpec* kP3Shows[] = {&gp::puzzle3::kCoverStrip, &gp::puzzle3::kDigit4,
+                                                   &gp::puzzle3::kDigit7, &gp::puzzle3::kDigit5,
+                                                   &gp::puzzle3::kDigit2};
+
+// Puzzle 7: the cover leaves out the jackhammer that walks off.
+constexpr const layout::PictureSpec* kP7Covers[] = {&gp::puzzle7::kCover};
+constexpr int kP7Replaced[] = {3, 4, 6};
+constexpr const layout::PictureSpec* kP7Shows[] = {&gp::puzzle7::kBody};
+constexpr const layout::SpriteSpec* kP7Sprites[] = {&gp::puzzle7::kHammer};
+
 constexpr PuzzleArt kPuzzles[] = {
     {"puzzle1", "art/puzzle1/picture.svg", gp::puzzle1::kPieces, &gp::puzzle1::kHoles, kP1Covers, kP1Replaced,
      kP1Shows, kP1Sprites, {}},
     {"puzzle2", "art/puzzle2/picture.svg", gp::puzzle2::kPieces, &gp::puzzle2::kHoles, {}, {}, kP2Shows, {},
      kP2Later},
+    {"puzzle3", "art/puzzle3/picture.svg", gp::puzzle3::kPieces, &gp::puzzle3::kHoles, {}, {}, kP3Shows, {}, {}},
+    {"puzzle7", "art/puzzle7/picture.svg", gp::puzzle7::kPieces, &gp::puzzle7::kHoles, kP7Covers, kP7Replaced,
+     kP7Shows, kP7Sprites, {}},
 };
 
 // ---- the recessed holes ----
@@ -222,6 +237,20 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
   for (const auto* sp : pz.sprites) {
     const auto* sheet = gp::sheets::findSheetSpec(sp->sheet);
     if (!sheet) throw BuildError(std::string(pz.name) + ": sprite " + sp->name + " uses unknown sheet " + sp->sheet);
+    // A @2x sheet whose single-resolution sheet is listed too (`jacks@2x`, `jacks`) is
+    // made as that sheet's twin, so both come out with the same layout.
+    const std::string twin = sp->sheet;
+    const auto* one = twin.size() > 3 && twin.compare(twin.size() - 3, 3, "@2x") == 0
+                          ? gp::sheets::findSheetSpec(twin.substr(0, twin.size() - 3))
+                          : nullptr;
+    if (one && one->canvasW * 2 == sheet->canvasW && one->canvasH * 2 == sheet->canvasH &&
+        one->atlasW * 2 == sheet->atlasW && one->atlasH * 2 == sheet->atlasH) {
+      layout::SpriteSpec place = *sp;
+      place.sheet = one->name;
+      place.scale = sp->scale * 2;
+      buildSheet(doc, *one, place, out);
+      continue;
+    }
     buildSheet(doc, *sheet, *sp, out);
   }
 }

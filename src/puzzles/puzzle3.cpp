@@ -1,0 +1,67 @@
+#include "puzzles/puzzle3.h"
+
+#include "puzzles/puzzle3_layout.h"
+
+namespace gp::puzzle3 {
+
+namespace {
+
+puzzle::FrameConfig frameConfig() {
+  puzzle::FrameConfig c;
+  c.pieces = kPieces;
+  c.holes = kHoles;
+  c.growStep = kGrowStep;
+  c.shrinkStep = kShrinkStep;
+  c.raiseBackButtonFrom = kBesideButtonPiece;
+  return c;
+}
+
+}  // namespace
+
+Puzzle3::Puzzle3(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+
+void Puzzle3::buildShow() {
+  c_ = 0;
+  // Made in drawing order: the digits, then the strip (raised above them at completion).
+  digits_ = {newPicture(kDigit4, false), newPicture(kDigit7, false), newPicture(kDigit5, false),
+             newPicture(kDigit2, false)};
+  cover_ = newPicture(kCoverStrip, false);
+}
+
+void Puzzle3::onAllPlaced() {
+  setBubbleFlag();
+  cover_->visible = true;
+  raiseOverlay();
+  cover_->toFront();
+  for (Picture* d : digits_) d->toFront();
+  for (Picture* d : digits_) d->visible = true;
+  raiseBackButton();
+  setShowFlag();
+  playSound(puzzle::kApplause);
+}
+
+void Puzzle3::showStep() {
+  raiseOverlay();
+  ++c_;
+  Picture& four = *digits_[0];
+  Picture& seven = *digits_[1];
+  Picture& five = *digits_[2];
+  digits_[3]->rotation += kSpinTurn;
+  if (c_ < kOutwardFrames) {
+    four.rotation += kSwingTurn;
+    seven.x -= kSlideStep;
+    five.y -= kBobStep;
+  }
+  if (c_ >= kOutwardFrames && c_ < kBackFrames) {
+    four.rotation -= kSwingTurn;
+    seven.x += kSlideStep;
+    five.y += kBobStep;
+  }
+  if (c_ > kCycleEnd) {
+    const Picture& picked = *digits_[size_t(engine().random().whole(4) - 1)];
+    c_ = kRestart;
+    effects().sparkleAt({picked.x, picked.y});
+  }
+}
+
+}  // namespace gp::puzzle3

@@ -1,0 +1,68 @@
+#include "puzzles/puzzle7.h"
+
+#include "puzzles/puzzle7_layout.h"
+
+namespace gp::puzzle7 {
+
+namespace {
+
+puzzle::FrameConfig frameConfig() {
+  puzzle::FrameConfig c;
+  c.pieces = kPieces;
+  c.holes = kHoles;
+  c.growStep = kGrowStep;
+  c.shrinkStep = kShrinkStep;
+  c.showStepOwnsBubbles = true;
+  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
+  return c;
+}
+
+}  // namespace
+
+Puzzle7::Puzzle7(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+
+void Puzzle7::buildShow() {
+  counter_ = 0;
+  cover_ = newPicture(kCover, false);
+  hammer_ = newSprite(kHammer, {{"lift", std::vector<int>(kLiftFrames.begin(), kLiftFrames.end()), kLiftTime, 0}},
+                      false);
+  body_ = newPicture(kBody, false);
+}
+
+std::vector<DisplayObject*> Puzzle7::drawingOrder() {
+  std::vector<DisplayObject*> order{backdrop(), holes(), overlay(), backButton(), backLabel()};
+  for (auto& p : pieces()) order.push_back(p.image);
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{cover_, hammer_, body_, effects().sparkleEmitter(),
+                                                                effects().splatEmitter()})
+    order.push_back(o);
+  return order;
+}
+
+void Puzzle7::onAllPlaced() {
+  setBubbleFlag();
+  cover_->visible = true;
+  raiseOverlay();
+  cover_->toFront();
+  hammer_->setSequence("lift");
+  hammer_->play();
+  body_->visible = true;
+  hammer_->visible = true;
+  raiseBackButton();
+  setShowFlag();
+  playSound(puzzle::kApplause);
+}
+
+void Puzzle7::showStep() {
+  hammer_->toFront();
+  body_->toFront();
+  bubbleStep();
+  raiseBackButton();
+  raiseOverlay();
+  if (body_->x >= kWalkEndX) return;
+  hammer_->x += kWalkStep;
+  body_->x += kWalkStep;
+  if (++counter_ == 2) counter_ = 0;
+  cover_->y += counter_ == 0 ? kShake : -kShake;
+}
+
+}  // namespace gp::puzzle7
