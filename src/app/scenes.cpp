@@ -3,6 +3,8 @@
 #include "puzzles/puzzle1.h"
 #include "puzzles/puzzle2.h"
 #include "puzzles/puzzle3.h"
+#include "puzzles/puzzle5.h"
+#include "puzzles/puzzle6.h"
 #include "puzzles/puzzle7.h"
 
 namespace gp::app {
@@ -11,6 +13,8 @@ void registerScenes(AppState& app) {
   app.engine.modules().add("puzzle1", [&app] { return std::make_unique<puzzle1::Puzzle1>(app); });
   app.engine.modules().add("puzzle2", [&app] { return std::make_unique<puzzle2::Puzzle2>(app); });
   app.engine.modules().add("puzzle3", [&app] { return std::make_unique<puzzle3::Puzzle3>(app); });
+  app.engine.modules().add("puzzle5", [&app] { return std::make_unique<puzzle5::Puzzle5>(app); });
+  app.engine.modules().add("puzzle6", [&app] { return std::make_unique<puzzle6::Puzzle6>(app); });
   app.engine.modules().add("puzzle7", [&app] { return std::make_unique<puzzle7::Puzzle7>(app); });
 }
 

@@ -14,6 +14,8 @@
 #include "puzzles/puzzle1_layout.h"
 #include "puzzles/puzzle2.h"
 #include "puzzles/puzzle3.h"
+#include "puzzles/puzzle5.h"
+#include "puzzles/puzzle6.h"
 #include "puzzles/puzzle7.h"
 #include "replay/replay.h"
 
@@ -115,6 +117,16 @@ class Puzzle2Session : public PuzzleSessionFor<puzzle2::Puzzle2> {
 class Puzzle3Session : public PuzzleSessionFor<puzzle3::Puzzle3> {
  protected:
   Puzzle3Session() : PuzzleSessionFor("puzzle3") {}
+};
+
+class Puzzle5Session : public PuzzleSessionFor<puzzle5::Puzzle5> {
+ protected:
+  Puzzle5Session() : PuzzleSessionFor("puzzle5") {}
+};
+
+class Puzzle6Session : public PuzzleSessionFor<puzzle6::Puzzle6> {
+ protected:
+  Puzzle6Session() : PuzzleSessionFor("puzzle6") {}
 };
 
 class Puzzle7Session : public PuzzleSessionFor<puzzle7::Puzzle7> {

@@ -86,12 +86,12 @@ class Outputs {
 };
 
 void drawPicture(cairo_t* cr, cairo_surface_t* img, const layout::PictureSpec& p, double scale,
-                 layout::Vec pos) {
+                 layout::Vec pos, bool mirrored = false) {
   if (!img) return;
   cairo_save(cr);
   cairo_scale(cr, scale, scale);
   cairo_translate(cr, pos.x, pos.y);
-  cairo_scale(cr, p.scale, p.scale);
+  cairo_scale(cr, mirrored ? -p.scale : p.scale, p.scale);
   cairo_translate(cr, -p.anchor.x * p.w, -p.anchor.y * p.h);
   cairo_scale(cr, p.w / cairo_image_surface_get_width(img), p.h / cairo_image_surface_get_height(img));
   cairo_set_source_surface(cr, img, 0, 0);
@@ -100,8 +100,9 @@ void drawPicture(cairo_t* cr, cairo_surface_t* img, const layout::PictureSpec& p
   cairo_restore(cr);
 }
 
-void drawPicture(cairo_t* cr, Outputs& o, const layout::PictureSpec& p, bool required, double scale = kScale) {
-  drawPicture(cr, o.picture(p.file, required), p, scale, p.pos);
+void drawPicture(cairo_t* cr, Outputs& o, const layout::PictureSpec& p, bool required, double scale = kScale,
+                 bool mirrored = false) {
+  drawPicture(cr, o.picture(p.file, required), p, scale, p.pos, mirrored);
 }
 
 void drawPiece(cairo_t* cr, Outputs& o, const layout::PieceSpec& p, double scale = kScale) {
@@ -109,14 +110,15 @@ void drawPiece(cairo_t* cr, Outputs& o, const layout::PieceSpec& p, double scale
   drawPicture(cr, o.picture(p.file, true), spec, scale, p.snapPos);
 }
 
-void drawSprite(cairo_t* cr, const SheetData& s, int frame, const layout::SpriteSpec& sp, double scale = kScale) {
+void drawSprite(cairo_t* cr, const SheetData& s, int frame, const layout::SpriteSpec& sp, double scale = kScale,
+                bool mirrored = false) {
   if (frame < 1 || frame > static_cast<int>(s.frames.size()))
     throw BuildError("previews: sheet " + s.name + " has no frame " + std::to_string(frame));
   const auto& f = s.frames[static_cast<size_t>(frame - 1)];
   cairo_save(cr);
   cairo_scale(cr, scale, scale);
   cairo_translate(cr, sp.pos.x, sp.pos.y);
-  cairo_scale(cr, sp.scale, sp.scale);
+  cairo_scale(cr, mirrored ? -sp.scale : sp.scale, sp.scale);
   cairo_translate(cr, -sp.anchor.x * s.canvasW, -sp.anchor.y * s.canvasH);
   cairo_rectangle(cr, f.ox, f.oy, f.w, f.h);
   cairo_clip(cr);
@@ -164,8 +166,11 @@ void drawShow(cairo_t* cr, Outputs& o, const PuzzleArt& pz, FrameFor frameFor, d
   for (const auto& p : pz.pieces)
     if (!isReplaced(pz, p.index)) drawPiece(cr, o, p, scale);
   for (const auto* c : pz.covers) drawPicture(cr, o, *c, true, scale);
+  for (const auto* sp : pz.spritesBelow) drawSprite(cr, o.sheet(sp->sheet), frameFor(*sp), *sp, scale);
   for (const auto* sp : pz.shows) drawPicture(cr, o, *sp, true, scale);
   for (const auto* sp : pz.sprites) drawSprite(cr, o.sheet(sp->sheet), frameFor(*sp), *sp, scale);
+  for (const auto* sp : pz.mirroredShows) drawPicture(cr, o, *sp, true, scale, true);
+  for (const auto* sp : pz.mirroredSprites) drawSprite(cr, o.sheet(sp->sheet), frameFor(*sp), *sp, scale, true);
 }
 
 Surface showPreview(Outputs& o, const PuzzleArt& pz) {
@@ -302,7 +307,9 @@ Surface sheetsView(Outputs& o, const PuzzleArt& pz, const PixRect& context) {
     PixRect box;  // canvas pixels holding every frame
   };
   std::vector<Row> rows;
-  for (const auto* sp : pz.sprites) {
+  std::vector<const layout::SpriteSpec*> sprites(pz.sprites.begin(), pz.sprites.end());
+  sprites.insert(sprites.end(), pz.mirroredSprites.begin(), pz.mirroredSprites.end());  // shown as stored
+  for (const auto* sp : sprites) {
     const SheetData& s = o.sheet(sp->sheet);
     int x0 = s.canvasW, y0 = s.canvasH, x1 = 0, y1 = 0;
     for (const auto& f : s.frames) {
@@ -392,7 +399,7 @@ void previewPuzzle(Outputs& o, const PuzzleArt& pz) {
     savePng(view.get(), dir / (base + "_compare_" + elementId(p.file) + ".png"));
     if (all.empty()) all = r;
   }
-  if (!pz.sprites.empty()) {
+  if (!pz.sprites.empty() || !pz.mirroredSprites.empty()) {
     if (all.empty()) all = {0, 0, kW, kH};
     Surface sheets = sheetsView(o, pz, all);
     savePng(sheets.get(), dir / (base + "_sheets.png"));

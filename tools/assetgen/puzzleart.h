@@ -26,6 +26,13 @@ struct PuzzleArt {
   // Show pictures cut like `shows` that wait hidden when the show begins
   // (left out of its first-frame preview).
   std::span<const gp::layout::PictureSpec* const> laterShows;
+  // Show pictures and sprites that the scene shows with a negative x scale:
+  // cut from the picture as they look there and stored mirrored.
+  std::span<const gp::layout::PictureSpec* const> mirroredShows = {};
+  std::span<const gp::layout::SpriteSpec* const> mirroredSprites = {};
+  // Sprites that the show draws below its show pictures and whose sheet is cut
+  // through another sprite's placement (only drawn in the previews).
+  std::span<const gp::layout::SpriteSpec* const> spritesBelow = {};
 };
 
 std::span<const PuzzleArt> puzzleArt();
@@ -40,7 +47,11 @@ Box pictureBox(const gp::layout::PictureSpec& p);
 
 // Renders every frame of `sheet` from `art` through the sprite placement `place`,
 // packs the atlas and writes out/ATLAS and out/sheets/NAME.json (sheets.cpp).
+// `mirrored`: the sprite is shown with x scale -place.scale, so its canvas lies
+// mirrored about the anchor and every frame is stored flipped.
 void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp::layout::SpriteSpec& place,
-                const fs::path& out);
+                const fs::path& out, bool mirrored = false);
+// The surface flipped left to right.
+Surface flipped(cairo_surface_t* s);
 
 }  // namespace assetgen

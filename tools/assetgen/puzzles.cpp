@@ -11,6 +11,8 @@
 #include "puzzles/puzzle1_layout.h"
 #include "puzzles/puzzle2_layout.h"
 #include "puzzles/puzzle3_layout.h"
+#include "puzzles/puzzle5_layout.h"
+#include "puzzles/puzzle6_layout.h"
 #include "puzzles/puzzle7_layout.h"
 
 namespace assetgen {
@@ -31,6 +33,23 @@ constexpr const layout::PictureSpec* kP3Shows[] = {&gp::puzzle3::kCoverStrip, &g
                                                    &gp::puzzle3::kDigit7, &gp::puzzle3::kDigit5,
                                                    &gp::puzzle3::kDigit2};
 
+// Puzzle 5: the cover leaves out the grader and the roller that drive off; the
+// grader is shown mirrored.
+constexpr const layout::PictureSpec* kP5Covers[] = {&gp::puzzle5::kCover};
+constexpr int kP5Replaced[] = {gp::puzzle5::kRollerPiece, gp::puzzle5::kGraderPiece};
+constexpr const layout::PictureSpec* kP5Shows[] = {&gp::puzzle5::kRollerBody};
+constexpr const layout::SpriteSpec* kP5Sprites[] = {&gp::puzzle5::kRollerTyres};
+constexpr const layout::PictureSpec* kP5Mirrored[] = {&gp::puzzle5::kGraderBody};
+constexpr const layout::SpriteSpec* kP5MirroredSprites[] = {&gp::puzzle5::kGraderTyres};
+constexpr const layout::SpriteSpec* kP5Below[] = {&gp::puzzle5::kRollerDrum};
+
+// Puzzle 6: the cover leaves out the whole loader, which the show draws as
+// body and boom sprite over it.
+constexpr const layout::PictureSpec* kP6Covers[] = {&gp::puzzle6::kCover};
+constexpr int kP6Replaced[] = {1, 2, 3, 4, 5, 6};
+constexpr const layout::PictureSpec* kP6Shows[] = {&gp::puzzle6::kBody, &gp::puzzle6::kLoad};
+constexpr const layout::SpriteSpec* kP6Sprites[] = {&gp::puzzle6::kBoom};
+
 // Puzzle 7: the cover leaves out the jackhammer that walks off.
 constexpr const layout::PictureSpec* kP7Covers[] = {&gp::puzzle7::kCover};
 constexpr int kP7Replaced[] = {3, 4, 6};
@@ -43,6 +62,10 @@ constexpr PuzzleArt kPuzzles[] = {
     {"puzzle2", "art/puzzle2/picture.svg", gp::puzzle2::kPieces, &gp::puzzle2::kHoles, {}, {}, kP2Shows, {},
      kP2Later},
     {"puzzle3", "art/puzzle3/picture.svg", gp::puzzle3::kPieces, &gp::puzzle3::kHoles, {}, {}, kP3Shows, {}, {}},
+    {"puzzle5", "art/puzzle5/picture.svg", gp::puzzle5::kPieces, &gp::puzzle5::kHoles, kP5Covers, kP5Replaced,
+     kP5Shows, kP5Sprites, {}, kP5Mirrored, kP5MirroredSprites, kP5Below},
+    {"puzzle6", "art/puzzle6/picture.svg", gp::puzzle6::kPieces, &gp::puzzle6::kHoles, kP6Covers, kP6Replaced,
+     kP6Shows, kP6Sprites, {}, {}, {}},
     {"puzzle7", "art/puzzle7/picture.svg", gp::puzzle7::kPieces, &gp::puzzle7::kHoles, kP7Covers, kP7Replaced,
      kP7Shows, kP7Sprites, {}},
 };
@@ -214,22 +237,28 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
   // Show pictures: one part of the picture through its placement, with its twin.
   std::vector<const layout::PictureSpec*> shows(pz.shows.begin(), pz.shows.end());
   shows.insert(shows.end(), pz.laterShows.begin(), pz.laterShows.end());
+  shows.insert(shows.end(), pz.mirroredShows.begin(), pz.mirroredShows.end());
   for (const auto* sp : shows) {
     const std::string file = sp->file, id = elementId(sp->file);
     const std::string what = std::string(pz.name) + " show picture " + file;
     const Box region = pictureBox(*sp);
+    const bool mirror = std::find(pz.mirroredShows.begin(), pz.mirroredShows.end(), sp) != pz.mirroredShows.end();
+    auto cut = [&](int pw, int ph, const std::string& why) {
+      Surface c = doc.renderInside(id, region, pw, ph, why);
+      return mirror ? flipped(c.get()) : std::move(c);
+    };
     const int w = pixels(sp->w, 1, what), h = pixels(sp->h, 1, what);
-    Surface s = doc.renderInside(id, region, w, h, what);
+    Surface s = cut(w, h, what);
     savePng(s.get(), out / file);
     const fs::path stem = fs::path(file).stem();
     const std::string st = stem.string();
     if (st.size() > 3 && st.compare(st.size() - 3, 3, "@2x") == 0) {
       if (w % 2 || h % 2) throw BuildError(what + ": odd size, no 1x twin possible");
       const std::string one = st.substr(0, st.size() - 3) + fs::path(file).extension().string();
-      Surface s1 = doc.renderInside(id, region, w / 2, h / 2, what + " (1x twin)");
+      Surface s1 = cut(w / 2, h / 2, what + " (1x twin)");
       savePng(s1.get(), out / one);
     } else {
-      Surface s2 = doc.renderInside(id, region, w * 2, h * 2, what + " (@2x twin)");
+      Surface s2 = cut(w * 2, h * 2, what + " (@2x twin)");
       savePng(s2.get(), out / twinName(file));
     }
   }
@@ -252,6 +281,11 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
       continue;
     }
     buildSheet(doc, *sheet, *sp, out);
+  }
+  for (const auto* sp : pz.mirroredSprites) {
+    const auto* sheet = gp::sheets::findSheetSpec(sp->sheet);
+    if (!sheet) throw BuildError(std::string(pz.name) + ": sprite " + sp->name + " uses unknown sheet " + sp->sheet);
+    buildSheet(doc, *sheet, *sp, out, true);
   }
 }
 

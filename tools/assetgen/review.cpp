@@ -111,7 +111,11 @@ std::map<std::string, std::string> knownFamilies(const fs::path& src) {
     for (const auto* c : pz.covers) add(c->file);
     for (const auto* sh : pz.shows) add(sh->file);
     for (const auto* sh : pz.laterShows) add(sh->file);
+    for (const auto* sh : pz.mirroredShows) add(sh->file);
     for (const auto* sp : pz.sprites)
+      for (const auto& sheet : gp::sheets::kSheets)
+        if (std::string_view(sheet.name) == sp->sheet) add(sheet.atlas);
+    for (const auto* sp : pz.mirroredSprites)
       for (const auto& sheet : gp::sheets::kSheets)
         if (std::string_view(sheet.name) == sp->sheet) add(sheet.atlas);
   }

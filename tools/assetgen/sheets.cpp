@@ -93,10 +93,29 @@ void writeData(const std::string& name, const std::string& atlasFile, int atlasW
 
 }  // namespace
 
+Surface flipped(cairo_surface_t* s) {
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  Surface out = makeSurface(w, h);
+  cairo_t* cr = cairo_create(out.get());
+  cairo_translate(cr, w, 0);
+  cairo_scale(cr, -1, 1);
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(out.get());
+  return out;
+}
+
 void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp::layout::SpriteSpec& place,
-                const fs::path& out) {
+                const fs::path& out, bool mirrored) {
   const std::string sheetName = sheet.name;
-  const Box canvas = canvasBox(place, sheet);
+  gp::layout::SpriteSpec seen = place;
+  if (mirrored) seen.anchor.x = 1 - place.anchor.x;  // the canvas as it lies on screen
+  const Box canvas = canvasBox(seen, sheet);
+  auto frameSurface = [&](const std::string& id, int w, int h, const std::string& what) {
+    Surface s = art.renderInside(id, canvas, w, h, what);
+    return mirrored ? flipped(s.get()) : std::move(s);
+  };
   const int cw = sheet.canvasW, ch = sheet.canvasH;
   if (sheet.frameCount <= 0) throw BuildError("sheet " + sheetName + ": no frames");
 
@@ -105,7 +124,7 @@ void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp:
   for (int i = 0; i < sheet.frameCount; ++i) {
     const std::string fname = sheet.frames[static_cast<size_t>(i)];
     const std::string what = "sheet " + sheetName + " frame " + std::to_string(i + 1) + " (" + fname + ")";
-    Surface full = art.renderInside(fname, canvas, cw, ch, what);
+    Surface full = frameSurface(fname, cw, ch, what);
     PixRect b = alphaBounds(full.get());
     if (b.empty()) throw BuildError(art.name() + ": " + what + " is empty");
     PixRect t{std::max(0, b.x - kTrimMargin), std::max(0, b.y - kTrimMargin), 0, 0};
@@ -144,8 +163,7 @@ void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp:
     size_t fi = 0;
     for (size_t k = 0; k < frames.size(); ++k)
       if (frames[k].picture == static_cast<int>(p)) f = &frames[k], fi = k;
-    Surface full2 = art.renderInside(f->name, canvas, cw * 2, ch * 2,
-                                     "sheet " + sheetName + "@2x frame " + std::to_string(fi + 1));
+    Surface full2 = frameSurface(f->name, cw * 2, ch * 2, "sheet " + sheetName + "@2x frame " + std::to_string(fi + 1));
     PixRect t2{f->trim.x * 2, f->trim.y * 2, f->trim.w * 2, f->trim.h * 2};
     PixRect b2 = alphaBounds(full2.get());
     if (b2.x < t2.x || b2.y < t2.y || b2.x + b2.w > t2.x + t2.w || b2.y + b2.h > t2.y + t2.h)

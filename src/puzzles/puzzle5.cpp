@@ -1,0 +1,81 @@
+#include "puzzles/puzzle5.h"
+
+#include "puzzles/puzzle5_layout.h"
+
+namespace gp::puzzle5 {
+
+namespace {
+
+template <size_t N>
+Sequence sequence(const char* name, const std::array<int, N>& frames, int time) {
+  return {name, std::vector<int>(frames.begin(), frames.end()), double(time), 0};
+}
+
+puzzle::FrameConfig frameConfig() {
+  puzzle::FrameConfig c;
+  c.pieces = kPieces;
+  c.holes = kHoles;
+  c.growStep = kGrowStep;
+  c.shrinkStep = kShrinkStep;
+  c.showStepOwnsBubbles = true;
+  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
+  return c;
+}
+
+}  // namespace
+
+Puzzle5::Puzzle5(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+
+void Puzzle5::buildShow() {
+  cover_ = newPicture(kCover, false);
+  graderBody_ = newPicture(kGraderBody, false);
+  graderBody_->xScale = -kGraderScale;
+  graderTyres_ = newSprite(kGraderTyres, {sequence("drive", kGraderDriveFrames, kGraderDriveTime)}, false);
+  graderTyres_->xScale = -kGraderScale;
+  rollerBody_ = newPicture(kRollerBody, false);
+  rollerTyres_ = newSprite(kRollerTyres, {sequence("drive", kRollerDriveFrames, kRollerDriveTime)}, false);
+  drum_ = newSprite(kRollerDrum, {sequence("lift", kDrumFrames, kDrumTime)}, false);
+}
+
+std::vector<DisplayObject*> Puzzle5::drawingOrder() {
+  std::vector<DisplayObject*> order{backdrop(), holes(), overlay(), backButton(), backLabel()};
+  for (auto& p : pieces()) order.push_back(p.image);
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{cover_, drum_, rollerBody_, rollerTyres_, graderBody_,
+                                                                graderTyres_, effects().sparkleEmitter(),
+                                                                effects().splatEmitter()})
+    order.push_back(o);
+  return order;
+}
+
+void Puzzle5::onAllPlaced() {
+  setBubbleFlag();
+  cover_->visible = true;
+  raiseOverlay();
+  cover_->toFront();
+  for (Sprite* s : {graderTyres_, rollerTyres_, drum_}) s->play();
+  for (DisplayObject* o :
+       std::initializer_list<DisplayObject*>{rollerBody_, graderBody_, graderTyres_, rollerTyres_, drum_})
+    o->visible = true;
+  raiseBackButton();
+  setShowFlag();
+  playSound(puzzle::kApplause);
+}
+
+void Puzzle5::showStep() {
+  for (DisplayObject* o :
+       std::initializer_list<DisplayObject*>{drum_, rollerBody_, rollerTyres_, graderBody_, graderTyres_})
+    o->toFront();
+  if (bubbleFlag()) bubbleStep();
+  raiseBackButton();
+  raiseOverlay();
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{graderBody_, graderTyres_}) {
+    o->x += kDriveStep;
+    if (o->x > kGraderWrapX) o->x -= kGraderWrapBy;
+  }
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{drum_, rollerTyres_, rollerBody_}) {
+    o->x -= kDriveStep;
+    if (o->x < kRollerWrapX) o->x += kRollerWrapBy;
+  }
+}
+
+}  // namespace gp::puzzle5

@@ -1,0 +1,84 @@
+#include "puzzles/puzzle6.h"
+
+#include "puzzles/puzzle6_layout.h"
+
+namespace gp::puzzle6 {
+
+namespace {
+
+puzzle::FrameConfig frameConfig() {
+  puzzle::FrameConfig c;
+  c.pieces = kPieces;
+  c.holes = kHoles;
+  c.growStep = kGrowStep;
+  c.shrinkStep = kShrinkStep;
+  c.showStepOwnsBubbles = true;
+  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
+  return c;
+}
+
+std::vector<int> frames(const auto& list) { return {list.begin(), list.end()}; }
+
+}  // namespace
+
+Puzzle6::Puzzle6(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+
+void Puzzle6::buildShow() {
+  counter_ = 0;
+  released_ = false;
+  cover_ = newPicture(kCover, false);
+  boom_ = newSprite(kBoom,
+                    {{"lift", frames(kLiftFrames), kBoomTime, 1}, {"lower", frames(kLowerFrames), kBoomTime, 1}},
+                    false);
+  body_ = newPicture(kBody, false);
+  load_ = newPicture(kLoad, true);
+}
+
+std::vector<DisplayObject*> Puzzle6::drawingOrder() {
+  std::vector<DisplayObject*> order{backdrop(), holes(), overlay(), backButton(), backLabel()};
+  for (auto& p : pieces()) order.push_back(p.image);
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{cover_, boom_, body_, load_,
+                                                                effects().sparkleEmitter(), effects().splatEmitter()})
+    order.push_back(o);
+  return order;
+}
+
+void Puzzle6::onAllPlaced() {
+  setBubbleFlag();
+  cover_->visible = true;
+  raiseOverlay();
+  cover_->toFront();
+  boom_->setSequence("lift");
+  boom_->play();
+  body_->visible = true;
+  boom_->visible = true;
+  raiseBackButton();
+  setShowFlag();
+  playSound(puzzle::kApplause);
+}
+
+void Puzzle6::showStep() {
+  boom_->toFront();
+  body_->toFront();
+  load_->toFront();
+  bubbleStep();
+  raiseBackButton();
+  raiseOverlay();
+  if (++counter_ == kLowerAt) {
+    boom_->setSequence("lower");
+    boom_->play();
+    released_ = true;
+  }
+  if (!released_) return;
+  if (load_->y > kRiseUntilY) load_->y -= kRise;
+  if (load_->y <= kRiseUntilY) {
+    effects().moveSparkle({load_->x, load_->y});
+    load_->rotation += kTurn;
+  }
+  if (counter_ == kSparkleAt) {
+    effects().sparkle();
+    counter_ = kSparkleRestart;
+  }
+}
+
+}  // namespace gp::puzzle6

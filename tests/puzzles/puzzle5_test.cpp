@@ -1,0 +1,181 @@
+// Puzzle 5: glide-back from both sides, the back button raised by the last
+// two pieces, the show's layering, the drive with its per-part wrap, and the
+// played-through replay script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include "puzzle/puzzle_session.h"
+#include "puzzles/puzzle5_layout.h"
+
+namespace gp {
+namespace {
+
+using testing::Puzzle5Session;
+using Puzzle5 = Puzzle5Session;
+
+// Dropped away from its place, a piece comes back to within 1 of its tray
+// position, whichever side it comes from, and shrinks back to its tray scale.
+TEST_F(Puzzle5, DroppedPiecesGlideBackFromEitherSide) {
+  struct Case {
+    int k;
+    Vec2 at;
+  };
+  const Case cases[] = {
+      {1, {260, 190}},  // right and below
+      {2, {8, 6}},      // left and above
+      {5, {300, 30}},   // right and above
+      {6, {5, 310}},    // left and below (of tray y 283)
+  };
+  for (const Case& c : cases) {
+    drop(c.k, c.at);
+    s->steps(60);
+    const auto tray = piece(c.k).spec->tray;
+    EXPECT_FALSE(piece(c.k).placed) << "piece " << c.k;
+    EXPECT_LE(std::abs(at(c.k).x - tray.x), 1) << "piece " << c.k;
+    EXPECT_LE(std::abs(at(c.k).y - tray.y), 1) << "piece " << c.k;
+    EXPECT_EQ(piece(c.k).image->xScale, piece(c.k).spec->trayScale) << "piece " << c.k;
+  }
+  EXPECT_EQ(sounds("return1.wav"), 4);
+}
+
+// Pieces 5 and 6 each raise the back button and then its label to the top;
+// the others stay on top of it.
+TEST_F(Puzzle5, PiecesFiveAndSixRaiseTheBackButton) {
+  const Group& g = scene->group();
+  for (int k : {5, 6, 1, 2, 3, 4}) {
+    dropOnPlace(k);
+    ASSERT_TRUE(piece(k).placed) << "piece " << k;
+    if (k == 4) break;  // the last snap starts the show
+    if (k >= 5) {
+      EXPECT_EQ(g.child(g.size() - 1), scene->backLabel()) << "piece " << k;
+      EXPECT_EQ(g.child(g.size() - 2), scene->backButton()) << "piece " << k;
+    } else {
+      EXPECT_EQ(g.child(g.size() - 1), piece(k).image) << "piece " << k;
+    }
+  }
+}
+
+// The show: cover over the pieces, the machines over the cover (roller drum,
+// body, tyres, then the grader), bubbles over the machines, and the back
+// button, its label and the overlay on top; applause once.
+TEST_F(Puzzle5, ShowLayersTheMachinesUnderBubblesAndTheBackButton) {
+  complete();
+  const Group& g = scene->group();
+  EXPECT_TRUE(scene->bubbleFlag());
+  EXPECT_TRUE(scene->showFlag());
+  EXPECT_TRUE(scene->cover()->visible);
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{scene->drum(), scene->rollerBody(),
+                                                                scene->rollerTyres(), scene->graderBody(),
+                                                                scene->graderTyres()})
+    EXPECT_TRUE(o->visible);
+  for (Sprite* sp : {scene->graderTyres(), scene->rollerTyres(), scene->drum()}) EXPECT_TRUE(sp->isPlaying());
+  EXPECT_EQ(scene->drum()->sequence(), "lift");
+  EXPECT_EQ(scene->rollerTyres()->sequence(), "drive");
+  EXPECT_EQ(scene->graderBody()->xScale, -0.36);
+  EXPECT_EQ(scene->graderTyres()->xScale, -0.36);
+  EXPECT_EQ(scene->graderTyres()->yScale, 0.36);
+
+  for (int n = 1; n <= 120; ++n) {
+    if (n > 1) s->step();
+    if (n % 30 != 1 && n != 120) continue;
+    EXPECT_GT(g.indexOf(scene->cover()), g.indexOf(piece(6).image)) << "show frame " << n;
+    const int drum = g.indexOf(scene->drum());
+    EXPECT_GT(drum, g.indexOf(scene->cover()));
+    EXPECT_EQ(g.indexOf(scene->rollerBody()), drum + 1) << "show frame " << n;
+    EXPECT_EQ(g.indexOf(scene->rollerTyres()), drum + 2) << "show frame " << n;
+    EXPECT_EQ(g.indexOf(scene->graderBody()), drum + 3) << "show frame " << n;
+    EXPECT_EQ(g.indexOf(scene->graderTyres()), drum + 4) << "show frame " << n;
+    for (const auto& b : scene->bubbles()) EXPECT_GT(g.indexOf(b.image), drum + 4) << "show frame " << n;
+    EXPECT_EQ(g.child(g.size() - 1), scene->overlay()) << "show frame " << n;
+    EXPECT_EQ(g.child(g.size() - 2), scene->backLabel()) << "show frame " << n;
+    EXPECT_EQ(g.child(g.size() - 3), scene->backButton()) << "show frame " << n;
+  }
+  EXPECT_FALSE(scene->bubbles().empty());
+  EXPECT_EQ(sounds("applause.wav"), 1);
+}
+
+// Each part wraps on its own: the grader's body in show frame 613, its tyres
+// 70 frames later; afterwards both machines hold their offsets again. The
+// machines never stop.
+TEST_F(Puzzle5, PartsWrapOnTheirOwnAndNeverStop) {
+  complete();  // show frame 1: every part has moved once
+  Picture& gBody = *scene->graderBody();
+  Sprite& gTyres = *scene->graderTyres();
+  Picture& rBody = *scene->rollerBody();
+  Sprite& rTyres = *scene->rollerTyres();
+  Sprite& drum = *scene->drum();
+  EXPECT_NEAR(gBody.x, 171.7, 1e-9);
+  EXPECT_NEAR(gTyres.x, 122.7, 1e-9);
+  EXPECT_NEAR(rBody.x, 379.3, 1e-9);
+  EXPECT_NEAR(drum.x, 394.8, 1e-9);
+
+  int bodyWrap = 0, tyresWrap = 0, rollerWraps = 0;
+  for (int n = 2; n <= 2000; ++n) {
+    const double gb = gBody.x, gt = gTyres.x, rb = rBody.x, rt = rTyres.x, rd = drum.x;
+    s->step();
+    if (gBody.x < gb) {
+      if (!bodyWrap) bodyWrap = n;
+      EXPECT_NEAR(gBody.x, gb + 0.7 - 770, 1e-9);
+    } else {
+      EXPECT_NEAR(gBody.x, gb + 0.7, 1e-9) << "show frame " << n;
+    }
+    if (gTyres.x < gt && !tyresWrap) tyresWrap = n;
+    for (auto [now, before] : {std::pair{rBody.x, rb}, std::pair{rTyres.x, rt}, std::pair{drum.x, rd}}) {
+      if (now > before) {
+        ++rollerWraps;
+        EXPECT_NEAR(now, before - 0.7 + 870, 1e-9) << "show frame " << n;
+      } else {
+        EXPECT_NEAR(now, before - 0.7, 1e-9) << "show frame " << n;
+      }
+    }
+    EXPECT_LE(gBody.x, 600);
+    EXPECT_LE(gTyres.x, 600);
+    for (double x : {rBody.x, rTyres.x, drum.x}) EXPECT_GE(x, -100);
+    if (n == tyresWrap + 1 && tyresWrap) {
+      EXPECT_NEAR(gTyres.x - gBody.x, -49, 1e-6);
+    }
+  }
+  EXPECT_EQ(bodyWrap, 613);
+  EXPECT_EQ(tyresWrap, bodyWrap + 70);
+  EXPECT_NEAR(gTyres.x - gBody.x, -49, 1e-6);
+  EXPECT_NEAR(rTyres.x - rBody.x, 17, 1e-6);
+  EXPECT_NEAR(drum.x - rBody.x, 15.5, 1e-6);
+  EXPECT_GE(rollerWraps, 6);  // each roller part has gone round at least twice
+  for (Sprite* sp : {&gTyres, &rTyres, &drum}) EXPECT_TRUE(sp->isPlaying());
+  EXPECT_EQ(sounds("applause.wav"), 1);
+}
+
+// The checked-in script drags every piece home and leaves by the back button
+// while the machines drive; it must keep doing so.
+TEST_F(Puzzle5, ReplayScriptPlaysThePuzzleThrough) {
+  std::ifstream in(std::string(GP_SOURCE_DIR) + "/tests/replays/puzzle5_complete.txt");
+  ASSERT_TRUE(in);
+  std::vector<replay::ScriptEvent> script;
+  std::string error;
+  ASSERT_TRUE(replay::parseScript(in, script, error)) << error;
+  ASSERT_GT(script.front().frame, kOnScreen);
+  size_t next = 0;
+  int64_t asked = 0;
+  for (int64_t f = frame() + 1; f <= 720; ++f) {
+    while (next < script.size() && script[next].frame <= f) s->apply(script[next++]);
+    s->step();
+    if (f == 275) {
+      EXPECT_TRUE(scene->showFlag());
+    }
+    if (!asked && titleRequested()) asked = f;
+  }
+  EXPECT_EQ(asked, 708);  // 200 ms after the release at frame 702
+  EXPECT_EQ(sounds("boing2.wav"), 6);
+  EXPECT_EQ(sounds("chime.wav"), 6);
+  EXPECT_EQ(sounds("applause.wav"), 1);
+  EXPECT_EQ(sounds("return1.wav"), 0);
+  EXPECT_EQ(sounds("button.wav"), 1);
+  EXPECT_TRUE(scene->left());
+}
+
+}  // namespace
+}  // namespace gp
