@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -93,6 +95,28 @@ class PuzzleSessionFor : public ::testing::Test {
     for (const auto& e : s->trace().named("alert"))
       if (e["text"].get<std::string>().find("'title'") != std::string::npos) return true;
     return false;
+  }
+  // Plays the checked-in script tests/replays/<scene>_complete.txt, frame by
+  // frame up to `last`, calling `each` after every step; returns the frame in
+  // which the title was first asked for (0: never).
+  int64_t playCheckedInScript(int64_t last, const std::function<void(int64_t)>& each = {}) {
+    std::ifstream in(std::string(GP_SOURCE_DIR) + "/tests/replays/" + sceneName_ + "_complete.txt");
+    std::vector<replay::ScriptEvent> script;
+    std::string error;
+    if (!in || !replay::parseScript(in, script, error) || script.empty()) {
+      ADD_FAILURE() << "cannot play the script of " << sceneName_ << ": " << error;
+      return 0;
+    }
+    EXPECT_GT(script.front().frame, kOnScreen);
+    size_t next = 0;
+    int64_t asked = 0;
+    for (int64_t f = frame() + 1; f <= last; ++f) {
+      while (next < script.size() && script[next].frame <= f) s->apply(script[next++]);
+      s->step();
+      if (each) each(f);
+      if (!asked && titleRequested()) asked = f;
+    }
+    return asked;
   }
   void cancel(double x, double y) { s->apply({0, "cancel", x, y, 0, {}, {}, 0}); }
 

@@ -96,19 +96,7 @@ TEST_F(Puzzle1Show, BackKeyDuringTheShowLeavesAtOnceAndDetachesTheBubbles) {
 // The checked-in script drags every piece home, pops a bubble and leaves by
 // the back button; it must keep doing so.
 TEST_F(Puzzle1Show, ReplayScriptPlaysThePuzzleThrough) {
-  std::ifstream in(std::string(GP_SOURCE_DIR) + "/tests/replays/puzzle1_complete.txt");
-  ASSERT_TRUE(in);
-  std::vector<replay::ScriptEvent> script;
-  std::string error;
-  ASSERT_TRUE(replay::parseScript(in, script, error)) << error;
-  ASSERT_GT(script.front().frame, kOnScreen);
-  size_t next = 0;
-  int64_t asked = 0;
-  for (int64_t f = frame() + 1; f <= 420; ++f) {
-    while (next < script.size() && script[next].frame <= f) s->apply(script[next++]);
-    s->step();
-    if (!asked && titleRequested()) asked = f;
-  }
+  const int64_t asked = playCheckedInScript(420);
   EXPECT_EQ(asked, 408);  // 200 ms after the release at frame 402
   EXPECT_EQ(sounds("boing2.wav"), 4);
   EXPECT_EQ(sounds("chime.wav"), 4);

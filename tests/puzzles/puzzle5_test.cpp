@@ -152,22 +152,11 @@ TEST_F(Puzzle5, PartsWrapOnTheirOwnAndNeverStop) {
 // The checked-in script drags every piece home and leaves by the back button
 // while the machines drive; it must keep doing so.
 TEST_F(Puzzle5, ReplayScriptPlaysThePuzzleThrough) {
-  std::ifstream in(std::string(GP_SOURCE_DIR) + "/tests/replays/puzzle5_complete.txt");
-  ASSERT_TRUE(in);
-  std::vector<replay::ScriptEvent> script;
-  std::string error;
-  ASSERT_TRUE(replay::parseScript(in, script, error)) << error;
-  ASSERT_GT(script.front().frame, kOnScreen);
-  size_t next = 0;
-  int64_t asked = 0;
-  for (int64_t f = frame() + 1; f <= 720; ++f) {
-    while (next < script.size() && script[next].frame <= f) s->apply(script[next++]);
-    s->step();
+  const int64_t asked = playCheckedInScript(720, [&](int64_t f) {
     if (f == 275) {
       EXPECT_TRUE(scene->showFlag());
     }
-    if (!asked && titleRequested()) asked = f;
-  }
+  });
   EXPECT_EQ(asked, 708);  // 200 ms after the release at frame 702
   EXPECT_EQ(sounds("boing2.wav"), 6);
   EXPECT_EQ(sounds("chime.wav"), 6);
