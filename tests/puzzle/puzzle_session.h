@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -117,6 +118,24 @@ class PuzzleSessionFor : public ::testing::Test {
       if (!asked && titleRequested()) asked = f;
     }
     return asked;
+  }
+  // Places the pieces in `order` (the last one completes the puzzle) and checks
+  // after each snap but the last that pieces from `raiseFrom` on put the back
+  // button and then its label on top, and that other pieces lie above them.
+  void expectSnapsRaiseBackButton(std::initializer_list<int> order, int raiseFrom) {
+    const Group& g = scene->group();
+    const int last = *(order.end() - 1);
+    for (int k : order) {
+      dropOnPlace(k);
+      ASSERT_TRUE(piece(k).placed) << "piece " << k;
+      if (k == last) break;  // the last snap starts the show
+      if (k >= raiseFrom) {
+        EXPECT_EQ(g.child(g.size() - 1), scene->backLabel()) << "piece " << k;
+        EXPECT_EQ(g.child(g.size() - 2), scene->backButton()) << "piece " << k;
+      } else {
+        EXPECT_EQ(g.child(g.size() - 1), piece(k).image) << "piece " << k;
+      }
+    }
   }
   void cancel(double x, double y) { s->apply({0, "cancel", x, y, 0, {}, {}, 0}); }
 

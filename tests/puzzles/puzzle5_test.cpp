@@ -45,18 +45,7 @@ TEST_F(Puzzle5, DroppedPiecesGlideBackFromEitherSide) {
 // Pieces 5 and 6 each raise the back button and then its label to the top;
 // the others stay on top of it.
 TEST_F(Puzzle5, PiecesFiveAndSixRaiseTheBackButton) {
-  const Group& g = scene->group();
-  for (int k : {5, 6, 1, 2, 3, 4}) {
-    dropOnPlace(k);
-    ASSERT_TRUE(piece(k).placed) << "piece " << k;
-    if (k == 4) break;  // the last snap starts the show
-    if (k >= 5) {
-      EXPECT_EQ(g.child(g.size() - 1), scene->backLabel()) << "piece " << k;
-      EXPECT_EQ(g.child(g.size() - 2), scene->backButton()) << "piece " << k;
-    } else {
-      EXPECT_EQ(g.child(g.size() - 1), piece(k).image) << "piece " << k;
-    }
-  }
+  expectSnapsRaiseBackButton({5, 6, 1, 2, 3, 4}, 5);
 }
 
 // The show: cover over the pieces, the machines over the cover (roller drum,

@@ -53,18 +53,7 @@ TEST_F(Puzzle6, PiecesSnapBesideTheirSnapCentresOrGlideBack) {
 // Pieces 5 and 6 each raise the back button and then its label to the top;
 // pieces 1 to 4 stay on top of it.
 TEST_F(Puzzle6, PiecesFiveAndSixRaiseTheBackButton) {
-  const Group& g = scene->group();
-  for (int k : {5, 6, 1, 2, 3, 4}) {
-    dropOnPlace(k);
-    ASSERT_TRUE(piece(k).placed) << "piece " << k;
-    if (k == 4) break;  // the last snap starts the show
-    if (k >= 5) {
-      EXPECT_EQ(g.child(g.size() - 1), scene->backLabel()) << "piece " << k;
-      EXPECT_EQ(g.child(g.size() - 2), scene->backButton()) << "piece " << k;
-    } else {
-      EXPECT_EQ(g.child(g.size() - 1), piece(k).image) << "piece " << k;
-    }
-  }
+  expectSnapsRaiseBackButton({5, 6, 1, 2, 3, 4}, 5);
 }
 
 TEST_F(Puzzle6, BoomLiftsLowersOnceAndTheLoadFliesUpAndSpins) {
