@@ -1,0 +1,38 @@
+#include "puzzles/large_layout.h"
+
+#include <cassert>
+
+namespace gp::large {
+
+puzzle::FrameConfig frameConfig(std::span<const PieceSpec> pieces, const PictureSpec& holes) {
+  puzzle::FrameConfig c;
+  c.pieces = pieces;
+  c.holes = holes;
+  c.growStep = kGrowStep;
+  c.shrinkStep = kShrinkStep;
+  c.showStepOwnsBubbles = true;
+  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
+  return c;
+}
+
+LargePuzzle::LargePuzzle(app::AppState& app, puzzle::FrameConfig config, const PictureSpec& cover)
+    : PuzzleScene(app, std::move(config)), coverSpec_(cover) {}
+
+Picture* LargePuzzle::makeCover() {
+  cover_ = newPicture(coverSpec_, false);
+  return cover_;
+}
+
+void LargePuzzle::onAllPlaced() {
+  assert(cover_ && "buildShow() must call makeCover()");
+  setBubbleFlag();
+  cover_->visible = true;
+  raiseOverlay();
+  cover_->toFront();
+  startShow();
+  raiseBackButton();
+  setShowFlag();
+  playSound(puzzle::kApplause);
+}
+
+}  // namespace gp::large
