@@ -65,6 +65,7 @@ Engine::Engine(EngineServices s)
       epoch_(s.epochSeconds),
       stage_(std::make_unique<Group>()),
       alertLayer_(std::make_unique<Group>()),
+      physics_([this](const std::string& message) { reportError(message); }),
       rng_(s.seed) {
   stage_->name = "stage";
 }
@@ -91,6 +92,8 @@ void Engine::step() {
   std::erase_if(sprites_, [](const WeakRef<Sprite>& s) { return !s; });
   for (auto& s : sprites_) s->update(now());
   runFrameListeners();
+  // Physics last, so it resolves what the frame's listeners moved.
+  physics_.step();
 }
 
 void Engine::runTimers() {

@@ -14,6 +14,7 @@
 
 #include "engine/display.h"
 #include "engine/modules.h"
+#include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/services.h"
@@ -167,6 +168,8 @@ class Engine {
   bool exitRequested() const { return exit_; }
   Random& random() { return rng_; }
   ModuleRegistry& modules() { return modules_; }
+  // The rigid-body simulation; stepped at the end of every step() while it runs.
+  Physics& physics() { return physics_; }
 
   // --- diagnostics ---------------------------------------------------------
   void setTrace(TraceSink* sink) { trace_ = sink; }
@@ -220,6 +223,7 @@ class Engine {
   SoundId nextSound_ = 1;
 
   std::unique_ptr<Alert> alert_;
+  Physics physics_;  // declared before the modules, so a module may stop it as it goes
   ModuleRegistry modules_;
   Random rng_;
   TraceSink* trace_ = nullptr;
