@@ -20,6 +20,7 @@
 #include "puzzles/puzzle5.h"
 #include "puzzles/puzzle6.h"
 #include "puzzles/puzzle7.h"
+#include "puzzles/puzzle12.h"
 #include "replay/replay.h"
 
 namespace gp::testing {
@@ -175,6 +176,11 @@ class Puzzle6Session : public PuzzleSessionFor<puzzle6::Puzzle6> {
 class Puzzle7Session : public PuzzleSessionFor<puzzle7::Puzzle7> {
  protected:
   Puzzle7Session() : PuzzleSessionFor("puzzle7") {}
+};
+
+class Puzzle12Session : public PuzzleSessionFor<puzzle12::Puzzle12> {
+ protected:
+  Puzzle12Session() : PuzzleSessionFor("puzzle12") {}
 };
 
 }  // namespace gp::testing

@@ -14,6 +14,7 @@
 #include "puzzles/puzzle5_layout.h"
 #include "puzzles/puzzle6_layout.h"
 #include "puzzles/puzzle7_layout.h"
+#include "puzzles/puzzle12_layout.h"
 
 namespace assetgen {
 
@@ -56,6 +57,12 @@ constexpr int kP7Replaced[] = {3, 4, 6};
 constexpr const layout::PictureSpec* kP7Shows[] = {&gp::puzzle7::kBody};
 constexpr const layout::SpriteSpec* kP7Sprites[] = {&gp::puzzle7::kHammer};
 
+// Puzzle 12: the cover keeps the star, triangle and square; the heart, ball
+// and oval halves give way to the whole shapes.
+constexpr const layout::PictureSpec* kP12Covers[] = {&gp::puzzle12::kCover};
+constexpr const layout::PictureSpec* kP12Shows[] = {&gp::puzzle12::kCircle, &gp::puzzle12::kOval,
+                                                    &gp::puzzle12::kHeart};
+
 constexpr PuzzleArt kPuzzles[] = {
     {"puzzle1", "art/puzzle1/picture.svg", gp::puzzle1::kPieces, &gp::puzzle1::kHoles, kP1Covers, kP1Replaced,
      kP1Shows, kP1Sprites, {}},
@@ -68,6 +75,8 @@ constexpr PuzzleArt kPuzzles[] = {
      kP6Shows, kP6Sprites, {}, {}, {}},
     {"puzzle7", "art/puzzle7/picture.svg", gp::puzzle7::kPieces, &gp::puzzle7::kHoles, kP7Covers, kP7Replaced,
      kP7Shows, kP7Sprites, {}},
+    {"puzzle12", "art/puzzle12/picture.svg", gp::puzzle12::kPieces, &gp::puzzle12::kHoles, kP12Covers,
+     gp::puzzle12::kReplaced, kP12Shows, {}, {}},
 };
 
 // ---- the recessed holes ----
