@@ -187,12 +187,11 @@ Session::Session(const Options& opt) {
   s.audio = &audio_;
   s.platform = &platform_;
   s.system.platformName = opt.platform;
-  s.system.platformVersion = "";
+  s.system.platformVersion = opt.version;
   s.system.localeIdentifier = opt.locale;
   s.system.languageCode = text::languageCodeOf(opt.locale);
   s.system.model = "replay";
   s.system.screenPixelHeight = opt.height;
-  s.system.appVersion = opt.version;
   s.assetDir = opt.assetDir.empty() ? defaultAssetDir() : opt.assetDir;
   s.outputW = opt.width;
   s.outputH = opt.height;

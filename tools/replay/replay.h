@@ -24,7 +24,7 @@ struct Options {
   int width = 1280, height = 720;
   std::string locale = "en_US";
   std::string platform = "Linux";
-  std::string version = "1.53";
+  std::string version;  // the platform version the device reports
   std::vector<std::string> storeFlags;  // empty: googleapp
   std::string settingsDir;
   uint32_t seed = 1;

@@ -1,0 +1,60 @@
+// Every outward address of the game, in one table. All of them lie under the
+// project's own placeholder domain and are opened only through the platform's
+// URL service (Engine::openUrl), never through a shell.
+#pragma once
+
+#include <string_view>
+
+#include "app/config.h"
+
+namespace gp::app::links {
+
+inline constexpr std::string_view kSite = "https://gravelpup.example/";
+
+// This app's number in the Nook store, given to the Nook rate-app prompt.
+inline constexpr std::string_view kNookProductNumber = "2940000000000";
+
+// The store page of another app of the same maker (the title's promotion notice).
+inline constexpr std::string_view kOtherAppGoogle = "https://gravelpup.example/store/google/other-app";
+inline constexpr std::string_view kMakerSamsung = "https://gravelpup.example/store/samsung/seller";
+inline constexpr std::string_view kMakerSearchWindows = "https://gravelpup.example/store/windows/search?maker";
+inline constexpr std::string_view kMakerSearchAmazon = "https://gravelpup.example/store/amazon/search?brand";
+inline constexpr std::string_view kOtherAppApple = "https://gravelpup.example/store/apple/other-app";
+
+// This app's rating page, per store.
+inline constexpr std::string_view kRateGoogle = "https://gravelpup.example/store/google/gravelpup";
+inline constexpr std::string_view kRateSamsung = "https://gravelpup.example/store/samsung/gravelpup";
+inline constexpr std::string_view kRateWindows = "https://gravelpup.example/store/windows/gravelpup/review";
+inline constexpr std::string_view kRateAmazon = "https://gravelpup.example/store/amazon/gravelpup";
+inline constexpr std::string_view kRateApple = "https://gravelpup.example/go/apple-gravelpup";
+
+// The promotion notice's page; empty for the stores without one (Nook, other).
+// The flags are tested in this order.
+constexpr std::string_view promotionPage(const BuildFlags& f) {
+  if (f.googleapp) return kOtherAppGoogle;
+  if (f.samsungapp) return kMakerSamsung;
+  if (f.windowsapp) return kMakerSearchWindows;
+  if (f.amazonapp) return kMakerSearchAmazon;
+  if (f.appleapp) return kOtherAppApple;
+  return {};
+}
+
+// Where "Rate This App" leads.
+struct RatingTarget {
+  enum Kind { None, Page, NookPrompt } kind = None;
+  std::string_view url;  // for Page
+};
+
+// The flags are tested in this order; an `otherapp` build rates nowhere.
+constexpr RatingTarget ratingTarget(const BuildFlags& f) {
+  if (f.googleapp) return {RatingTarget::Page, kRateGoogle};
+  if (f.samsungapp) return {RatingTarget::Page, kRateSamsung};
+  if (f.otherapp) return {};
+  if (f.nookapp) return {RatingTarget::NookPrompt, {}};
+  if (f.windowsapp) return {RatingTarget::Page, kRateWindows};
+  if (f.amazonapp) return {RatingTarget::Page, kRateAmazon};
+  if (f.appleapp) return {RatingTarget::Page, kRateApple};
+  return {};
+}
+
+}  // namespace gp::app::links
