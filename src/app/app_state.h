@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "engine/box_store.h"
@@ -28,9 +29,15 @@ struct AppState {
   std::unique_ptr<storage::Settings> settings;
   std::unique_ptr<ParticleSystem> particles;
 
-  // The scene on screen's back-key watcher (one per scene, replaced on build).
+  // The scene on screen's back-key watcher (one per scene, replaced on build),
+  // its frame hook and which attachment it is (0: none).
   std::function<void()> listenforback;
-  ListenerId listenforbackId = 0;
+  Hook listenforbackHook;
+  uint64_t listenforbackId = 0;
+  uint64_t listenforbackAttachments = 0;
+  // The global back-key handler and the timers that lower `switchscene`.
+  Hook backKeyHook;
+  std::vector<Hook> switchsceneTimers;
 
   // Text of `key` in the chosen language.
   std::string tr(const std::string& key) const { return translations.lookup(key, language); }

@@ -12,13 +12,14 @@ bool onKeyEvent(AppState& app, const KeyEvent& e) {
     return true;
   }
   app.switchscene = true;
-  engine.after(kSwitchSceneMs, [&app] { app.switchscene = false; });
+  std::erase_if(app.switchsceneTimers, [](const Hook& h) { return !h.pending(); });
+  app.switchsceneTimers.push_back(engine.hookTimer(kSwitchSceneMs, [&app] { app.switchscene = false; }));
   return true;
 }
 
 bool installBackKey(AppState& app) {
   if (!app.flags.handlesBackKey()) return false;
-  app.engine.addKeyListener([&app](const KeyEvent& e) { return onKeyEvent(app, e); });
+  app.backKeyHook = app.engine.hookKey([&app](const KeyEvent& e) { return onKeyEvent(app, e); });
   return true;
 }
 
@@ -28,7 +29,8 @@ void attachListenForBack(AppState& app, std::function<void()> leave) {
     if (!app.switchscene) return;
     leave();
   };
-  app.listenforbackId = app.engine.addFrameListener([&app] {
+  app.listenforbackId = ++app.listenforbackAttachments;
+  app.listenforbackHook = app.engine.hookFrame([&app] {
     if (app.listenforback) {
       auto f = app.listenforback;  // leave() clears it
       f();
@@ -37,7 +39,7 @@ void attachListenForBack(AppState& app, std::function<void()> leave) {
 }
 
 void detachListenForBack(AppState& app) {
-  if (app.listenforbackId) app.engine.removeFrameListener(app.listenforbackId);
+  app.listenforbackHook.reset();
   app.listenforbackId = 0;
   app.listenforback = nullptr;
 }

@@ -71,6 +71,8 @@ Engine::Engine(EngineServices s)
 }
 
 Engine::~Engine() {
+  // Hooks held by what goes down with the engine find it gone and do nothing.
+  life_.reset();
   // Scenes may hold engine callbacks; tear the tree down before the lists.
   alert_.reset();
   alertLayer_.reset();
@@ -330,7 +332,29 @@ ListenerId Engine::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
   return addListener(keyListeners_, nextId_, std::move(l));
 }
 
-void Engine::removeKeyListener(ListenerId id) { markDead(keyListeners_, id); }
+void Engine::removeKeyListener(ListenerId id) {
+  markDead(keyListeners_, id);
+  if (keyDispatchDepth_ == 0) std::erase_if(keyListeners_, [](auto& l) { return l->dead; });
+}
+
+Hook Engine::hookTimer(double ms, std::function<void()> fn) {
+  auto fired = std::make_shared<bool>(false);
+  const TimerId id = after(ms, [fired, fn = std::move(fn)] {
+    *fired = true;
+    fn();
+  });
+  return Hook(life_, [this, id] { cancelTimer(id); }, fired);
+}
+
+Hook Engine::hookFrame(std::function<void()> fn) {
+  const ListenerId id = addFrameListener(std::move(fn));
+  return Hook(life_, [this, id] { removeFrameListener(id); });
+}
+
+Hook Engine::hookKey(std::function<bool(const KeyEvent&)> fn) {
+  const ListenerId id = addKeyListener(std::move(fn));
+  return Hook(life_, [this, id] { removeKeyListener(id); });
+}
 size_t Engine::keyListenerCount() const { return countLive(keyListeners_); }
 
 // --- input -----------------------------------------------------------------------
@@ -396,13 +420,19 @@ bool Engine::dispatchKey(const KeyEvent& e) {
   std::vector<ListenerId> ids;
   for (auto& l : keyListeners_)
     if (!l->dead) ids.push_back(l->id);
+  ++keyDispatchDepth_;
+  bool consumed = false;
   for (ListenerId id : ids) {
     auto it = std::find_if(keyListeners_.begin(), keyListeners_.end(), [&](auto& p) { return p->id == id; });
     if (it == keyListeners_.end() || (*it)->dead) continue;
     auto fn = (*it)->key;
-    if (fn(e)) return true;
+    if (fn(e)) {
+      consumed = true;
+      break;
+    }
   }
-  return false;
+  if (--keyDispatchDepth_ == 0) std::erase_if(keyListeners_, [](auto& l) { return l->dead; });
+  return consumed;
 }
 
 // --- alerts ----------------------------------------------------------------------

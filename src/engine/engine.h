@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.h"
+#include "engine/hook.h"
 #include "engine/modules.h"
 #include "engine/physics.h"
 #include "engine/random.h"
@@ -121,6 +122,10 @@ class Engine {
   ListenerId addFrameListener(std::function<void()> fn);
   void removeFrameListener(ListenerId id);
   size_t frameListenerCount() const;
+  // Owner-bound forms: the registration goes when the returned Hook does.
+  [[nodiscard]] Hook hookTimer(double ms, std::function<void()> fn);
+  [[nodiscard]] Hook hookFrame(std::function<void()> fn);
+  [[nodiscard]] Hook hookKey(std::function<bool(const KeyEvent&)> fn);
 
   // --- input ---------------------------------------------------------------
   // Input is queued and delivered, in arrival order, at the start of the next step.
@@ -141,6 +146,8 @@ class Engine {
   ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn);
   void removeKeyListener(ListenerId id);
   size_t keyListenerCount() const;
+  // Fingers down on the whole screen (pressed, not yet lifted or cancelled).
+  size_t touchesDown() const { return touchStarts_.size(); }
 
   // --- alerts (modal panel over everything; the scene keeps running) --------
   // `answer` receives the 1-based button index, or 0 when dismissed.
@@ -179,6 +186,9 @@ class Engine {
   void reportError(const std::string& message);
   nlohmann::json dumpTree() const;
 
+  // Expires when the engine starts to go; hooks check it before unhooking.
+  std::weak_ptr<void> lifeToken() const { return life_; }
+
  private:
   struct Timer;
   struct Tween;
@@ -193,6 +203,7 @@ class Engine {
   void buildAlertPanel();
   void closeAlert(int index);
 
+  std::shared_ptr<void> life_ = std::make_shared<char>(0);
   Renderer* renderer_;
   AudioDevice* audio_;
   PlatformServices* platform_;
@@ -212,6 +223,7 @@ class Engine {
   std::vector<std::unique_ptr<Tween>> tweens_;
   std::vector<std::unique_ptr<Listener>> frameListeners_;
   std::vector<std::unique_ptr<Listener>> keyListeners_;
+  int keyDispatchDepth_ = 0;  // dead key listeners are erased when no dispatch runs
   std::vector<std::function<void()>> input_;
   std::map<int, WeakRef<DisplayObject>> focus_;
   std::vector<WeakRef<Sprite>> sprites_;

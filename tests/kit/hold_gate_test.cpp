@@ -1,0 +1,165 @@
+#include "kit/hold_gate.h"
+
+#include "kit_fixture.h"
+
+namespace gp::testing {
+namespace {
+
+constexpr auto B = TouchPhase::Began;
+constexpr auto M = TouchPhase::Moved;
+constexpr auto E = TouchPhase::Ended;
+constexpr auto C = TouchPhase::Cancelled;
+
+// A parents button: 139 x 50 at (420, 300), drawn at 0.8 (111.2 x 40).
+class HoldGateTest : public KitTest {
+ protected:
+  HoldGateTest() : sounds(engine) {
+    sounds.load({kit::kButtonSound});
+    button = picture(420, 300, 139, 50, 0.8);
+  }
+  void make(kit::HoldGate::Options o = {}) {
+    kit::HoldGate::Actions a;
+    a.look = [this](bool on) { button->alpha = on ? 0.5 : 1; };
+    a.hintIn = [this] { ++hintsIn; };
+    a.hintOut = [this] { ++hintsOut; };
+    a.complete = [this] { completedAt.push_back(engine.frame()); };
+    gate = std::make_unique<kit::HoldGate>(engine, sounds, *button, a, o);
+    gate->arm();
+  }
+  // Queues a touch for the next frame and runs it.
+  void at(int id, TouchPhase p, double x, double y) {
+    engine.queueTouch({id, p, x, y});
+    engine.step();
+  }
+
+  kit::SoundList sounds;
+  Picture* button = nullptr;
+  std::unique_ptr<kit::HoldGate> gate;
+  std::vector<int64_t> completedAt;
+  int hintsIn = 0, hintsOut = 0;
+};
+
+TEST_F(HoldGateTest, CompletesOnThe101stCountedFrameOnce) {
+  make();
+  at(1, B, 420, 300);
+  const int64_t down = engine.frame();
+  EXPECT_EQ(gate->count(), 1);  // the press's own frame counts
+  EXPECT_DOUBLE_EQ(button->alpha, 0.5);
+  EXPECT_EQ(log.sounds, std::vector<std::string>{"button.wav"});
+  steps(99);
+  EXPECT_EQ(gate->count(), 100);
+  EXPECT_TRUE(completedAt.empty());
+  steps(1);
+  EXPECT_EQ(completedAt, std::vector<int64_t>{down + 100});
+  steps(150);
+  EXPECT_EQ(completedAt.size(), 1u);
+  EXPECT_TRUE(gate->pressed());  // until the lift
+  at(1, E, 420, 300);
+  EXPECT_FALSE(gate->pressed());
+  EXPECT_EQ(engine.focusOf(1), nullptr);
+}
+
+TEST_F(HoldGateTest, ALiftBeforeTheEndCancelsAndTheNextPressStartsFromZero) {
+  make();
+  at(1, B, 420, 300);
+  steps(98);
+  at(1, E, 420, 300);  // 100 counted frames: not enough
+  EXPECT_EQ(gate->count(), 0);
+  EXPECT_DOUBLE_EQ(button->alpha, 1);
+  EXPECT_EQ(hintsIn, 1);
+  EXPECT_EQ(hintsOut, 1);
+  at(1, B, 420, 300);
+  steps(99);
+  EXPECT_TRUE(completedAt.empty());
+  steps(1);
+  EXPECT_EQ(completedAt.size(), 1u);
+}
+
+struct Script {
+  int frame;  // after the press at frame 0
+  int id;
+  TouchPhase phase;
+  double x, y;
+};
+struct GateCase {
+  const char* what;
+  std::vector<Script> script;
+  bool completes;
+  double alpha;  // at frame 150
+};
+
+// Each case presses with finger 1 at frame 0 and runs 150 frames.
+TEST_F(HoldGateTest, WhatEndsAHold) {
+  const std::vector<GateCase> cases = {
+      {"held", {}, true, 0.5},
+      {"inside the unscaled size, off the drawn button", {{10, 1, M, 489.5, 325}}, true, 0.5},
+      {"slid off", {{10, 1, M, 490, 300}}, false, 1},
+      {"slid off and back", {{10, 1, M, 490, 300}, {11, 1, M, 420, 300}}, false, 0.5},
+      {"lifted outside with no move first", {{10, 1, E, 40, 40}}, false, 1},
+      {"cancelled outside", {{10, 1, C, 40, 40}}, false, 1},
+      {"cancelled inside", {{10, 1, C, 420, 300}}, false, 1},
+      {"a second finger elsewhere", {{10, 2, B, 40, 40}}, false, 1},
+      {"a second finger, lifted at once", {{10, 2, B, 40, 40}, {11, 2, E, 40, 40}}, false, 1},
+      {"a second finger in the same frame and lifted",
+       {{10, 2, B, 40, 40}, {10, 2, E, 40, 40}}, true, 0.5},
+      {"a second finger on the gate", {{10, 2, B, 420, 300}, {11, 2, E, 420, 300}}, false, 1},
+      {"another finger lifts on the gate", {{10, 3, E, 420, 300}}, true, 0.5},
+      {"another finger moves over the gate", {{10, 3, M, 420, 300}, {11, 3, M, 40, 40}}, true, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    completedAt.clear();
+    button->alpha = 1;
+    make();
+    at(1, B, 420, 300);
+    for (int f = 1; f <= 150; ++f) {
+      for (const Script& s : c.script)
+        if (s.frame == f) engine.queueTouch({s.id, s.phase, s.x, s.y});
+      engine.step();
+    }
+    EXPECT_EQ(completedAt.size(), c.completes ? 1u : 0u);
+    EXPECT_DOUBLE_EQ(button->alpha, c.alpha);
+    gate.reset();
+    for (int id : {1, 2, 3}) at(id, C, 0, 0);
+  }
+}
+
+TEST_F(HoldGateTest, AFingerAlreadyDownKeepsANewHoldFromCounting) {
+  make();
+  at(2, B, 40, 40);
+  at(1, B, 420, 300);
+  steps(150);
+  EXPECT_TRUE(completedAt.empty());
+  EXPECT_FALSE(gate->holding());
+}
+
+TEST_F(HoldGateTest, CounterWhileHoldingAndRepeat) {
+  make({100, true, true, true});
+  EXPECT_FALSE(gate->counterHooked());
+  at(1, B, 420, 300);
+  const int64_t down = engine.frame();
+  EXPECT_TRUE(gate->counterHooked());
+  steps(210);
+  EXPECT_EQ(completedAt, (std::vector<int64_t>{down + 100, down + 201}));
+  at(1, M, 40, 40);
+  EXPECT_FALSE(gate->counterHooked());
+
+  make({100, true, false, true});
+  at(1, B, 420, 300);
+  steps(100);
+  EXPECT_FALSE(gate->counterHooked());  // done once: unhooked
+}
+
+TEST_F(HoldGateTest, DisarmGivesTheCaptureBackAndTakesNoMoreTouches) {
+  make();
+  at(1, B, 420, 300);
+  ASSERT_EQ(engine.focusOf(1), button);
+  gate->disarm();
+  EXPECT_EQ(engine.focusOf(1), nullptr);
+  EXPECT_FALSE(button->hasTouchHandler());
+  steps(150);
+  EXPECT_TRUE(completedAt.empty());
+}
+
+}  // namespace
+}  // namespace gp::testing
