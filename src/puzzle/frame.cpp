@@ -4,19 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/backkey.h"
-#include "sheets/sheets.h"
 
 namespace gp::puzzle {
 
 namespace {
-
-// The back button's touch area: the picture's own size around its centre,
-// twice what is drawn at half scale; the edges count.
-bool insideBackButton(double x, double y) {
-  const layout::PictureSpec& b = layout::kBackButton;
-  return std::abs(x - b.pos.x) <= b.w / 2 && std::abs(y - b.pos.y) <= b.h / 2;
-}
 
 bool snaps(const Piece& p) {
   const layout::Vec c = p.spec->snapCentre;
@@ -38,34 +29,33 @@ double glideTowards(double v, double home, bool fromAbove) {
 }  // namespace
 
 PuzzleScene::PuzzleScene(app::AppState& app, FrameConfig config)
-    : app_(app), engine_(app.engine), config_(std::move(config)) {}
+    : app_(app),
+      engine_(app.engine),
+      config_(std::move(config)),
+      sounds_(engine_),
+      sheets_(engine_),
+      hooks_(engine_),
+      backKey_(app),
+      leave_(app) {}
 
-PuzzleScene::~PuzzleScene() {
-  // Normally the scene has left and detached everything. If it is torn down
-  // without leaving (the app closing), the engine may outlive it: unhook what
-  // would call back into it. The app state may already be gone here.
-  Engine& e = engine_;
-  if (stepId_) e.removeFrameListener(stepId_);
-  if (attachTimer_) e.cancelTimer(attachTimer_);
-  if (leaveTimer_) e.cancelTimer(leaveTimer_);
-}
+PuzzleScene::~PuzzleScene() = default;
 
 void PuzzleScene::reset() {
   // A scene built again by the same module has left first; unhook anything
   // still attached all the same.
-  if (stepId_) engine_.removeFrameListener(stepId_);
-  if (attachTimer_) engine_.cancelTimer(attachTimer_);
-  if (leaveTimer_) engine_.cancelTimer(leaveTimer_);
+  hooks_.clear();
+  backKey_.detach();
+  leave_.reset();
+  backPress_.reset();
   made_.clear();
   puzzleObjects_.clear();
   puzzleEmitters_.clear();
   pieces_.clear();
   bubbles_.clear();
-  sheets_.clear();
-  sounds_.clear();
+  sheets_.drop();
+  sounds_.release();
   effects_.reset();
-  bubbleFlag_ = showFlag_ = showStarted_ = backActive_ = left_ = false;
-  stepId_ = listenId_ = attachTimer_ = leaveTimer_ = 0;
+  bubbleFlag_ = showFlag_ = showStarted_ = false;
 }
 
 std::unique_ptr<Group> PuzzleScene::create(const scenes::Params&) {
@@ -77,7 +67,7 @@ std::unique_ptr<Group> PuzzleScene::create(const scenes::Params&) {
   group_ = group.get();
   std::vector<std::string> soundFiles(kFrameSounds.begin(), kFrameSounds.end());
   soundFiles.insert(soundFiles.end(), config_.extraSounds.begin(), config_.extraSounds.end());
-  for (const auto& f : soundFiles) sounds_.emplace_back(f, eng.loadSound(f));
+  sounds_.load(soundFiles);
 
   // 2-3. State is fresh (reset); the random generator starts from the clock.
   eng.random().seed(static_cast<uint32_t>(std::floor(eng.wallSeconds())));
@@ -117,18 +107,14 @@ std::unique_ptr<Group> PuzzleScene::create(const scenes::Params&) {
   }
 
   // 7. listenforback, the back button, the pieces, the per-frame step.
-  app::attachListenForBack(app_, [this] { leaveByBackKey(); });
-  listenId_ = app_.listenforbackId;
-  if (config_.backButtonAttachDelayMs > 0) {
-    attachTimer_ = eng.after(config_.backButtonAttachDelayMs, [this] {
-      attachTimer_ = 0;
-      attachBackButton();
-    });
-  } else {
-    attachBackButton();
-  }
+  backKey_.attach([this] { leaveByBackKey(); });
+  // The button stays dimmed on leaving (puzzle 13's comes back at once, below).
+  backPress_ = std::make_unique<kit::PressButton>(eng, sounds_, *backButton_, [this] { leaveByButton(); },
+                                                  kit::PressButton::Options{config_.backButtonAttachDelayMs, false});
+  backPress_->addCompanion(*backLabel_);
+  backPress_->arm();
   for (Piece& p : pieces_) attachPiece(p);
-  stepId_ = eng.addFrameListener([this] { frameStep(); });
+  hooks_.everyFrame([this] { frameStep(); });
 
   // 8.
   return group;
@@ -165,11 +151,7 @@ Picture* PuzzleScene::newPicture(const layout::PictureSpec& spec, bool visible) 
   return addObject(std::move(pic));
 }
 
-std::shared_ptr<const SheetData> PuzzleScene::sheet(const std::string& name) {
-  auto data = sheets::loadSheet(engine(), name);
-  if (data) sheets_.push_back(data);
-  return data;
-}
+std::shared_ptr<const SheetData> PuzzleScene::sheet(const std::string& name) { return sheets_.get(name); }
 
 Sprite* PuzzleScene::newSprite(const layout::SpriteSpec& spec, std::vector<Sequence> sequences, bool visible) {
   auto sprite = engine().newSprite(sheet(spec.sheet), std::move(sequences));
@@ -207,11 +189,6 @@ bool PuzzleScene::allPlaced() const {
 void PuzzleScene::raiseBackButton() {
   backButton_->toFront();
   backLabel_->toFront();
-}
-
-void PuzzleScene::playSound(std::string_view file) {
-  for (const auto& [name, id] : sounds_)
-    if (name == file) return engine().playSound(id);
 }
 
 // --- pieces ----------------------------------------------------------------------
@@ -357,82 +334,32 @@ bool PuzzleScene::onBubble(size_t index, const TouchEvent& e) {
 
 // --- the back button and leaving ------------------------------------------------
 
-void PuzzleScene::attachBackButton() {
-  backButton_->setTouchHandler([this](const TouchEvent& e) { return onBackButton(e); });
+kit::LeaveToTitle::Parts PuzzleScene::leaveParts() {
+  kit::LeaveToTitle::Parts parts;
+  parts.sheets = &sheets_;
+  parts.sounds = &sounds_;
+  parts.clearEffects = [this] {
+    if (effects_) effects_->clear();
+  };
+  parts.detach = [this] { detachHandlers(); };
+  parts.hooks = &hooks_;
+  parts.backKey = &backKey_;
+  return parts;
 }
 
-bool PuzzleScene::onBackButton(const TouchEvent& e) {
-  auto setAlpha = [this](double a) { backButton_->alpha = backLabel_->alpha = a; };
-  if (e.phase == TouchPhase::Began) {
-    setAlpha(kPressedAlpha);
-    backActive_ = true;
-    engine().setFocus(backButton_, e.id);
-    playSound(kButton);
-    return true;
-  }
-  if (e.phase == TouchPhase::Moved && backActive_) {
-    setAlpha(insideBackButton(e.x, e.y) ? kPressedAlpha : 1);
-    return true;
-  }
-  engine().releaseFocus(e.id);
-  if (e.phase == TouchPhase::Ended && backActive_) {
-    backActive_ = false;
-    if (insideBackButton(e.x, e.y)) leaveByButton();
-  }
-  return true;
-}
-
-void PuzzleScene::releaseSounds() {
-  Engine& eng = engine();
-  eng.stopAllSounds();
-  for (const auto& [name, id] : sounds_) eng.releaseSound(id);
-  sounds_.clear();
-}
-
-void PuzzleScene::clearParticles() {
-  if (effects_) effects_->clear();
-  if (app_.particles) app_.particles->clear();
-}
-
-void PuzzleScene::leaveCleanUp() {
-  Engine& eng = engine();
+void PuzzleScene::detachHandlers() {
   for (Piece& p : pieces_)
     if (!p.placed) p.image->clearTouchHandler();
   if (allPlaced())
     for (Bubble& b : bubbles_) b.image->clearTouchHandler();
-  if (stepId_) eng.removeFrameListener(stepId_);
-  stepId_ = 0;
-  backButton_->clearTouchHandler();
-  if (attachTimer_) eng.cancelTimer(attachTimer_);
-  attachTimer_ = 0;
-  if (listenId_ && app_.listenforbackId == listenId_) app::detachListenForBack(app_);
-  listenId_ = 0;
-  left_ = true;
+  if (backPress_) backPress_->disarm();
 }
 
 void PuzzleScene::leaveByButton() {
-  sheets_.clear();
-  releaseSounds();
-  clearParticles();
-  leaveCleanUp();
-  if (config_.leaveDelayMs > 0) {
-    leaveTimer_ = engine().after(config_.leaveDelayMs, [this] {
-      leaveTimer_ = 0;
-      changeToTitle();
-    });
-  } else {
-    changeToTitle();
-    if (config_.restoreBackButtonAfterLeave) backButton_->alpha = backLabel_->alpha = 1;
-  }
+  leave_.leave(leaveParts(), config_.leaveDelayMs);
+  if (config_.leaveDelayMs <= 0 && config_.restoreBackButtonAfterLeave) backPress_->setAlpha(1);
 }
 
-void PuzzleScene::leaveByBackKey() {
-  releaseSounds();
-  clearParticles();
-  leaveCleanUp();
-  changeToTitle();
-}
-
-void PuzzleScene::changeToTitle() { app_.stagehand->changeScene("title", "crossfade"); }
+void PuzzleScene::leaveByBackKey() { leave_.leave(leaveParts()); }
 
 }  // namespace gp::puzzle

@@ -17,6 +17,12 @@
 #include "app/app_state.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
+#include "kit/back_key_hook.h"
+#include "kit/hooks.h"
+#include "kit/leave_to_title.h"
+#include "kit/press_button.h"
+#include "kit/sheet_holder.h"
+#include "kit/sound_list.h"
 #include "puzzle/effects.h"
 #include "puzzle/layout.h"
 #include "scenes/scene_module.h"
@@ -30,13 +36,13 @@ inline constexpr double kBubbleStartY = 360;
 inline constexpr int kBubbleMinX = 103;
 inline constexpr int kBubbleMaxX = 400;
 inline constexpr Vec2 kSparkleOffset{10, 20};  // E1 is created this far from piece 1's tray place
-inline constexpr double kPressedAlpha = 0.5;
+inline constexpr double kPressedAlpha = kit::kPressedAlpha;
 
 inline constexpr const char* kChime = "chime.wav";
 inline constexpr const char* kApplause = "applause.wav";
 inline constexpr const char* kBoing = "boing2.wav";
 inline constexpr const char* kReturn = "return1.wav";
-inline constexpr const char* kButton = "button.wav";
+inline constexpr const char* kButton = kit::kButtonSound;
 inline constexpr std::array<const char*, 5> kFrameSounds{kChime, kApplause, kBoing, kReturn, kButton};
 
 struct FrameConfig {
@@ -83,7 +89,7 @@ struct Bubble {
 class PuzzleScene : public scenes::SceneModule {
  public:
   PuzzleScene(app::AppState& app, FrameConfig config);
-  ~PuzzleScene() override;
+  ~PuzzleScene() override;  // unhooks whatever is still hooked
 
   // The scene's `new`: builds everything in the frame's order and attaches
   // listenforback, the back button, the pieces and the per-frame step.
@@ -99,8 +105,8 @@ class PuzzleScene : public scenes::SceneModule {
   bool bubbleFlag() const { return bubbleFlag_; }
   bool showFlag() const { return showFlag_; }
   bool allPlaced() const;
-  bool left() const { return left_; }
-  bool backButtonActive() const { return backActive_; }
+  bool left() const { return leave_.left(); }
+  bool backButtonActive() const { return backPress_ && backPress_->pressed(); }
   Effects& effects() { return *effects_; }
   Picture* backdrop() const { return backdrop_; }
   Picture* holes() const { return holes_; }
@@ -161,27 +167,23 @@ class PuzzleScene : public scenes::SceneModule {
   void setShowFlag() { showFlag_ = true; }
   void raiseOverlay() { overlay_->toFront(); }
   void raiseBackButton();  // the button, then its label
-  void playSound(std::string_view file);
+  void playSound(std::string_view file) { sounds_.play(file); }
 
  private:
   std::unique_ptr<Picture> placedPicture(const layout::PictureSpec& spec);
   Picture* framePicture(const layout::PictureSpec& spec);
   void buildPieces();
   void attachPiece(Piece& p);
-  void attachBackButton();
   bool onPieceTouch(Piece& p, const TouchEvent& e);
   void snap(Piece& p);
   void followPiece(Piece& p);
   void growShrink(Piece& p);
   void glide(Piece& p);
-  bool onBackButton(const TouchEvent& e);
   bool onBubble(size_t index, const TouchEvent& e);
-  void releaseSounds();
-  void clearParticles();
-  void leaveCleanUp();
+  kit::LeaveToTitle::Parts leaveParts();
+  void detachHandlers();
   void leaveByButton();
   void leaveByBackKey();
-  void changeToTitle();
   void reset();
 
   app::AppState& app_;
@@ -200,21 +202,18 @@ class PuzzleScene : public scenes::SceneModule {
   std::unique_ptr<Effects> effects_;
   Emitter* sparkleEmitter_ = nullptr;
   Emitter* splatEmitter_ = nullptr;
-  std::vector<std::shared_ptr<const SheetData>> sheets_;
-  std::vector<std::pair<std::string, SoundId>> sounds_;
+  kit::SoundList sounds_;
+  kit::SheetHolder sheets_;
+  kit::Hooks hooks_;  // the per-frame step
+  kit::BackKeyHook backKey_;
+  kit::LeaveToTitle leave_;
+  std::unique_ptr<kit::PressButton> backPress_;
 
   std::vector<Piece> pieces_;
   std::vector<Bubble> bubbles_;
   bool bubbleFlag_ = false;
   bool showFlag_ = false;
   bool showStarted_ = false;
-  bool backActive_ = false;
-  bool left_ = false;
-
-  ListenerId stepId_ = 0;
-  ListenerId listenId_ = 0;
-  TimerId attachTimer_ = 0;
-  TimerId leaveTimer_ = 0;  // timers are cancelled when the module goes
 };
 
 }  // namespace gp::puzzle
