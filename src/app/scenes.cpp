@@ -6,6 +6,7 @@
 #include "puzzles/puzzle5.h"
 #include "puzzles/puzzle6.h"
 #include "puzzles/puzzle7.h"
+#include "puzzles/puzzle10.h"
 #include "puzzles/puzzle12.h"
 
 namespace gp::app {
@@ -17,6 +18,7 @@ void registerScenes(AppState& app) {
   app.engine.modules().add("puzzle5", [&app] { return std::make_unique<puzzle5::Puzzle5>(app); });
   app.engine.modules().add("puzzle6", [&app] { return std::make_unique<puzzle6::Puzzle6>(app); });
   app.engine.modules().add("puzzle7", [&app] { return std::make_unique<puzzle7::Puzzle7>(app); });
+  app.engine.modules().add("puzzle10", [&app] { return std::make_unique<puzzle10::Puzzle10>(app); });
   app.engine.modules().add("puzzle12", [&app] { return std::make_unique<puzzle12::Puzzle12>(app); });
 }
 

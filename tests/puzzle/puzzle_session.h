@@ -20,6 +20,7 @@
 #include "puzzles/puzzle5.h"
 #include "puzzles/puzzle6.h"
 #include "puzzles/puzzle7.h"
+#include "puzzles/puzzle10.h"
 #include "puzzles/puzzle12.h"
 #include "replay/replay.h"
 
@@ -176,6 +177,11 @@ class Puzzle6Session : public PuzzleSessionFor<puzzle6::Puzzle6> {
 class Puzzle7Session : public PuzzleSessionFor<puzzle7::Puzzle7> {
  protected:
   Puzzle7Session() : PuzzleSessionFor("puzzle7") {}
+};
+
+class Puzzle10Session : public PuzzleSessionFor<puzzle10::Puzzle10> {
+ protected:
+  Puzzle10Session() : PuzzleSessionFor("puzzle10") {}
 };
 
 class Puzzle12Session : public PuzzleSessionFor<puzzle12::Puzzle12> {
