@@ -59,9 +59,8 @@ constexpr const layout::PictureSpec* kP7Shows[] = {&gp::puzzle7::kBody};
 constexpr const layout::SpriteSpec* kP7Sprites[] = {&gp::puzzle7::kHammer};
 
 // Puzzle 10: the cover is the whole picture, children included; the
-// telehandler's wheels are sheet `teles`, which puzzle 11's picture draws.
+// telehandler (body and sheet `teles`) is drawn in puzzle 11's picture.
 constexpr const layout::PictureSpec* kP10Covers[] = {&gp::puzzle10::kCover};
-constexpr const layout::PictureSpec* kP10Shows[] = {&gp::puzzle10::kBody};
 
 // Puzzle 12: the cover keeps the star, triangle and square; the heart, ball
 // and oval halves give way to the whole shapes.
@@ -81,8 +80,8 @@ constexpr PuzzleArt kPuzzles[] = {
      kP6Shows, kP6Sprites, {}, {}, {}},
     {"puzzle7", "art/puzzle7/picture.svg", gp::puzzle7::kPieces, &gp::puzzle7::kHoles, kP7Covers, kP7Replaced,
      kP7Shows, kP7Sprites, {}},
-    {"puzzle10", "art/puzzle10/picture.svg", gp::puzzle10::kPieces, &gp::puzzle10::kHoles, kP10Covers, {},
-     kP10Shows, {}, {}},
+    {"puzzle10", "art/puzzle10/picture.svg", gp::puzzle10::kPieces, &gp::puzzle10::kHoles, kP10Covers, {}, {},
+     {}, {}},
     {"puzzle12", "art/puzzle12/picture.svg", gp::puzzle12::kPieces, &gp::puzzle12::kHoles, kP12Covers,
      gp::puzzle12::kReplaced, kP12Shows, {}, {}},
 };

@@ -336,35 +336,6 @@ def background():
 """
 
 
-def telehandler():
-    # The small telehandler of the show: body picture "telebody" (125 x 95 around
-    # content (160, 216), picture (63.5, 216)); the wheels come from sheet `teles`.
-    return """  <g id="telebody" class="frame">
-    <!-- boom, raised to the front -->
-    <path d="M 40 214 L 116 186" stroke="#2B1D14" stroke-width="13" stroke-linecap="round"/>
-    <path d="M 40 214 L 116 186" stroke="#F6B91A" stroke-width="9" stroke-linecap="round"/>
-    <path d="M 70 203 L 116 186" stroke="#D9970E" stroke-width="5" stroke-linecap="round"/>
-    <path d="M 114 184 V 206 H 124 M 114 196 H 124" fill="none" stroke="#2B1D14" stroke-width="3"
-          stroke-linecap="round" stroke-linejoin="round"/>
-    <!-- chassis -->
-    <path d="M 6 222 H 112 C 116 222 118 226 118 230 V 238 H 4 V 226 C 4 224 5 222 6 222 Z" fill="#F6B91A"
-          stroke="#2B1D14" stroke-width="2.2" stroke-linejoin="round"/>
-    <rect x="10" y="232" width="100" height="4" fill="#D9970E"/>
-    <!-- cab -->
-    <path d="M 54 222 V 178 C 54 174 56 172 60 172 H 84 C 88 172 90 174 91 178 L 96 222 Z" fill="#F6B91A"
-          stroke="#2B1D14" stroke-width="2.2" stroke-linejoin="round"/>
-    <path d="M 60 180 H 83 L 87 206 H 60 Z" fill="url(#glassG)" stroke="#2B1D14" stroke-width="1.8"
-          stroke-linejoin="round"/>
-    <path d="M 64 184 L 70 184 L 66 200" stroke="#FFFFFF" stroke-width="2" fill="none" opacity="0.7"/>
-    <!-- engine hood and exhaust -->
-    <rect x="10" y="204" width="42" height="18" rx="3" fill="#F6B91A" stroke="#2B1D14" stroke-width="2.2"/>
-    <path d="M 16 210 H 44 M 16 215 H 44" stroke="#D9970E" stroke-width="2"/>
-    <rect x="20" y="192" width="5" height="12" fill="#5B6167" stroke="#2B1D14" stroke-width="1.6"/>
-    <circle cx="110" cy="226" r="2.5" fill="#FFF08A" stroke="#2B1D14" stroke-width="1.2"/>
-  </g>
-"""
-
-
 def main():
     head_defs = """<?xml version="1.0" encoding="UTF-8"?>
 <!-- Puzzle 10: ten children in two rows of five in front of a building site.
@@ -372,8 +343,8 @@ def main():
      Picture coordinates: the 385 x 320 puzzle picture (content x - 96.5).
      Pieces: kids1 .. kids5 left to right in the top row, kids6 .. kids10 in the
      bottom row, each inside its 78 x 160 place. The stovepipe of the site hut
-     is where the show's smoke rises. telebody (class frame) is the body of the
-     telehandler that drives through at completion; its wheels are sheet teles. -->
+     is where the show's smoke rises. The telehandler of the show is drawn in
+     puzzle 11's picture. -->
 <svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
      width="385" height="320" viewBox="0 0 385 320" overflow="visible">
   <defs>
@@ -389,10 +360,6 @@ def main():
       <stop offset="0" stop-color="#D9A868"/>
       <stop offset="1" stop-color="#B07A40"/>
     </linearGradient>
-    <linearGradient id="glassG" gradientUnits="userSpaceOnUse" x1="0" y1="180" x2="0" y2="206">
-      <stop offset="0" stop-color="#D4F1FC"/>
-      <stop offset="1" stop-color="#7CCBF1"/>
-    </linearGradient>
     <g id="cloud">
       <path d="M -26 8 C -32 8 -33 -1 -26 -2 C -26 -10 -15 -13 -10 -7 C -7 -16 8 -17 11 -7
                C 17 -11 27 -7 25 0 C 32 0 32 8 25 8 Z" fill="#FFFFFF"/>
@@ -401,7 +368,7 @@ def main():
   </defs>
 
 """
-    body = background() + "\n" + "".join(kid(k) for k in KIDS) + "\n" + telehandler()
+    body = background() + "\n" + "".join(kid(k) for k in KIDS)
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "picture.svg")
     with open(path, "w") as f:
         f.write(head_defs + body + "</svg>\n")
