@@ -10,6 +10,9 @@ namespace assetgen {
 void buildPictures(const std::filesystem::path& src, const std::filesystem::path& out);
 // Puzzle pieces, hole pictures, covers, show pictures and sprite sheets (puzzles.cpp, sheets.cpp).
 void buildPuzzles(const std::filesystem::path& src, const std::filesystem::path& out);
+// Title pictures: thumbnails from the puzzles' finished pictures, the parade's
+// pictures and sheets (title.cpp; after the puzzles, whose outputs it reads).
+void buildTitle(const std::filesystem::path& src, const std::filesystem::path& out);
 // Localized text pictures from translations.json (localized.cpp).
 void buildLocalized(const std::filesystem::path& src, const std::filesystem::path& out);
 // Composition previews of every completion show, into out/review (previews.cpp).
