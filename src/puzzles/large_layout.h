@@ -20,7 +20,6 @@
 //                               // raiseOverlay() in the puzzle's own order
 #pragma once
 
-#include <cmath>
 #include <span>
 
 #include "app/app_state.h"

@@ -84,7 +84,7 @@ def arms(k, skin):
 def legs(k, skin):
     out = []
     lc = k["legs"]
-    if lc in ("skin", "skirt"):
+    if lc in ("skin", "skirt") or k.get("shorts"):
         colour = skin
     elif lc == "overall":
         colour = k["overall"]
@@ -93,9 +93,9 @@ def legs(k, skin):
     out += limb([(-8, -62), (-8, -10)], colour, 11)
     out += limb([(8, -62), (8, -10)], colour, 11)
     if k.get("shorts"):
-        out += limb([(-8, -40), (-8, -14)], skin, 9)
-        out += limb([(8, -40), (8, -14)], skin, 9)
-    if lc in ("skin", "skirt"):
+        out.append(f'<path d="M -16 -66 H 16 L 17 -38 H 2 L 0 -46 L -2 -38 H -17 Z" fill="{lc}" stroke="{OUT}" '
+                   f'stroke-width="2.2" stroke-linejoin="round"/>')
+    if lc in ("skin", "skirt") or k.get("shorts"):
         # socks
         out.append(f'<path d="M -13 -16 H -3 M 3 -16 H 13" stroke="#FFFFFF" stroke-width="5"/>')
     shoe = k["shoes"]
