@@ -165,12 +165,21 @@ template <class FrameFor>
 void drawShow(cairo_t* cr, Outputs& o, const PuzzleArt& pz, FrameFor frameFor, double scale = kScale) {
   for (const auto& p : pz.pieces)
     if (!isReplaced(pz, p.index)) drawPiece(cr, o, p, scale);
+  auto drawParts = [&](std::span<const PreviewPart> parts) {
+    for (const auto& part : parts) {
+      if (part.picture) drawPicture(cr, o, *part.picture, true, scale, part.mirrored);
+      if (part.sprite)
+        drawSprite(cr, o.sheet(part.sprite->sheet), frameFor(*part.sprite), *part.sprite, scale, part.mirrored);
+    }
+  };
   for (const auto* c : pz.covers) drawPicture(cr, o, *c, true, scale);
+  drawParts(pz.previewBelow);
   for (const auto* sp : pz.spritesBelow) drawSprite(cr, o.sheet(sp->sheet), frameFor(*sp), *sp, scale);
   for (const auto* sp : pz.shows) drawPicture(cr, o, *sp, true, scale);
   for (const auto* sp : pz.sprites) drawSprite(cr, o.sheet(sp->sheet), frameFor(*sp), *sp, scale);
   for (const auto* sp : pz.mirroredShows) drawPicture(cr, o, *sp, true, scale, true);
   for (const auto* sp : pz.mirroredSprites) drawSprite(cr, o.sheet(sp->sheet), frameFor(*sp), *sp, scale, true);
+  drawParts(pz.previewAbove);
 }
 
 Surface showPreview(Outputs& o, const PuzzleArt& pz) {

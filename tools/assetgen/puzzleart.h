@@ -11,6 +11,14 @@
 
 namespace assetgen {
 
+// A part drawn only in a puzzle's previews, from a picture or sheet that
+// another entry makes (a shared vehicle, a plain picture).
+struct PreviewPart {
+  const gp::layout::PictureSpec* picture = nullptr;
+  const gp::layout::SpriteSpec* sprite = nullptr;
+  bool mirrored = false;
+};
+
 // One puzzle's art. Element ids in the picture SVG follow the file names:
 // a piece "bullpiece1.png" is the element "bullpiece1", a show picture
 // "bulldozersm@2x.png" the element "bulldozersm", a sprite frame the frame's name.
@@ -33,6 +41,9 @@ struct PuzzleArt {
   // Sprites that the show draws below its show pictures and whose sheet is cut
   // through another sprite's placement (only drawn in the previews).
   std::span<const gp::layout::SpriteSpec* const> spritesBelow = {};
+  // Preview-only parts: `previewBelow` right over the covers, `previewAbove` last.
+  std::span<const PreviewPart> previewBelow = {};
+  std::span<const PreviewPart> previewAbove = {};
 };
 
 std::span<const PuzzleArt> puzzleArt();

@@ -11,6 +11,7 @@
 #include "puzzles/puzzle1_layout.h"
 #include "puzzles/puzzle2_layout.h"
 #include "puzzles/puzzle3_layout.h"
+#include "puzzles/puzzle4_layout.h"
 #include "puzzles/puzzle5_layout.h"
 #include "puzzles/puzzle6_layout.h"
 #include "puzzles/puzzle7_layout.h"
@@ -34,6 +35,25 @@ constexpr const layout::PictureSpec* kP2Later[] = {&gp::puzzle2::kStripes2};
 constexpr const layout::PictureSpec* kP3Shows[] = {&gp::puzzle3::kCoverStrip, &gp::puzzle3::kDigit4,
                                                    &gp::puzzle3::kDigit7, &gp::puzzle3::kDigit5,
                                                    &gp::puzzle3::kDigit2};
+
+// Puzzle 4: the rollers are not in the picture, they drive in over the whole
+// cover. The vibratory roller is drawn in the picture's frames at an in-sight
+// spot and cut through the scene's offsets (stored mirrored); the road roller
+// is puzzle 5's, shown here only in the previews, beside it.
+constexpr layout::Vec kP4VibratoryArt{220, 237};
+constexpr layout::Vec kP4RollerArt{390, 193};
+constexpr layout::PictureSpec kP4VibratoryBody = gp::puzzle4::vibratoryBody(kP4VibratoryArt);
+constexpr layout::SpriteSpec kP4VibratoryTyres = gp::puzzle4::vibratoryTyres(kP4VibratoryArt);
+constexpr layout::PictureSpec kP4RollerBody = gp::puzzle4::rollerBody(kP4RollerArt);
+constexpr layout::SpriteSpec kP4RollerDrum = gp::puzzle4::rollerDrum(kP4RollerArt);
+constexpr layout::SpriteSpec kP4RollerTyres = gp::puzzle4::rollerTyres(kP4RollerArt);
+constexpr const layout::PictureSpec* kP4Covers[] = {&gp::puzzle4::kCover};
+constexpr const layout::PictureSpec* kP4Mirrored[] = {&kP4VibratoryBody};
+constexpr const layout::SpriteSpec* kP4MirroredSprites[] = {&kP4VibratoryTyres};
+constexpr PreviewPart kP4PreviewBelow[] = {
+    {&gp::puzzle4::kGreyBlock1}, {&gp::puzzle4::kGreyBlock2}, {nullptr, &kP4RollerDrum},
+    {&kP4RollerBody},            {nullptr, &kP4RollerTyres},
+};
 
 // Puzzle 5: the cover leaves out the grader and the roller that drive off; the
 // grader is shown mirrored.
@@ -74,6 +94,8 @@ constexpr PuzzleArt kPuzzles[] = {
     {"puzzle2", "art/puzzle2/picture.svg", gp::puzzle2::kPieces, &gp::puzzle2::kHoles, {}, {}, kP2Shows, {},
      kP2Later},
     {"puzzle3", "art/puzzle3/picture.svg", gp::puzzle3::kPieces, &gp::puzzle3::kHoles, {}, {}, kP3Shows, {}, {}},
+    {"puzzle4", "art/puzzle4/picture.svg", gp::puzzle4::kPieces, &gp::puzzle4::kHoles, kP4Covers, {}, {}, {}, {},
+     kP4Mirrored, kP4MirroredSprites, {}, kP4PreviewBelow},
     {"puzzle5", "art/puzzle5/picture.svg", gp::puzzle5::kPieces, &gp::puzzle5::kHoles, kP5Covers, kP5Replaced,
      kP5Shows, kP5Sprites, {}, kP5Mirrored, kP5MirroredSprites, kP5Below},
     {"puzzle6", "art/puzzle6/picture.svg", gp::puzzle6::kPieces, &gp::puzzle6::kHoles, kP6Covers, kP6Replaced,
