@@ -8,10 +8,12 @@
 #include "puzzles/puzzle7.h"
 #include "puzzles/puzzle10.h"
 #include "puzzles/puzzle12.h"
+#include "title/title.h"
 
 namespace gp::app {
 
 void registerScenes(AppState& app) {
+  app.engine.modules().add("title", [&app] { return std::make_unique<title::Title>(app); });
   app.engine.modules().add("puzzle1", [&app] { return std::make_unique<puzzle1::Puzzle1>(app); });
   app.engine.modules().add("puzzle2", [&app] { return std::make_unique<puzzle2::Puzzle2>(app); });
   app.engine.modules().add("puzzle3", [&app] { return std::make_unique<puzzle3::Puzzle3>(app); });

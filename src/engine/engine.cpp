@@ -466,7 +466,18 @@ void Engine::buildAlertPanel() {
   auto title = newText(info["title"].get<std::string>(), 17, {0.1, 0.1, 0.12, 1}, panelW - 30);
   auto body = newText(info["text"].get<std::string>(), 13, {0.2, 0.2, 0.24, 1}, panelW - 30);
   const double btnH = 34;
-  const double panelH = 18 + title->height() + 10 + body->height() + 16 + btnH + 12;
+  // Buttons side by side while every label fits at four fifths of its size or
+  // more; otherwise one button a row, full width. A label is shrunk to fit.
+  std::vector<std::unique_ptr<Text>> labels;
+  for (const std::string& b : buttons) labels.push_back(newText(b, 14, {1, 1, 1, 1}));
+  const size_t n = std::max<size_t>(1, buttons.size());
+  const double gap = 8, rowW = (panelW - 24 - gap * double(n - 1)) / double(n);
+  bool stacked = false;
+  for (const auto& l : labels) stacked |= l->width() * 0.8 > rowW - 10;
+  const double bw = stacked ? panelW - 24 : rowW;
+  const size_t rows = stacked ? buttons.size() : 1;
+  const double buttonsH = double(rows) * btnH + double(rows - 1) * gap;
+  const double panelH = 18 + title->height() + 10 + body->height() + 16 + buttonsH + 12;
   const double top = 160 - panelH / 2;
 
   auto panel = newRect(panelW, panelH, {0.97, 0.97, 0.98, 1});
@@ -480,11 +491,10 @@ void Engine::buildAlertPanel() {
   alertLayer_->insert(std::move(title));
   alertLayer_->insert(std::move(body));
 
-  const size_t n = std::max<size_t>(1, buttons.size());
-  const double gap = 8, bw = (panelW - 24 - gap * (n - 1)) / n;
-  const double by = top + panelH - 12 - btnH / 2;
+  const double firstY = top + panelH - 12 - buttonsH + btnH / 2;
   for (size_t i = 0; i < buttons.size(); ++i) {
-    const double bx = 240 - panelW / 2 + 12 + bw / 2 + i * (bw + gap);
+    const double bx = stacked ? 240 : 240 - panelW / 2 + 12 + bw / 2 + double(i) * (bw + gap);
+    const double by = stacked ? firstY + double(i) * (btnH + gap) : firstY;
     auto btn = newRect(bw, btnH, {0.30, 0.56, 0.90, 1});
     btn->setPosition(bx, by);
     const int index = int(i) + 1;
@@ -506,7 +516,8 @@ void Engine::buildAlertPanel() {
       return true;
     });
     alertLayer_->insert(std::move(btn));
-    auto label = newText(buttons[i], 14, {1, 1, 1, 1});
+    auto& label = labels[i];
+    if (label->width() > bw - 10) label->setScale((bw - 10) / label->width());
     label->setPosition(bx, by);
     alertLayer_->insert(std::move(label));
   }

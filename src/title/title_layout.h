@@ -22,12 +22,20 @@ inline constexpr double kThumbSpacing = 200;
 inline constexpr double kStripStartX = 100;  // P at the first title of a launch
 inline constexpr int kThumbCount = 13;
 inline constexpr std::array<int, kThumbCount> kSlotPuzzle{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 10};
+inline constexpr double kStripMin = -2015;  // a move must leave P strictly between these
+inline constexpr double kStripMax = 100;
+inline constexpr double kTapTolerance = 10;  // horizontal travel of a tap stays below this
+inline constexpr double kBackdropDragFactor = 1.25;
+inline constexpr double kTapDelayMs = 100;
 
 // Parents button and its localized label ("parents-" + language + ".png").
 inline constexpr PictureSpec kParentsButton{"bluebutton.png", 139, 50, {420, 300}, {0.5, 0.5}, 0.8};
 inline constexpr double kParentsLabelW = 128, kParentsLabelH = 33, kParentsLabelScale = 0.75;
 inline constexpr Vec kParentsLabelPos{420, 300};
 inline constexpr Vec kParentsHintPos{420, 278};
+inline constexpr double kParentsHintSize = 10;
+// Keeps a long translation of the hint inside the content space.
+inline constexpr double kParentsHintMaxW = 120;
 
 // Promotion notice: picture, localized text ("tryme6-" + language + ".png"), cancel button, hint bar.
 inline constexpr PictureSpec kPromoPicture{"puz2set.jpg", 168, 143, {290, 265}, {0.5, 0.5}, 0.7};
@@ -37,6 +45,18 @@ inline constexpr PictureSpec kCancelButton{"cancelbutton.png", 37, 37, {54, 232}
 inline constexpr double kHintBarW = 162, kHintBarH = 21;
 inline constexpr Vec kHintBarPos{148, 230};
 inline constexpr Vec kNoticeHintPos{149, 231};
+inline constexpr double kNoticeHintSize = 16;
+inline constexpr double kNoticeHintMaxW = 160;
+inline constexpr double kRemovalHintMaxW = 159;
+inline constexpr double kHintBarAlpha = 0.8;
+inline constexpr double kNoticeFadeMs = 600;
+
+// Hold gates.
+inline constexpr int kHoldFrames = 100;  // a hold completes on the count above this
+inline constexpr double kPressedAlpha = 0.5;
+inline constexpr double kHintInQuickMs = 50;
+inline constexpr double kHintInSlowMs = 400;
+inline constexpr double kHintOutMs = 400;
 
 // The parade. Positions are centres at the start of a run; a negative x scale
 // mirrors. Parts that follow a body keep their x at `dx` from the body's x.
@@ -77,5 +97,13 @@ inline constexpr ParadePicture kDumpWheelsB{"mixtires2.png", 145, 26, {680 + kDu
 inline constexpr ParadePicture kJackBody{"jackhammerbodysm.png", 140, 120, {680, 250}, 0.5, 0.5};
 inline constexpr double kJackHammerDx = -1;
 inline constexpr ParadeSprite kJackHammer{"jacks", "lift", {680 + kJackHammerDx, 254}, 0.5, 0.5};
+
+// Where runs end and restart, and the speeds (units per frame).
+inline constexpr double kParadeRight = 680;  // mixer and bulldozer end; first starts of the others
+inline constexpr double kDumpRestart = 690;
+inline constexpr double kDumpEnd = -240;
+inline constexpr double kJackEnd = -221;
+inline constexpr double kFastStep = 1.5;
+inline constexpr double kJackStep = 1;
 
 }  // namespace gp::title

@@ -24,6 +24,17 @@ struct Recorder : TraceSink {
   }
 };
 
+// Faults other than art that has not been drawn yet.
+std::vector<json> faults(const Recorder& trace) {
+  std::vector<json> r;
+  for (const json& e : trace.named("error")) {
+    const std::string m = e["message"];
+    if (m.starts_with("missing picture") || m.starts_with("missing sprite sheet")) continue;
+    r.push_back(e);
+  }
+  return r;
+}
+
 struct Launch {
   json atStart;  // the box file right after the start-up pass
   json atEnd;    // and after the hand-over
@@ -75,11 +86,13 @@ TEST(Launch, CounterProgressesToThePromptAndStaysThere) {
     EXPECT_EQ(saves[1]["frame"], 135);
     EXPECT_EQ(saves[1]["values"], l.atEnd);
 
-    // No title yet: the manager's error alert at the hand-over.
+    // The title is built at the hand-over and asks for a rating when it is due.
     const auto alerts = l.trace.named("alert");
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]["title"], "Stagehand Class - ERROR");
-    EXPECT_TRUE(l.trace.named("error").empty());
+    ASSERT_EQ(alerts.size(), rows[i].prompt ? 1u : 0u);
+    if (rows[i].prompt) {
+      EXPECT_EQ(alerts[0]["title"], "Enjoying Gravelpup?");
+    }
+    EXPECT_TRUE(faults(l.trace).empty());
   }
 }
 
@@ -116,11 +129,11 @@ TEST(Launch, UnwritableFolderIsReportedOnceAndTheGameRunsOn) {
   const Launch l = launch(dir);
   EXPECT_TRUE(l.atEnd.is_null());
   EXPECT_TRUE(l.trace.named("settings").empty());
-  const auto errors = l.trace.named("error");
+  const auto errors = faults(l.trace);
   ASSERT_EQ(errors.size(), 1u);  // the start-up save; the hand-over's failure is not repeated
   EXPECT_NE(errors[0]["message"].get<std::string>().find(dir.string()), std::string::npos);
   EXPECT_EQ(errors[0]["frame"], 0);
-  ASSERT_EQ(l.trace.named("alert").size(), 1u);  // the hand-over still ran
+  EXPECT_TRUE(l.trace.named("alert").empty());  // the hand-over still ran, into the title
 }
 
 TEST(Launch, CorruptBoxIsKeptAsideAndTheDefaultsWritten) {
@@ -129,7 +142,7 @@ TEST(Launch, CorruptBoxIsKeptAsideAndTheDefaultsWritten) {
   const Launch l = launch(tmp.path());
   EXPECT_EQ(l.atStart, json({{"puzzleplace", 100}, {"adsactive6", true}, {"showratingspopup", false}, {"ratingData", "0"}}));
   EXPECT_EQ(l.atEnd["ratingData"], "1");
-  EXPECT_EQ(l.trace.named("error").size(), 1u);
+  EXPECT_EQ(faults(l.trace).size(), 1u);
   EXPECT_EQ(gp::testing::filesStartingWith(tmp.path(), "settings.json.corrupt-").size(), 1u);
 }
 

@@ -68,11 +68,9 @@ TEST_F(SplashTest, TimelineBlinksTwiceThenHandsOver) {
   ASSERT_NE(splash, nullptr);
   ASSERT_EQ((*splash)["children"].size(), 1u);
   EXPECT_EQ((*splash)["children"][0]["name"], "stagehandView");
-  // No title scene yet: the manager reports it.
-  const auto alerts = s.trace().named("alert");
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0]["frame"], 135);
-  EXPECT_EQ(alerts[0]["title"], "Stagehand Class - ERROR");
+  // The title is built in the hand-over's change request; no prompt on a first launch.
+  EXPECT_TRUE(s.engine().modules().isLoaded("title"));
+  EXPECT_TRUE(s.trace().named("alert").empty());
 }
 
 TEST_F(SplashTest, BackKeyDuringTheSplashOnlyRaisesTheFlag) {

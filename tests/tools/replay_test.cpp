@@ -80,6 +80,7 @@ TEST(ReplayRun, WritesTraceDumpAndShot) {
   }
   Options o;
   o.frames = 140;
+  o.scene = "nosuchscene";  // the hand-over ends in the manager's alert
   o.width = 480;
   o.height = 320;
   o.assetDir = GP_ASSET_DIR;
