@@ -81,8 +81,9 @@ class TitleSession : public ::testing::Test {
       const auto a = text.find("module '");
       if (a != std::string::npos) return text.substr(a + 8, text.find('\'', a + 8) - a - 8);
     }
-    for (const char* name : {"puzzle1", "puzzle2", "puzzle3", "puzzle5", "puzzle6", "puzzle7", "credits2"})
-      if (engine().modules().isLoaded(name)) return name;
+    for (int k = 1; k <= 13; ++k)
+      if (engine().modules().isLoaded("puzzle" + std::to_string(k))) return "puzzle" + std::to_string(k);
+    if (engine().modules().isLoaded("credits2")) return "credits2";
     return "";
   }
   // Runs until the scene `name` is on screen (at most `limit` frames).
