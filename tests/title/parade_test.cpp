@@ -16,20 +16,20 @@ namespace {
 class ParadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto pic = [this](const PartSpec& s, bool visible) {
+    auto pic = [this](const ParadePicture& s, bool visible) {
       pics_.push_back(std::make_unique<Picture>(s.file, s.w, s.h, nullptr));
-      pics_.back()->setPosition(s.pos.x, s.pos.y);
+      pics_.back()->setPosition(s.start.x, s.start.y);
       pics_.back()->visible = visible;
       return pics_.back().get();
     };
-    auto sprite = [this](const PartSpec& s) {
+    auto sprite = [this](const ParadeSprite& s) {
       sprites_.push_back(std::make_unique<Sprite>(nullptr, nullptr, std::vector<Sequence>{}));
-      sprites_.back()->setPosition(s.pos.x, s.pos.y);
+      sprites_.back()->setPosition(s.start.x, s.start.y);
       return sprites_.back().get();
     };
     ParadeParts p{pic(kDozerBody, true),  sprite(kDozerTracks),      pic(kDozerEye, true),
-                  pic(kMixerBody, true),  pic(kMixLinesA, false),    pic(kMixLinesB, false),
-                  pic(kMixWheelsA, false), pic(kMixWheelsB, false),  pic(kDumpBody, true),
+                  pic(kMixerBody, true),  pic(kMixerLinesA, false),    pic(kMixerLinesB, false),
+                  pic(kMixerWheelsA, false), pic(kMixerWheelsB, false),  pic(kDumpBody, true),
                   pic(kDumpWheelsA, false), pic(kDumpWheelsB, false), sprite(kJackHammer),
                   pic(kJackBody, true)};
     parade = std::make_unique<Parade>(p, [this] {
@@ -42,8 +42,8 @@ class ParadeTest : public ::testing::Test {
   // Bodies away from their start x.
   int awayFromStart() {
     const ParadeParts& p = parade->parts();
-    return (p.mixerBody->x != kMixerBody.pos.x) + (p.dumpBody->x != kDumpBody.pos.x && p.dumpBody->x != kDumpRestart) +
-           (p.jackBody->x != kJackBody.pos.x) + (p.dozerBody->x != kDozerBody.pos.x);
+    return (p.mixerBody->x != kMixerBody.start.x) + (p.dumpBody->x != kDumpBody.start.x && p.dumpBody->x != kDumpRestart) +
+           (p.jackBody->x != kJackBody.start.x) + (p.dozerBody->x != kDozerBody.start.x);
   }
 
   std::deque<int> picks;
@@ -100,7 +100,7 @@ TEST_F(ParadeTest, MixerShowsItsDrumAndWheelsOnlyWhenItDrives) {
   const ParadeParts& p = parade->parts();
   for (int f = 0; f < 100; ++f) parade->step();  // the bulldozer drives
   EXPECT_FALSE(p.mixLinesA->visible || p.mixLinesB->visible || p.mixWheelsA->visible || p.mixWheelsB->visible);
-  EXPECT_EQ(p.mixerBody->x, kMixerBody.pos.x);
+  EXPECT_EQ(p.mixerBody->x, kMixerBody.start.x);
 
   SetUp();
   picks = {kMixer};
