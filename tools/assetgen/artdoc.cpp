@@ -31,6 +31,33 @@ std::string hideRules(bool hideFrames, const std::vector<std::string>& hidden) {
   return css;
 }
 
+// Replaces every `<!--#include "FILE"-->` (FILE relative to `dir`) by the inside
+// of FILE's root <svg> element, so pictures can share art (one level deep).
+std::string expandIncludes(const std::string& text, const fs::path& dir, const std::string& name) {
+  static const std::string open = "<!--#include \"";
+  std::string out;
+  size_t pos = 0;
+  for (size_t at; (at = text.find(open, pos)) != std::string::npos;) {
+    const size_t q = text.find('"', at + open.size());
+    const size_t end = q == std::string::npos ? q : text.find("-->", q);
+    if (end == std::string::npos) throw BuildError(name + ": unterminated include");
+    const fs::path file = dir / text.substr(at + open.size(), q - at - open.size());
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) throw BuildError(name + ": included file " + file.string() + " is missing");
+    const std::string inc = readFile(file);
+    const size_t root = inc.find("<svg");
+    const size_t body = root == std::string::npos ? root : inc.find('>', root);
+    const size_t close = inc.rfind("</svg>");
+    if (body == std::string::npos || close == std::string::npos || close < body)
+      throw BuildError(name + ": included file " + file.string() + " has no <svg> root");
+    out.append(text, pos, at - pos);
+    out.append(inc, body + 1, close - body - 1);
+    pos = end + 3;
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}
+
 uint32_t* row(cairo_surface_t* s, int y) {
   return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
 }
@@ -40,7 +67,7 @@ uint32_t* row(cairo_surface_t* s, int y) {
 ArtDoc::ArtDoc(const fs::path& file) : path_(file), name_(file.filename().string()) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) throw BuildError(file.string() + ": picture SVG is missing");
-  text_ = readFile(file);
+  text_ = expandIncludes(readFile(file), file.parent_path(), file.string());
   Handle h = parse(text_, {}, path_.string());
   gboolean hasW = FALSE, hasH = FALSE, hasVb = FALSE;
   RsvgLength lw{}, lh{};

@@ -25,6 +25,8 @@ struct PixRect {
 class ArtDoc {
  public:
   // Reads and parses `file`; BuildError when it is missing or not an SVG with a viewBox.
+  // A comment `<!--#include "OTHER.svg"-->` is replaced by the inside of OTHER's
+  // root element (path relative to `file`), so pictures can share art.
   explicit ArtDoc(const fs::path& file);
 
   const std::string& name() const { return name_; }
