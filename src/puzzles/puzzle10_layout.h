@@ -5,6 +5,7 @@
 #include <array>
 
 #include "puzzle/layout.h"
+#include "puzzles/teles_layout.h"
 #include "puzzles/large_layout.h"
 
 namespace gp::puzzle10 {
@@ -41,10 +42,11 @@ inline constexpr double kHintAlpha = 0.2;
 
 // The show: the telehandler body and its wheels (sheet `teles`, 31 left of
 // and 14 below the body), driving right without end; smoke from a fixed point.
-inline constexpr PictureSpec kBody{"telebody.png", 125, 95, {160, 216}};
-inline constexpr SpriteSpec kWheels{"wheels", "teles", {129, 230}, {0.5, 0.5}, 0.3, 5};
-inline constexpr std::array<int, 2> kDriveFrames{5, 6};
-inline constexpr int kDriveTime = 500;
+// Both are drawn in puzzle 11's picture (teles_layout.h).
+inline constexpr const PictureSpec& kBody = teles::kBody10;
+inline constexpr const SpriteSpec& kWheels = teles::kWheels10;
+inline constexpr std::array<int, 2> kDriveFrames = teles::kDriveFrames;
+inline constexpr int kDriveTime = int(teles::kDriveTime);
 inline constexpr double kDrive = 0.5;  // units per frame, to the right
 inline constexpr Vec kSmokePoint{273, 66};
 inline constexpr double kSmokeRate = 10;

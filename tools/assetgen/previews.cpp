@@ -27,6 +27,7 @@ constexpr int kW = 480 * 2, kH = 320 * 2;
 struct SheetData {
   std::string name;
   Surface atlas;
+  double atlasScale = 1;  // atlas pixels per data unit (2 for the "@2x" twin)
   int canvasW = 0, canvasH = 0;
   struct Frame {
     std::string name;
@@ -67,7 +68,12 @@ class Outputs {
     }
     SheetData d;
     d.name = name;
-    d.atlas = loadImage(dir_ / j.at("atlas").get<std::string>());
+    // The atlas the game would read at this scale: the @2x twin when there is one.
+    const std::string atlas = j.at("atlas").get<std::string>();
+    std::error_code ec;
+    const bool twin = atlas.find("@2x") == std::string::npos && fs::is_regular_file(dir_ / twinName(atlas), ec);
+    d.atlas = loadImage(dir_ / (twin ? twinName(atlas) : fs::path(atlas)));
+    d.atlasScale = twin ? 2 : 1;
     for (const auto& f : j.at("frames")) {
       d.canvasW = f.at("canvasWidth");
       d.canvasH = f.at("canvasHeight");
@@ -110,6 +116,17 @@ void drawPiece(cairo_t* cr, Outputs& o, const layout::PieceSpec& p, double scale
   drawPicture(cr, o.picture(p.file, true), spec, scale, p.snapPos);
 }
 
+// Paints the atlas so that frame f's picture lies at its offset (clip first).
+void paintAtlas(cairo_t* cr, const SheetData& s, const SheetData::Frame& f) {
+  cairo_save(cr);
+  cairo_translate(cr, f.ox - f.x, f.oy - f.y);
+  cairo_scale(cr, 1 / s.atlasScale, 1 / s.atlasScale);
+  cairo_set_source_surface(cr, s.atlas.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 void drawSprite(cairo_t* cr, const SheetData& s, int frame, const layout::SpriteSpec& sp, double scale = kScale,
                 bool mirrored = false) {
   if (frame < 1 || frame > static_cast<int>(s.frames.size()))
@@ -122,9 +139,7 @@ void drawSprite(cairo_t* cr, const SheetData& s, int frame, const layout::Sprite
   cairo_translate(cr, -sp.anchor.x * s.canvasW, -sp.anchor.y * s.canvasH);
   cairo_rectangle(cr, f.ox, f.oy, f.w, f.h);
   cairo_clip(cr);
-  cairo_set_source_surface(cr, s.atlas.get(), f.ox - f.x, f.oy - f.y);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint(cr);
+  paintAtlas(cr, s, f);
   cairo_restore(cr);
 }
 
@@ -355,8 +370,7 @@ Surface sheetsView(Outputs& o, const PuzzleArt& pz, const PixRect& context) {
       const auto& fr = r.sheet->frames[f];
       cairo_rectangle(cr, fr.ox, fr.oy, fr.w, fr.h);
       cairo_clip(cr);
-      cairo_set_source_surface(cr, r.sheet->atlas.get(), fr.ox - fr.x, fr.oy - fr.y);
-      cairo_paint(cr);
+      paintAtlas(cr, *r.sheet, fr);
       cairo_restore(cr);
       // In context: the show with this sprite on frame f + 1.
       cairo_save(cr);

@@ -44,6 +44,11 @@ struct PuzzleArt {
   // Preview-only parts: `previewBelow` right over the covers, `previewAbove` last.
   std::span<const PreviewPart> previewBelow = {};
   std::span<const PreviewPart> previewAbove = {};
+  // Canvas pixels by which this picture's sheet frames may reach beyond their
+  // canvas on every side (a sheet shared by two placements, `teles`).
+  int frameBleed = 0;
+  // Pictures cut from this picture for another puzzle's show (not in this one).
+  std::span<const gp::layout::PictureSpec* const> exports = {};
 };
 
 std::span<const PuzzleArt> puzzleArt();
@@ -60,8 +65,10 @@ Box pictureBox(const gp::layout::PictureSpec& p);
 // packs the atlas and writes out/ATLAS and out/sheets/NAME.json (sheets.cpp).
 // `mirrored`: the sprite is shown with x scale -place.scale, so its canvas lies
 // mirrored about the anchor and every frame is stored flipped.
+// `bleed`: canvas pixels the frames may reach beyond the canvas on every side
+// (their offsets then lie outside it).
 void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp::layout::SpriteSpec& place,
-                const fs::path& out, bool mirrored = false);
+                const fs::path& out, bool mirrored = false, int bleed = 0);
 // The surface flipped left to right.
 Surface flipped(cairo_surface_t* s);
 

@@ -16,6 +16,7 @@
 #include "puzzles/puzzle6_layout.h"
 #include "puzzles/puzzle7_layout.h"
 #include "puzzles/puzzle10_layout.h"
+#include "puzzles/puzzle11_layout.h"
 #include "puzzles/puzzle12_layout.h"
 
 namespace assetgen {
@@ -88,6 +89,15 @@ constexpr const layout::PictureSpec* kP12Covers[] = {&gp::puzzle12::kCover};
 constexpr const layout::PictureSpec* kP12Shows[] = {&gp::puzzle12::kCircle, &gp::puzzle12::kOval,
                                                     &gp::puzzle12::kHeart};
 
+// Puzzle 11: every piece is the telehandler, so the cover is the building
+// site alone; the sun turns over it. The picture also draws puzzle 10's
+// telehandler body, and the sheet `teles` for both.
+constexpr const layout::PictureSpec* kP11Covers[] = {&gp::puzzle11::kCover};
+constexpr int kP11Replaced[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr const layout::PictureSpec* kP11Shows[] = {&gp::puzzle11::kSun, &gp::puzzle11::kBody};
+constexpr const layout::SpriteSpec* kP11Sprites[] = {&gp::puzzle11::kWheels};
+constexpr const layout::PictureSpec* kP11Exports[] = {&gp::teles::kBody10};
+
 constexpr PuzzleArt kPuzzles[] = {
     {"puzzle1", "art/puzzle1/picture.svg", gp::puzzle1::kPieces, &gp::puzzle1::kHoles, kP1Covers, kP1Replaced,
      kP1Shows, kP1Sprites, {}},
@@ -106,6 +116,8 @@ constexpr PuzzleArt kPuzzles[] = {
      {}, {}},
     {"puzzle12", "art/puzzle12/picture.svg", gp::puzzle12::kPieces, &gp::puzzle12::kHoles, kP12Covers,
      gp::puzzle12::kReplaced, kP12Shows, {}, {}},
+    {"puzzle11", "art/puzzle11/picture.svg", gp::puzzle11::kPieces, &gp::puzzle11::kHoles, kP11Covers,
+     kP11Replaced, kP11Shows, kP11Sprites, {}, {}, {}, {}, {}, {}, gp::teles::kFrameBleed, kP11Exports},
 };
 
 // ---- the recessed holes ----
@@ -276,6 +288,7 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
   std::vector<const layout::PictureSpec*> shows(pz.shows.begin(), pz.shows.end());
   shows.insert(shows.end(), pz.laterShows.begin(), pz.laterShows.end());
   shows.insert(shows.end(), pz.mirroredShows.begin(), pz.mirroredShows.end());
+  shows.insert(shows.end(), pz.exports.begin(), pz.exports.end());
   for (const auto* sp : shows) {
     const std::string file = sp->file, id = elementId(sp->file);
     const std::string what = std::string(pz.name) + " show picture " + file;
@@ -315,15 +328,15 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
       layout::SpriteSpec place = *sp;
       place.sheet = one->name;
       place.scale = sp->scale * 2;
-      buildSheet(doc, *one, place, out);
+      buildSheet(doc, *one, place, out, false, pz.frameBleed);
       continue;
     }
-    buildSheet(doc, *sheet, *sp, out);
+    buildSheet(doc, *sheet, *sp, out, false, pz.frameBleed);
   }
   for (const auto* sp : pz.mirroredSprites) {
     const auto* sheet = gp::sheets::findSheetSpec(sp->sheet);
     if (!sheet) throw BuildError(std::string(pz.name) + ": sprite " + sp->name + " uses unknown sheet " + sp->sheet);
-    buildSheet(doc, *sheet, *sp, out, true);
+    buildSheet(doc, *sheet, *sp, out, true, pz.frameBleed);
   }
 }
 

@@ -112,6 +112,7 @@ std::map<std::string, std::string> knownFamilies(const fs::path& src) {
     for (const auto* sh : pz.shows) add(sh->file);
     for (const auto* sh : pz.laterShows) add(sh->file);
     for (const auto* sh : pz.mirroredShows) add(sh->file);
+    for (const auto* sh : pz.exports) add(sh->file);
     for (const auto* sp : pz.sprites)
       for (const auto& sheet : gp::sheets::kSheets)
         if (std::string_view(sheet.name) == sp->sheet) add(sheet.atlas);

@@ -67,7 +67,7 @@ Surface paintAtlas(const std::vector<Picture>& pics, int w, int h) {
 
 void writeData(const std::string& name, const std::string& atlasFile, int atlasW, int atlasH,
                const std::vector<Frame>& frames, const std::vector<Picture>& pics, int canvasW, int canvasH,
-               int factor, const fs::path& out) {
+               int factor, int bleed, const fs::path& out) {
   nlohmann::ordered_json j;
   j["name"] = name;
   j["atlas"] = atlasFile;
@@ -82,8 +82,8 @@ void writeData(const std::string& name, const std::string& atlasFile, int atlasW
     e["y"] = p.y * factor;
     e["width"] = f.trim.w * factor;
     e["height"] = f.trim.h * factor;
-    e["offsetX"] = f.trim.x * factor;
-    e["offsetY"] = f.trim.y * factor;
+    e["offsetX"] = (f.trim.x - bleed) * factor;
+    e["offsetY"] = (f.trim.y - bleed) * factor;
     e["canvasWidth"] = canvasW * factor;
     e["canvasHeight"] = canvasH * factor;
     j["frames"].push_back(std::move(e));
@@ -107,16 +107,21 @@ Surface flipped(cairo_surface_t* s) {
 }
 
 void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp::layout::SpriteSpec& place,
-                const fs::path& out, bool mirrored) {
+                const fs::path& out, bool mirrored, int bleed) {
   const std::string sheetName = sheet.name;
   gp::layout::SpriteSpec seen = place;
   if (mirrored) seen.anchor.x = 1 - place.anchor.x;  // the canvas as it lies on screen
-  const Box canvas = canvasBox(seen, sheet);
-  auto frameSurface = [&](const std::string& id, int w, int h, const std::string& what) {
-    Surface s = art.renderInside(id, canvas, w, h, what);
+  const int cw = sheet.canvasW, ch = sheet.canvasH;
+  // The canvas with its bleed, in picture units; frames are rendered into it
+  // and their offsets counted from the canvas corner.
+  const Box c = canvasBox(seen, sheet);
+  const double bx = bleed * c.w / cw, by = bleed * c.h / ch;
+  const Box canvas{c.x - bx, c.y - by, c.w + 2 * bx, c.h + 2 * by};
+  const int rw = cw + 2 * bleed, rh = ch + 2 * bleed;
+  auto frameSurface = [&](const std::string& id, int k, const std::string& what) {
+    Surface s = art.renderInside(id, canvas, rw * k, rh * k, what);
     return mirrored ? flipped(s.get()) : std::move(s);
   };
-  const int cw = sheet.canvasW, ch = sheet.canvasH;
   if (sheet.frameCount <= 0) throw BuildError("sheet " + sheetName + ": no frames");
 
   std::vector<Frame> frames;
@@ -124,12 +129,12 @@ void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp:
   for (int i = 0; i < sheet.frameCount; ++i) {
     const std::string fname = sheet.frames[static_cast<size_t>(i)];
     const std::string what = "sheet " + sheetName + " frame " + std::to_string(i + 1) + " (" + fname + ")";
-    Surface full = frameSurface(fname, cw, ch, what);
+    Surface full = frameSurface(fname, 1, what);
     PixRect b = alphaBounds(full.get());
     if (b.empty()) throw BuildError(art.name() + ": " + what + " is empty");
     PixRect t{std::max(0, b.x - kTrimMargin), std::max(0, b.y - kTrimMargin), 0, 0};
-    t.w = std::min(cw, b.x + b.w + kTrimMargin) - t.x;
-    t.h = std::min(ch, b.y + b.h + kTrimMargin) - t.y;
+    t.w = std::min(rw, b.x + b.w + kTrimMargin) - t.x;
+    t.h = std::min(rh, b.y + b.h + kTrimMargin) - t.y;
     Surface pic = crop(full.get(), t);
     int shared = -1;
     for (size_t p = 0; p < pics.size(); ++p)
@@ -153,7 +158,7 @@ void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp:
   }
   Surface atlas = paintAtlas(pics, sheet.atlasW, sheet.atlasH);
   savePng(atlas.get(), out / sheet.atlas);
-  writeData(sheetName, sheet.atlas, sheet.atlasW, sheet.atlasH, frames, pics, cw, ch, 1, out);
+  writeData(sheetName, sheet.atlas, sheet.atlasW, sheet.atlasH, frames, pics, cw, ch, 1, bleed, out);
 
   if (isTwinName(sheetName)) return;
   // A single-resolution sheet also gets its @2x twin: the same layout with every number doubled.
@@ -163,7 +168,7 @@ void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp:
     size_t fi = 0;
     for (size_t k = 0; k < frames.size(); ++k)
       if (frames[k].picture == static_cast<int>(p)) f = &frames[k], fi = k;
-    Surface full2 = frameSurface(f->name, cw * 2, ch * 2, "sheet " + sheetName + "@2x frame " + std::to_string(fi + 1));
+    Surface full2 = frameSurface(f->name, 2, "sheet " + sheetName + "@2x frame " + std::to_string(fi + 1));
     PixRect t2{f->trim.x * 2, f->trim.y * 2, f->trim.w * 2, f->trim.h * 2};
     PixRect b2 = alphaBounds(full2.get());
     if (b2.x < t2.x || b2.y < t2.y || b2.x + b2.w > t2.x + t2.w || b2.y + b2.h > t2.y + t2.h)
@@ -173,7 +178,7 @@ void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp:
   const std::string atlas2 = twinName(sheet.atlas).string();
   Surface a2 = paintAtlas(pics2, sheet.atlasW * 2, sheet.atlasH * 2);
   savePng(a2.get(), out / atlas2);
-  writeData(sheetName + "@2x", atlas2, sheet.atlasW, sheet.atlasH, frames, pics, cw, ch, 2, out);
+  writeData(sheetName + "@2x", atlas2, sheet.atlasW, sheet.atlasH, frames, pics, cw, ch, 2, bleed, out);
 }
 
 }  // namespace assetgen
