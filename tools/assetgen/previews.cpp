@@ -14,6 +14,9 @@
 
 #include "modules.h"
 #include "puzzleart.h"
+#include "text/keys.h"
+#include "text/language.h"
+#include "title/title_layout.h"
 
 namespace assetgen {
 
@@ -429,11 +432,128 @@ void previewPuzzle(Outputs& o, const PuzzleArt& pz) {
   }
 }
 
+// ---- the title ----
+
+namespace tl = gp::title;
+
+// A parade picture at `x` (its body's x when it follows one), as the title places it.
+void drawParade(cairo_t* cr, Outputs& o, const tl::ParadePicture& p, double x, double scale) {
+  layout::PictureSpec spec{p.file, p.w, p.h, {x, p.start.y}, {0.5, 0.5}, std::abs(p.xScale)};
+  drawPicture(cr, o.picture(p.file, true), spec, scale, spec.pos, p.xScale < 0);
+}
+
+void drawParade(cairo_t* cr, Outputs& o, const tl::ParadeSprite& sp, int frame, double x, double scale) {
+  layout::SpriteSpec spec{sp.sheet, sp.sheet, {x, sp.start.y}, {0.5, 0.5}, std::abs(sp.xScale), frame};
+  drawSprite(cr, o.sheet(sp.sheet), frame, spec, scale, sp.xScale < 0);
+}
+
+// One vehicle of the parade with its body at x, in the title's drawing order;
+// `phase` picks the wheel, drum-line and sprite pictures (0 or 1).
+void drawVehicle(cairo_t* cr, Outputs& o, int vehicle, double x, int phase, double scale) {
+  switch (vehicle) {
+    case 1:  // mixer
+      drawParade(cr, o, tl::kMixerBody, x, scale);
+      drawParade(cr, o, phase ? tl::kMixerLinesB : tl::kMixerLinesA, x + tl::kMixerLinesDx, scale);
+      drawParade(cr, o, phase ? tl::kMixerWheelsB : tl::kMixerWheelsA, x + tl::kMixerWheelsDx, scale);
+      break;
+    case 2:  // dump truck
+      drawParade(cr, o, tl::kDumpBody, x, scale);
+      drawParade(cr, o, phase ? tl::kDumpWheelsB : tl::kDumpWheelsA, x + tl::kDumpWheelsDx, scale);
+      break;
+    case 3:  // jackhammer: "lift" shows frames 1 and 3
+      drawParade(cr, o, tl::kJackHammer, phase ? 3 : 1, x + tl::kJackHammerDx, scale);
+      drawParade(cr, o, tl::kJackBody, x, scale);
+      break;
+    case 4: {  // bulldozer: tracks and eye keep their start distance from the body
+      const double dx = x - tl::kDozerBody.start.x;
+      drawParade(cr, o, tl::kDozerBody, x, scale);
+      drawParade(cr, o, tl::kDozerTracks, phase + 1, tl::kDozerTracks.start.x + dx, scale);
+      drawParade(cr, o, tl::kDozerEye, tl::kDozerEye.start.x + dx, scale);
+      break;
+    }
+  }
+}
+
+void drawBackdrop(cairo_t* cr, Outputs& o, double scale) {
+  drawPicture(cr, o.picture(tl::kBackdrop.file, true), tl::kBackdrop, scale, tl::kBackdrop.pos);
+}
+
+// Each vehicle mid-run on the road, in both of its animation phases, at 4x.
+void previewParade(Outputs& o) {
+  const char* names[] = {"", "mixer", "dumptruck", "jackhammer", "bulldozer"};
+  constexpr double zoom = 3;
+  constexpr double x0 = 120, y0 = 200, w = 240, h = 125;  // content window around a vehicle at x 240
+  for (int v = 1; v <= 4; ++v) {
+    Surface s = makeSurface(static_cast<int>(2 * w * zoom + 48), static_cast<int>(h * zoom + 40));
+    cairo_t* cr = cairo_create(s.get());
+    cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
+    cairo_paint(cr);
+    for (int phase = 0; phase < 2; ++phase) {
+      cairo_save(cr);
+      cairo_translate(cr, 16 + phase * (w * zoom + 16), 32);
+      cairo_rectangle(cr, 0, 0, w * zoom, h * zoom);
+      cairo_clip(cr);
+      cairo_translate(cr, -x0 * zoom, -y0 * zoom);
+      drawBackdrop(cr, o, zoom);
+      drawVehicle(cr, o, v, 240, phase, zoom);
+      cairo_restore(cr);
+      label(cr, 16 + phase * (w * zoom + 16), 6, std::string(names[v]) + (phase ? ", second pictures" : ", first pictures"));
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(s.get());
+    savePng(s.get(), o.dir() / "review" / ("title_parade_" + std::string(names[v]) + ".png"));
+  }
+}
+
+// The whole title as built (strip at P, notices shown), with one vehicle mid-run,
+// over the full 693 x 360 backdrop; the content space is outlined.
+void previewTitle(Outputs& o, std::string_view language, double P, int vehicle, double vehicleX) {
+  constexpr double scale = 2;
+  const double left = tl::kBackdrop.pos.x, top = tl::kBackdrop.pos.y;
+  Surface s = makeSurface(static_cast<int>(tl::kBackdrop.w * scale), static_cast<int>(tl::kBackdrop.h * scale));
+  cairo_t* cr = cairo_create(s.get());
+  cairo_translate(cr, -left * scale, -top * scale);
+  drawBackdrop(cr, o, scale);
+  drawPicture(cr, o, tl::kParentsButton, true, scale);
+  const std::string lang(language);
+  const std::string parents = gp::text::localizedPicture(gp::text::kParentsPrefix, lang);
+  layout::PictureSpec label{parents.c_str(), tl::kParentsLabelW, tl::kParentsLabelH, tl::kParentsLabelPos,
+                            {0.5, 0.5}, tl::kParentsLabelScale};
+  drawPicture(cr, o, label, false, scale);
+  drawVehicle(cr, o, vehicle, vehicleX, 0, scale);
+  for (int slot = 0; slot < tl::kThumbCount; ++slot) {
+    const std::string file = "puz" + std::to_string(tl::kSlotPuzzle[static_cast<size_t>(slot)]) + ".png";
+    layout::PictureSpec t{file.c_str(), tl::kThumbW, tl::kThumbH, {P + tl::kThumbSpacing * slot, tl::kThumbY}};
+    drawPicture(cr, o, t, true, scale);
+  }
+  drawPicture(cr, o, tl::kPromoPicture, true, scale);
+  const std::string tryme = gp::text::localizedPicture(gp::text::kTryMePrefix, lang);
+  layout::PictureSpec notice{tryme.c_str(), tl::kNoticeTextW, tl::kNoticeTextH, tl::kNoticeTextPos};
+  drawPicture(cr, o, notice, false, scale);
+  drawPicture(cr, o, tl::kCancelButton, true, scale);
+  // The content space and the 16:9 screen.
+  cairo_set_line_width(cr, 2);
+  cairo_set_source_rgba(cr, 1, 0, 1, 0.8);
+  cairo_rectangle(cr, 0, 0, 480 * scale, 320 * scale);
+  cairo_stroke(cr);
+  cairo_set_source_rgba(cr, 0, 1, 1, 0.8);
+  const double l169 = 240 - 160 * 16.0 / 9;
+  cairo_rectangle(cr, l169 * scale, 0, (480 - 2 * l169) * scale, 320 * scale);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s.get());
+  savePng(s.get(), o.dir() / "review" / ("title_" + lang + ".png"));
+}
+
 }  // namespace
 
 void buildPreviews(const std::filesystem::path&, const std::filesystem::path& out) {
   Outputs o(out);
   for (const auto& pz : puzzleArt()) previewPuzzle(o, pz);
+  previewParade(o);
+  previewTitle(o, "en", tl::kStripStartX, 2, 300);
+  previewTitle(o, "ja", -600, 1, 250);
+  previewTitle(o, "ar", -2014, 4, 120);
 }
 
 }  // namespace assetgen

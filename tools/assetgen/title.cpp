@@ -1,15 +1,21 @@
 // Title pictures: the strip's thumbnails, composed from each puzzle's finished
-// picture as it stands when every piece is placed and framed as a picture card;
-// a puzzle whose art is not made yet gets a provisional card with its number.
+// picture as it stands when every piece is placed and framed as a picture card
+// (a puzzle whose art is not made yet gets a provisional card with its number),
+// and the parade's pictures and sheets, cut from assets/art/title/parade.svg
+// through their placements.
+#include <nlohmann/json.hpp>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "modules.h"
 #include "puzzleart.h"
+#include "puzzles/puzzle7_layout.h"
+#include "sheets/catalog.h"
 #include "title/title_layout.h"
 
 namespace assetgen {
@@ -187,8 +193,136 @@ void buildThumbnails(const fs::path& out) {
   }
 }
 
+// ---- the parade ----
+
+// A vehicle of parade.svg: its body centre there, and the parts cut through
+// their placements around it.
+struct Vehicle {
+  const char* name;
+  layout::Vec origin;
+  const tl::ParadePicture* body;
+  std::vector<const tl::ParadePicture*> pictures;  // the body first
+  std::vector<const tl::ParadeSprite*> sprites;
+};
+
+const std::vector<Vehicle>& vehicles() {
+  static const std::vector<Vehicle> list{
+      {"bulldozer", {120, 90}, &tl::kDozerBody, {&tl::kDozerBody, &tl::kDozerEye}, {&tl::kDozerTracks}},
+      {"mixer", {120, 240}, &tl::kMixerBody,
+       {&tl::kMixerBody, &tl::kMixerLinesA, &tl::kMixerLinesB, &tl::kMixerWheelsA, &tl::kMixerWheelsB}, {}},
+      {"dump truck", {330, 100}, &tl::kDumpBody, {&tl::kDumpBody}, {}},
+  };
+  return list;
+}
+
+// Where a part at content position `start` lies in parade.svg.
+layout::Vec inArt(const Vehicle& v, layout::Vec start) {
+  return {v.origin.x + start.x - v.body->start.x, v.origin.y + start.y - v.body->start.y};
+}
+
+bool isTwin(const std::string& file) { return fs::path(file).stem().string().ends_with("@2x"); }
+
+void cutPicture(const ArtDoc& doc, const Vehicle& v, const tl::ParadePicture& p, const fs::path& out) {
+  const layout::Vec c = inArt(v, p.start);
+  const double w = p.w * std::abs(p.xScale), h = p.h * std::abs(p.yScale);
+  const Box region{c.x - w / 2, c.y - h / 2, w, h};
+  const std::string what = std::string("parade ") + v.name + " picture " + p.file;
+  auto cut = [&](int k) {
+    Surface s = doc.renderInside(elementId(p.file), region, static_cast<int>(std::lround(p.w * k)),
+                                 static_cast<int>(std::lround(p.h * k)), what);
+    return p.xScale < 0 ? flipped(s.get()) : std::move(s);
+  };
+  if (isTwin(p.file)) {
+    // Requested by its "@2x" name at p.w x p.h: the file itself is the double-resolution picture.
+    savePng(cut(2).get(), out / p.file);
+    return;
+  }
+  savePng(cut(1).get(), out / p.file);
+  savePng(cut(2).get(), out / twinName(p.file));
+}
+
+void cutSprite(const ArtDoc& doc, const Vehicle& v, const tl::ParadeSprite& sp, const fs::path& out) {
+  const auto* sheet = gp::sheets::findSheetSpec(sp.sheet);
+  if (!sheet) throw BuildError(std::string("parade: unknown sheet ") + sp.sheet);
+  // buildSheet takes content positions of the puzzle picture space; parade.svg's
+  // units are that picture's units.
+  const layout::Vec c = inArt(v, sp.start);
+  const layout::Vec origin = layout::toPicture({0, 0});
+  layout::SpriteSpec place{sp.sheet, sp.sheet, {c.x - origin.x, c.y - origin.y}, {0.5, 0.5}, std::abs(sp.xScale), 1};
+  buildSheet(doc, *sheet, place, out, sp.xScale < 0);
+}
+
+// The title shows `jacks` (the single-resolution half of puzzle 7's `jacks@2x`)
+// centred below its own jackhammer body. Same atlas, same frame pictures; only the
+// offsets change, so that each frame lands on the title's body exactly where it
+// lands on puzzle 7's.
+void placeTitleJacks(const fs::path& out) {
+  namespace p7 = gp::puzzle7;
+  const auto* one = gp::sheets::findSheetSpec(tl::kJackHammer.sheet);
+  const auto* two = gp::sheets::findSheetSpec(p7::kHammer.sheet);
+  const fs::path file2 = out / "sheets" / (std::string(two->name) + ".json");
+  nlohmann::json src;
+  try {
+    src = nlohmann::json::parse(readFile(file2));
+  } catch (const nlohmann::json::exception& e) {
+    throw BuildError(file2.string() + ": " + e.what());
+  }
+  const double s7 = p7::kHammer.scale, b7 = p7::kBody.scale;
+  const double left7 = p7::kHammer.pos.x - p7::kHammer.anchor.x * two->canvasW * s7;
+  const double top7 = p7::kHammer.pos.y - p7::kHammer.anchor.y * two->canvasH * s7;
+  const double sT = tl::kJackHammer.xScale, bT = tl::kJackBody.xScale;
+  const double leftT = tl::kJackHammer.start.x - 0.5 * one->canvasW * sT;
+  const double topT = tl::kJackHammer.start.y - 0.5 * one->canvasH * sT;
+
+  nlohmann::ordered_json j;
+  j["name"] = one->name;
+  j["atlas"] = one->atlas;
+  j["atlasWidth"] = one->atlasW;
+  j["atlasHeight"] = one->atlasH;
+  j["frames"] = nlohmann::ordered_json::array();
+  for (const auto& f : src.at("frames")) {
+    auto half = [&](const char* key) {
+      const int v = f.at(key).get<int>();
+      if (v % 2) throw BuildError(file2.string() + ": odd " + key + " in frame " + f.at("name").get<std::string>());
+      return v / 2;
+    };
+    // Frame corner in puzzle 7 -> relative to its body -> on the title's body -> title canvas.
+    const double bx = (left7 + f.at("offsetX").get<int>() * s7 - p7::kBody.pos.x) / b7;
+    const double by = (top7 + f.at("offsetY").get<int>() * s7 - p7::kBody.pos.y) / b7;
+    const int ox = static_cast<int>(std::lround((tl::kJackBody.start.x + bx * bT - leftT) / sT));
+    const int oy = static_cast<int>(std::lround((tl::kJackBody.start.y + by * bT - topT) / sT));
+    const int w = half("width"), h = half("height");
+    if (ox < 0 || oy < 0 || ox + w > one->canvasW || oy + h > one->canvasH)
+      throw BuildError("sheet jacks: frame " + f.at("name").get<std::string>() + " leaves the title's canvas");
+    nlohmann::ordered_json e;
+    e["name"] = f.at("name");
+    e["x"] = half("x");
+    e["y"] = half("y");
+    e["width"] = w;
+    e["height"] = h;
+    e["offsetX"] = ox;
+    e["offsetY"] = oy;
+    e["canvasWidth"] = one->canvasW;
+    e["canvasHeight"] = one->canvasH;
+    j["frames"].push_back(std::move(e));
+  }
+  writeIfChanged(out / "sheets" / (std::string(one->name) + ".json"), j.dump() + "\n");
+}
+
+void buildParade(const fs::path& src, const fs::path& out) {
+  ArtDoc doc(src / "art" / "title" / "parade.svg");
+  for (const auto& v : vehicles()) {
+    for (const auto* p : v.pictures) cutPicture(doc, v, *p, out);
+    for (const auto* sp : v.sprites) cutSprite(doc, v, *sp, out);
+  }
+  placeTitleJacks(out);
+}
+
 }  // namespace
 
-void buildTitle(const fs::path&, const fs::path& out) { buildThumbnails(out); }
+void buildTitle(const fs::path& src, const fs::path& out) {
+  buildThumbnails(out);
+  buildParade(src, out);
+}
 
 }  // namespace assetgen
