@@ -16,7 +16,7 @@
 namespace gp::testing {
 
 class TitleSession : public ::testing::Test {
- protected:
+ public:
   static constexpr int kOnScreen = 170;
 
   // A fresh launch on the same settings folder; `tweak` adjusts the options.
