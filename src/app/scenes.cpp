@@ -7,6 +7,7 @@
 #include "puzzles/puzzle6.h"
 #include "puzzles/puzzle7.h"
 #include "puzzles/puzzle10.h"
+#include "puzzles/puzzle11.h"
 #include "puzzles/puzzle12.h"
 #include "title/title.h"
 
@@ -21,6 +22,7 @@ void registerScenes(AppState& app) {
   app.engine.modules().add("puzzle6", [&app] { return std::make_unique<puzzle6::Puzzle6>(app); });
   app.engine.modules().add("puzzle7", [&app] { return std::make_unique<puzzle7::Puzzle7>(app); });
   app.engine.modules().add("puzzle10", [&app] { return std::make_unique<puzzle10::Puzzle10>(app); });
+  app.engine.modules().add("puzzle11", [&app] { return std::make_unique<puzzle11::Puzzle11>(app); });
   app.engine.modules().add("puzzle12", [&app] { return std::make_unique<puzzle12::Puzzle12>(app); });
 }
 

@@ -21,6 +21,7 @@
 #include "puzzles/puzzle6.h"
 #include "puzzles/puzzle7.h"
 #include "puzzles/puzzle10.h"
+#include "puzzles/puzzle11.h"
 #include "puzzles/puzzle12.h"
 #include "replay/replay.h"
 
@@ -182,6 +183,11 @@ class Puzzle7Session : public PuzzleSessionFor<puzzle7::Puzzle7> {
 class Puzzle10Session : public PuzzleSessionFor<puzzle10::Puzzle10> {
  protected:
   Puzzle10Session() : PuzzleSessionFor("puzzle10") {}
+};
+
+class Puzzle11Session : public PuzzleSessionFor<puzzle11::Puzzle11> {
+ protected:
+  Puzzle11Session() : PuzzleSessionFor("puzzle11") {}
 };
 
 class Puzzle12Session : public PuzzleSessionFor<puzzle12::Puzzle12> {

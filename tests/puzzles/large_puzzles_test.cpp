@@ -14,6 +14,7 @@
 #include "puzzle/puzzle_session.h"
 #include "puzzles/large_layout.h"
 #include "puzzles/puzzle10_layout.h"
+#include "puzzles/puzzle11_layout.h"
 #include "puzzles/puzzle12_layout.h"
 
 namespace gp {
@@ -29,6 +30,7 @@ struct LargeCase {
 
 const LargeCase kCases[] = {
     {"puzzle10", puzzle10::kPieces, 5, 1, 3, {7, 1, 9, 2, 10, 3, 5, 4, 6, 8}},
+    {"puzzle11", puzzle11::kPieces, 12, 11, 3, {6, 12, 1, 9, 3, 10, 2, 7, 4, 11, 8, 5}},
     {"puzzle12", puzzle12::kPieces, 5, 1, 11, {8, 2, 12, 1, 5, 3, 9, 4, 6, 10, 11, 7}},
 };
 
