@@ -47,9 +47,13 @@ struct Style {
   double pad;          // free margin on every side, in content units
   double outline;      // outline stroke width / font size
   double drop;         // downward drop of the outline / font size
+  double padX = 0;     // free margin left and right when larger than `pad`
 };
 
 Style styleFor(const LocalizedPicture& p) {
+  // The parents label covers most of its button's face (96 of 105 units on
+  // screen): long words keep clear of the face's rounded ends.
+  if (p.prefix == gp::text::kParentsPrefix) return {true, 0.66, 1.5, 0.17, 0.07, 6.0};
   if (p.label) return {true, 0.66, 1.5, 0.17, 0.07};
   return {false, 0.58, 3.0, 0.0, 0.0};
 }
@@ -185,7 +189,7 @@ Surface renderPicture(const LocalizedPicture& pic, std::string_view code, const 
   std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
   cairo_scale(cr.get(), scale, scale);
 
-  const double availW = pic.width - 2 * st.pad;
+  const double availW = pic.width - 2 * std::max(st.pad, st.padX);
   const double availH = pic.height - 2 * st.pad;
   double size = st.maxSizeLine * pic.height / lines;
   Layout l;

@@ -545,12 +545,51 @@ void previewTitle(Outputs& o, std::string_view language, double P, int vehicle, 
   savePng(s.get(), o.dir() / "review" / ("title_" + lang + ".png"));
 }
 
+// The parents label on its button and the notice text beside the promotion
+// picture, in every language, as the title places them (at 3x).
+void previewLabels(Outputs& o) {
+  constexpr double zoom = 3;
+  constexpr double cx0 = 40, cy0 = 212, cw = 440, ch = 108;  // content window: notice and button
+  const int cols = 3, rows = static_cast<int>((gp::text::kLanguageCodes.size() + cols - 1) / cols);
+  const int cellW = static_cast<int>(cw * zoom) + 16, cellH = static_cast<int>(ch * zoom) + 40;
+  Surface s = makeSurface(cols * cellW + 16, rows * cellH + 16);
+  cairo_t* cr = cairo_create(s.get());
+  cairo_set_source_rgb(cr, 0.16, 0.16, 0.18);
+  cairo_paint(cr);
+  for (size_t i = 0; i < gp::text::kLanguageCodes.size(); ++i) {
+    const std::string lang(gp::text::kLanguageCodes[i]);
+    const double x = 16 + static_cast<double>(i % cols) * cellW, y = 16 + static_cast<double>(i / cols) * cellH;
+    label(cr, x, y, lang);
+    cairo_save(cr);
+    cairo_translate(cr, x, y + 24);
+    cairo_rectangle(cr, 0, 0, cw * zoom, ch * zoom);
+    cairo_clip(cr);
+    cairo_translate(cr, -cx0 * zoom, -cy0 * zoom);
+    drawBackdrop(cr, o, zoom);
+    drawPicture(cr, o, tl::kParentsButton, true, zoom);
+    const std::string parents = gp::text::localizedPicture(gp::text::kParentsPrefix, lang);
+    drawPicture(cr, o,
+                {parents.c_str(), tl::kParentsLabelW, tl::kParentsLabelH, tl::kParentsLabelPos, {0.5, 0.5},
+                 tl::kParentsLabelScale},
+                true, zoom);
+    drawPicture(cr, o, tl::kPromoPicture, true, zoom);
+    const std::string tryme = gp::text::localizedPicture(gp::text::kTryMePrefix, lang);
+    drawPicture(cr, o, {tryme.c_str(), tl::kNoticeTextW, tl::kNoticeTextH, tl::kNoticeTextPos}, true, zoom);
+    drawPicture(cr, o, tl::kCancelButton, true, zoom);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(s.get());
+  savePng(s.get(), o.dir() / "review" / "title_labels.png");
+}
+
 }  // namespace
 
 void buildPreviews(const std::filesystem::path&, const std::filesystem::path& out) {
   Outputs o(out);
   for (const auto& pz : puzzleArt()) previewPuzzle(o, pz);
   previewParade(o);
+  previewLabels(o);
   previewTitle(o, "en", tl::kStripStartX, 2, 300);
   previewTitle(o, "ja", -600, 1, 250);
   previewTitle(o, "ar", -2014, 4, 120);
