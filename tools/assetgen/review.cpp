@@ -24,6 +24,7 @@
 #include "puzzleart.h"
 #include "render.h"
 #include "sheets/catalog.h"
+#include "title/title_layout.h"
 
 namespace assetgen {
 
@@ -120,6 +121,13 @@ std::map<std::string, std::string> knownFamilies(const fs::path& src) {
       for (const auto& sheet : gp::sheets::kSheets)
         if (std::string_view(sheet.name) == sp->sheet) add(sheet.atlas);
   }
+  // The title's parade pictures and sheet, and the strip's thumbnails.
+  namespace tl = gp::title;
+  for (const tl::ParadePicture* p : {&tl::kDozerBody, &tl::kDozerEye, &tl::kMixerBody, &tl::kMixerLinesA,
+                                     &tl::kMixerLinesB, &tl::kMixerWheelsA, &tl::kMixerWheelsB, &tl::kDumpBody})
+    fam[baseName(p->file)] = "title";
+  if (const auto* sheet = gp::sheets::findSheetSpec(tl::kDozerTracks.sheet)) fam[baseName(sheet->atlas)] = "title";
+  for (int n = 1; n <= tl::kThumbCount; ++n) fam["puz" + std::to_string(n) + ".png"] = "thumbnails";
   fs::path manifest = src / "art" / "pictures.json";
   std::error_code ec;
   if (!fs::is_regular_file(manifest, ec)) return fam;
