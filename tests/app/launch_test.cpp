@@ -24,16 +24,7 @@ struct Recorder : TraceSink {
   }
 };
 
-// Faults other than art that has not been drawn yet.
-std::vector<json> faults(const Recorder& trace) {
-  std::vector<json> r;
-  for (const json& e : trace.named("error")) {
-    const std::string m = e["message"];
-    if (m.starts_with("missing picture") || m.starts_with("missing sprite sheet")) continue;
-    r.push_back(e);
-  }
-  return r;
-}
+std::vector<json> faults(const Recorder& trace) { return trace.named("error"); }
 
 struct Launch {
   json atStart;  // the box file right after the start-up pass
