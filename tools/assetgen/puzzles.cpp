@@ -82,6 +82,7 @@ constexpr const layout::SpriteSpec* kP7Sprites[] = {&gp::puzzle7::kHammer};
 // Puzzle 10: the cover is the whole picture, children included; the
 // telehandler (body and sheet `teles`) is drawn in puzzle 11's picture.
 constexpr const layout::PictureSpec* kP10Covers[] = {&gp::puzzle10::kCover};
+constexpr PreviewPart kP10PreviewAbove[] = {{&gp::puzzle10::kBody}, {nullptr, &gp::puzzle10::kWheels}};
 
 // Puzzle 12: the cover keeps the star, triangle and square; the heart, ball
 // and oval halves give way to the whole shapes.
@@ -113,7 +114,7 @@ constexpr PuzzleArt kPuzzles[] = {
     {"puzzle7", "art/puzzle7/picture.svg", gp::puzzle7::kPieces, &gp::puzzle7::kHoles, kP7Covers, kP7Replaced,
      kP7Shows, kP7Sprites, {}},
     {"puzzle10", "art/puzzle10/picture.svg", gp::puzzle10::kPieces, &gp::puzzle10::kHoles, kP10Covers, {}, {},
-     {}, {}},
+     {}, {}, {}, {}, {}, {}, kP10PreviewAbove},
     {"puzzle12", "art/puzzle12/picture.svg", gp::puzzle12::kPieces, &gp::puzzle12::kHoles, kP12Covers,
      gp::puzzle12::kReplaced, kP12Shows, {}, {}},
     {"puzzle11", "art/puzzle11/picture.svg", gp::puzzle11::kPieces, &gp::puzzle11::kHoles, kP11Covers,
