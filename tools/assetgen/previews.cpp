@@ -514,18 +514,19 @@ void previewTitle(Outputs& o, std::string_view language, double P, int vehicle, 
   cairo_t* cr = cairo_create(s.get());
   cairo_translate(cr, -left * scale, -top * scale);
   drawBackdrop(cr, o, scale);
-  drawPicture(cr, o, tl::kParentsButton, true, scale);
-  const std::string lang(language);
-  const std::string parents = gp::text::localizedPicture(gp::text::kParentsPrefix, lang);
-  layout::PictureSpec label{parents.c_str(), tl::kParentsLabelW, tl::kParentsLabelH, tl::kParentsLabelPos,
-                            {0.5, 0.5}, tl::kParentsLabelScale};
-  drawPicture(cr, o, label, false, scale);
   drawVehicle(cr, o, vehicle, vehicleX, 0, scale);
   for (int slot = 0; slot < tl::kThumbCount; ++slot) {
     const std::string file = "puz" + std::to_string(tl::kSlotPuzzle[static_cast<size_t>(slot)]) + ".png";
     layout::PictureSpec t{file.c_str(), tl::kThumbW, tl::kThumbH, {P + tl::kThumbSpacing * slot, tl::kThumbY}};
     drawPicture(cr, o, t, true, scale);
   }
+  // The parents button and the notice are raised above everything each frame.
+  drawPicture(cr, o, tl::kParentsButton, true, scale);
+  const std::string lang(language);
+  const std::string parents = gp::text::localizedPicture(gp::text::kParentsPrefix, lang);
+  layout::PictureSpec label{parents.c_str(), tl::kParentsLabelW, tl::kParentsLabelH, tl::kParentsLabelPos,
+                            {0.5, 0.5}, tl::kParentsLabelScale};
+  drawPicture(cr, o, label, false, scale);
   drawPicture(cr, o, tl::kPromoPicture, true, scale);
   const std::string tryme = gp::text::localizedPicture(gp::text::kTryMePrefix, lang);
   layout::PictureSpec notice{tryme.c_str(), tl::kNoticeTextW, tl::kNoticeTextH, tl::kNoticeTextPos};
