@@ -9,6 +9,7 @@
 #include "puzzles/puzzle10.h"
 #include "puzzles/puzzle11.h"
 #include "puzzles/puzzle12.h"
+#include "puzzles/puzzle13.h"
 #include "title/title.h"
 
 namespace gp::app {
@@ -24,6 +25,7 @@ void registerScenes(AppState& app) {
   app.engine.modules().add("puzzle10", [&app] { return std::make_unique<puzzle10::Puzzle10>(app); });
   app.engine.modules().add("puzzle11", [&app] { return std::make_unique<puzzle11::Puzzle11>(app); });
   app.engine.modules().add("puzzle12", [&app] { return std::make_unique<puzzle12::Puzzle12>(app); });
+  app.engine.modules().add("puzzle13", [&app] { return std::make_unique<puzzle13::Puzzle13>(app); });
 }
 
 }  // namespace gp::app

@@ -23,6 +23,7 @@
 #include "puzzles/puzzle10.h"
 #include "puzzles/puzzle11.h"
 #include "puzzles/puzzle12.h"
+#include "puzzles/puzzle13.h"
 #include "replay/replay.h"
 
 namespace gp::testing {
@@ -193,6 +194,11 @@ class Puzzle11Session : public PuzzleSessionFor<puzzle11::Puzzle11> {
 class Puzzle12Session : public PuzzleSessionFor<puzzle12::Puzzle12> {
  protected:
   Puzzle12Session() : PuzzleSessionFor("puzzle12") {}
+};
+
+class Puzzle13Session : public PuzzleSessionFor<puzzle13::Puzzle13> {
+ protected:
+  Puzzle13Session() : PuzzleSessionFor("puzzle13") {}
 };
 
 }  // namespace gp::testing

@@ -16,6 +16,7 @@
 #include "puzzles/puzzle10_layout.h"
 #include "puzzles/puzzle11_layout.h"
 #include "puzzles/puzzle12_layout.h"
+#include "puzzles/puzzle13_layout.h"
 
 namespace gp {
 namespace {
@@ -32,6 +33,7 @@ const LargeCase kCases[] = {
     {"puzzle10", puzzle10::kPieces, 5, 1, 3, {7, 1, 9, 2, 10, 3, 5, 4, 6, 8}},
     {"puzzle11", puzzle11::kPieces, 12, 11, 3, {6, 12, 1, 9, 3, 10, 2, 7, 4, 11, 8, 5}},
     {"puzzle12", puzzle12::kPieces, 5, 1, 11, {8, 2, 12, 1, 5, 3, 9, 4, 6, 10, 11, 7}},
+    {"puzzle13", puzzle13::kPieces, 7, 3, 4, {11, 4, 9, 1, 6, 2, 12, 3, 8, 5, 10, 7}},
 };
 
 std::string caseName(const ::testing::TestParamInfo<LargeCase>& info) { return info.param.scene; }

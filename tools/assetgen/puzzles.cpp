@@ -18,6 +18,7 @@
 #include "puzzles/puzzle10_layout.h"
 #include "puzzles/puzzle11_layout.h"
 #include "puzzles/puzzle12_layout.h"
+#include "puzzles/puzzle13_layout.h"
 
 namespace assetgen {
 
@@ -99,6 +100,14 @@ constexpr const layout::PictureSpec* kP11Shows[] = {&gp::puzzle11::kSun, &gp::pu
 constexpr const layout::SpriteSpec* kP11Sprites[] = {&gp::puzzle11::kWheels};
 constexpr const layout::PictureSpec* kP11Exports[] = {&gp::teles::kBody10};
 
+// Puzzle 13: the pieces tile the whole picture; puzzle 11's cover (the site),
+// puzzle 12's ball, the truck and its wheels take their place, so the cover
+// and the ball are only drawn in the previews.
+constexpr int kP13Replaced[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr const layout::PictureSpec* kP13Shows[] = {&gp::puzzle13::kBody};
+constexpr const layout::SpriteSpec* kP13Sprites[] = {&gp::puzzle13::kWheels};
+constexpr PreviewPart kP13Below[] = {{&gp::puzzle13::kCover}, {&gp::puzzle13::kCircle}};
+
 constexpr PuzzleArt kPuzzles[] = {
     {"puzzle1", "art/puzzle1/picture.svg", gp::puzzle1::kPieces, &gp::puzzle1::kHoles, kP1Covers, kP1Replaced,
      kP1Shows, kP1Sprites, {}},
@@ -119,6 +128,8 @@ constexpr PuzzleArt kPuzzles[] = {
      gp::puzzle12::kReplaced, kP12Shows, {}, {}},
     {"puzzle11", "art/puzzle11/picture.svg", gp::puzzle11::kPieces, &gp::puzzle11::kHoles, kP11Covers,
      kP11Replaced, kP11Shows, kP11Sprites, {}, {}, {}, {}, {}, {}, gp::teles::kFrameBleed, kP11Exports},
+    {"puzzle13", "art/puzzle13/picture.svg", gp::puzzle13::kPieces, &gp::puzzle13::kHoles, {}, kP13Replaced,
+     kP13Shows, kP13Sprites, {}, {}, {}, {}, kP13Below},
 };
 
 // ---- the recessed holes ----
