@@ -214,6 +214,37 @@ TEST(Sprite, FramesSharingOneRectangleDrawAtTheirOwnOffsets) {
   }
 }
 
+TEST(Sprite, FramesMayReachBeyondTheCanvas) {
+  // A sheet shared by two placements (`teles`) holds frames that overhang the
+  // canvas on the right and below, or start left of it: each is drawn whole,
+  // at its offset, and the sprite keeps the canvas size.
+  Fixture f;
+  auto sheet = std::make_shared<SheetData>();
+  sheet->name = "wide";
+  sheet->atlas = "wide.png";
+  sheet->atlasWidth = sheet->atlasHeight = 256;
+  sheet->frames = {frame("over", 0, 0, 200, 100, 400, 300, 480, 320),
+                   frame("before", 0, 100, 50, 40, -30, -10, 480, 320)};
+  Sprite* s = f.add(sheet, {{"over", {1}, 100, 0}, {"before", {2}, 100, 0}});
+  s->setAnchor(0, 0);
+  s->setPosition(10, 20);
+  s->setScale(0.5);
+  s->setSequence("over");
+  f.engine.render();
+  ASSERT_EQ(f.renderer.draws.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.renderer.draws[0].dst[0].x, 10 + 200);
+  EXPECT_DOUBLE_EQ(f.renderer.draws[0].dst[0].y, 20 + 150);
+  EXPECT_DOUBLE_EQ(f.renderer.draws[0].dst[2].x, 10 + 300);
+  EXPECT_DOUBLE_EQ(f.renderer.draws[0].dst[2].y, 20 + 200);
+  s->setSequence("before");
+  f.engine.render();
+  ASSERT_EQ(f.renderer.draws.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.renderer.draws[0].dst[0].x, 10 - 15);
+  EXPECT_DOUBLE_EQ(f.renderer.draws[0].dst[0].y, 20 - 5);
+  EXPECT_EQ(s->width(), 480);
+  EXPECT_EQ(s->height(), 320);
+}
+
 TEST(Sprite, ScaledCanvasAndMirroring) {
   Fixture f;
   auto big = std::make_shared<SheetData>();
