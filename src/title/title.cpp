@@ -68,8 +68,6 @@ std::unique_ptr<Group> Title::create(const scenes::Params&) {
   group_ = group.get();
   const bool ratingDue = settings.showratingspopup();
   stripX_ = settings.puzzleplace();
-  // A position no drag could have left (a damaged box) would strand the strip.
-  if (!std::isfinite(stripX_) || stripX_ <= kStripMin || stripX_ > kStripMax) stripX_ = kStripMax;
   noticesOn_ = settings.adsactive6() && !app_.flags.otherapp;
 
   // 2. The strip state.
@@ -87,7 +85,7 @@ std::unique_ptr<Group> Title::create(const scenes::Params&) {
   {
     auto label = e.newImage(std::string(text::kParentsPrefix) + app_.language + ".png", kParentsLabelW,
                             kParentsLabelH);
-    label->setPosition(kParentsButton.pos.x, kParentsButton.pos.y);
+    label->setPosition(kParentsLabelPos.x, kParentsLabelPos.y);
     label->setScale(kParentsLabelScale);
     parentsLabel_ = keep(std::move(label));
   }
