@@ -218,13 +218,9 @@ struct Match {
   long pixels = 0;
 };
 
-// Compares a and b over r, leaving out the pixels that `skip` covers (alpha of
-// half or more), if given.
-Match compare(cairo_surface_t* a, cairo_surface_t* b, const PixRect& r, cairo_surface_t* skip = nullptr) {
+Match compare(cairo_surface_t* a, cairo_surface_t* b, const PixRect& r) {
   cairo_surface_flush(a);
   cairo_surface_flush(b);
-  const int sk = skip ? cairo_image_surface_get_stride(skip) : 0;
-  const unsigned char* dk = skip ? cairo_image_surface_get_data(skip) : nullptr;
   const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
   const unsigned char* da = cairo_image_surface_get_data(a);
   const unsigned char* db = cairo_image_surface_get_data(b);
@@ -233,9 +229,7 @@ Match compare(cairo_surface_t* a, cairo_surface_t* b, const PixRect& r, cairo_su
   for (int y = r.y; y < r.y + r.h; ++y) {
     const auto* pa = reinterpret_cast<const uint32_t*>(da + y * sa);
     const auto* pb = reinterpret_cast<const uint32_t*>(db + y * sb);
-    const auto* pk = dk ? reinterpret_cast<const uint32_t*>(dk + y * sk) : nullptr;
     for (int x = r.x; x < r.x + r.w; ++x) {
-      if (pk && (pk[x] >> 24) >= 128) continue;
       int worst = 0;
       for (int sh : {16, 8, 0}) {
         int d = std::abs(static_cast<int>((pa[x] >> sh) & 255) - static_cast<int>((pb[x] >> sh) & 255));
@@ -410,21 +404,13 @@ void previewPuzzle(Outputs& o, const PuzzleArt& pz) {
   savePng(placed.get(), dir / (base + "_placed.png"));
   savePng(show.get(), dir / (base + "_show.png"));
 
-  // The show raises the frame overlay over placed pieces that reach under its
-  // rim (puzzle 13's edge tiles); what the rim covers then is no jump.
-  Surface rim = makeSurface(kW, kH);
-  {
-    cairo_t* cr = cairo_create(rim.get());
-    drawPicture(cr, o, layout::kFrameOverlay, false);
-    cairo_destroy(cr);
-  }
   PixRect all{};
   for (const auto& p : pz.pieces) {
     if (!isReplaced(pz, p.index)) continue;
     PixRect r{static_cast<int>(std::floor((p.snapPos.x - p.w / 2) * kScale)),
               static_cast<int>(std::floor((p.snapPos.y - p.h / 2) * kScale)),
               static_cast<int>(std::ceil(p.w * kScale)), static_cast<int>(std::ceil(p.h * kScale))};
-    Match m = compare(placed.get(), show.get(), r, rim.get());
+    Match m = compare(placed.get(), show.get(), r);
     std::printf("previews: %s show vs placed over %s (%dx%d px at 2x): RMSE %.4f, %ld of %ld pixels off by more "
                 "than 8/255, largest difference %d/255\n",
                 pz.name, p.file, r.w, r.h, m.rmse, m.differ, m.pixels, m.maxDiff);
