@@ -52,4 +52,13 @@ inline constexpr Vec kSmokePoint{273, 66};
 inline constexpr double kSmokeRate = 10;
 inline constexpr double kSmokeMs = 9999;
 
+// What the finished picture provides for the asset tool: the cover is the
+// whole picture, children included; the telehandler (body and sheet `teles`)
+// is drawn in puzzle 11's picture.
+inline constexpr const layout::PictureSpec* kArtCovers[] = {&kCover};
+inline constexpr layout::PreviewPart kArtPreviewAbove[] = {{&kBody}, {nullptr, &kWheels}};
+inline constexpr layout::PuzzleArt kArt{
+    "puzzle10", "art/puzzle10/picture.svg", kPieces, &kHoles, kArtCovers, {}, {}, {}, {}, {}, {}, {}, {},
+    kArtPreviewAbove};
+
 }  // namespace gp::puzzle10

@@ -49,4 +49,17 @@ inline constexpr double kSunTurn = 3;
 inline constexpr int kSparkleAfter = 44;
 inline constexpr int kSparkleRestart = -14;
 
+// What the finished picture provides for the asset tool: every piece is the
+// telehandler, so the cover is the building site alone; the sun turns over it.
+// The picture also draws puzzle 10's telehandler body, and the sheet `teles`
+// for both.
+inline constexpr const layout::PictureSpec* kArtCovers[] = {&kCover};
+inline constexpr int kArtReplaced[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+inline constexpr const layout::PictureSpec* kArtShows[] = {&kSun, &kBody};
+inline constexpr const layout::SpriteSpec* kArtSprites[] = {&kWheels};
+inline constexpr const layout::PictureSpec* kArtExports[] = {&teles::kBody10};
+inline constexpr layout::PuzzleArt kArt{
+    "puzzle11",   "art/puzzle11/picture.svg", kPieces, &kHoles, kArtCovers, kArtReplaced, kArtShows, kArtSprites, {},
+    {},           {},                         {},      {},      {},         teles::kFrameBleed, kArtExports};
+
 }  // namespace gp::puzzle11

@@ -9,9 +9,9 @@
 
 namespace gp::puzzle12 {
 
+using large::piece;
 using layout::PictureSpec;
 using layout::PieceSpec;
-using large::piece;
 
 inline constexpr PictureSpec kHoles{"puzzle12holes.png", 385, 320, {289, 160}};
 inline constexpr PictureSpec kCover = large::cover("puzzle12cover.png");
@@ -48,5 +48,13 @@ inline constexpr double kDrift = 0.5;
 inline constexpr double kCircleTurn = -4;
 inline constexpr double kHeartEndX = 870;
 inline constexpr double kLeftEndX = -870;
+
+// What the finished picture provides for the asset tool.
+// Puzzle 12: the cover keeps the star, triangle and square; the heart, ball
+// and oval halves give way to the whole shapes.
+inline constexpr const layout::PictureSpec* kArtCovers[] = {&kCover};
+inline constexpr const layout::PictureSpec* kArtShows[] = {&kCircle, &kOval, &kHeart};
+inline constexpr layout::PuzzleArt kArt{
+    "puzzle12", "art/puzzle12/picture.svg", kPieces, &kHoles, kArtCovers, kReplaced, kArtShows, {}, {}};
 
 }  // namespace gp::puzzle12

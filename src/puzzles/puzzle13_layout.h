@@ -54,4 +54,16 @@ inline constexpr double kLeftEndX = -870;
 // Its own back button: touchable 350 ms after the build, leaving at once.
 inline constexpr double kBackButtonAttachMs = 350;
 
+// What the finished picture provides for the asset tool: the pieces tile the
+// whole picture; puzzle 11's cover (the site), puzzle 12's ball, the truck and
+// its wheels take their place, so the cover and the ball are only drawn in the
+// previews.
+inline constexpr int kArtReplaced[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+inline constexpr const layout::PictureSpec* kArtShows[] = {&kBody};
+inline constexpr const layout::SpriteSpec* kArtSprites[] = {&kWheels};
+inline constexpr layout::PreviewPart kArtBelow[] = {{&kCover}, {&kCircle}};
+inline constexpr layout::PuzzleArt kArt{
+    "puzzle13", "art/puzzle13/picture.svg", kPieces, &kHoles, {}, kArtReplaced, kArtShows, kArtSprites, {}, {}, {},
+    {},         kArtBelow};
+
 }  // namespace gp::puzzle13

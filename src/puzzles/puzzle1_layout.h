@@ -36,4 +36,13 @@ inline constexpr int kLiftTime = 300;
 inline constexpr std::array<int, 9> kBlinkFrames{5, 1, 2, 3, 4, 3, 2, 1, 5};
 inline constexpr int kBlinkTime = 300;
 
+// What the finished picture provides for the asset tool.
+inline constexpr const layout::PictureSpec* kArtCovers[] = {&kCover};
+inline constexpr int kArtReplaced[] = {1};
+inline constexpr const layout::PictureSpec* kArtShows[] = {&kBody};
+inline constexpr const layout::SpriteSpec* kArtSprites[] = {&kTyres, &kArm, &kEye};
+inline constexpr layout::PuzzleArt kArt{
+    "puzzle1", "art/puzzle1/picture.svg", kPieces, &kHoles, kArtCovers, kArtReplaced, kArtShows, kArtSprites,
+    {}};
+
 }  // namespace gp::puzzle1

@@ -31,4 +31,10 @@ inline constexpr PictureSpec kStripes2{"mixerlines2.png", 183, 108, {362, 147}};
 // Where the smoke rises from: the mixer's exhaust.
 inline constexpr Vec kSmokePoint{257, 103};
 
+// What the finished picture provides for the asset tool.
+inline constexpr const layout::PictureSpec* kArtShows[] = {&kStripes};
+inline constexpr const layout::PictureSpec* kArtLater[] = {&kStripes2};
+inline constexpr layout::PuzzleArt kArt{
+    "puzzle2", "art/puzzle2/picture.svg", kPieces, &kHoles, {}, {}, kArtShows, {}, kArtLater};
+
 }  // namespace gp::puzzle2

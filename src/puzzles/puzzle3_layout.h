@@ -32,4 +32,10 @@ inline constexpr PictureSpec kDigit7{"7.png", 63, 80, {246, 271}};
 inline constexpr PictureSpec kDigit5{"5.png", 58, 80, {330, 271}};
 inline constexpr PictureSpec kDigit2{"2.png", 53, 80, {425, 270}};
 
+// What the finished picture provides for the asset tool.
+inline constexpr const layout::PictureSpec* kArtShows[] = {&kCoverStrip, &kDigit4, &kDigit7, &kDigit5,
+                                                           &kDigit2};
+inline constexpr layout::PuzzleArt kArt{
+    "puzzle3", "art/puzzle3/picture.svg", kPieces, &kHoles, {}, {}, kArtShows, {}, {}};
+
 }  // namespace gp::puzzle3

@@ -88,4 +88,30 @@ inline constexpr double kVibratoryWrapBy = 770;
 inline constexpr double kRollerWrapX = -100;
 inline constexpr double kRollerWrapBy = 870;
 
+// What the finished picture provides for the asset tool. The rollers are not
+// in the picture, they drive in over the whole cover. The vibratory roller is
+// drawn in the picture's frames at an in-sight spot and cut through the
+// scene's offsets (stored mirrored); the road roller is puzzle 5's, shown here
+// only in the previews, beside it.
+inline constexpr layout::Vec kArtVibratoryAt{220, 237};
+inline constexpr layout::Vec kArtRollerAt{390, 193};
+inline constexpr layout::PictureSpec kArtVibratoryBody = vibratoryBody(kArtVibratoryAt);
+inline constexpr layout::SpriteSpec kArtVibratoryTyres = vibratoryTyres(kArtVibratoryAt);
+inline constexpr layout::PictureSpec kArtRollerBody = rollerBody(kArtRollerAt);
+inline constexpr layout::SpriteSpec kArtRollerDrum = rollerDrum(kArtRollerAt);
+inline constexpr layout::SpriteSpec kArtRollerTyres = rollerTyres(kArtRollerAt);
+inline constexpr const layout::PictureSpec* kArtCovers[] = {&kCover};
+inline constexpr const layout::PictureSpec* kArtMirrored[] = {&kArtVibratoryBody};
+inline constexpr const layout::SpriteSpec* kArtMirroredSprites[] = {&kArtVibratoryTyres};
+inline constexpr layout::PreviewPart kArtPreviewBelow[] = {
+    {&kGreyBlock1}, {&kGreyBlock2}, {nullptr, &kArtRollerDrum}, {&kArtRollerBody}, {nullptr, &kArtRollerTyres},
+};
+inline constexpr layout::PuzzleArt kArt{"puzzle4",    "art/puzzle4/picture.svg",
+                                        kPieces,      &kHoles,
+                                        kArtCovers,   {},
+                                        {},           {},
+                                        {},           kArtMirrored,
+                                        kArtMirroredSprites, {},
+                                        kArtPreviewBelow};
+
 }  // namespace gp::puzzle4

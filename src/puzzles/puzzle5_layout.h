@@ -63,4 +63,27 @@ inline constexpr double kGraderWrapBy = 770;
 inline constexpr double kRollerWrapX = -100;
 inline constexpr double kRollerWrapBy = 870;
 
+// What the finished picture provides for the asset tool.
+// Puzzle 5: the cover leaves out the grader and the roller that drive off; the
+// grader is shown mirrored.
+inline constexpr const layout::PictureSpec* kArtCovers[] = {&kCover};
+inline constexpr int kArtReplaced[] = {kRollerPiece, kGraderPiece};
+inline constexpr const layout::PictureSpec* kArtShows[] = {&kRollerBody};
+inline constexpr const layout::SpriteSpec* kArtSprites[] = {&kRollerTyres};
+inline constexpr const layout::PictureSpec* kArtMirrored[] = {&kGraderBody};
+inline constexpr const layout::SpriteSpec* kArtMirroredSprites[] = {&kGraderTyres};
+inline constexpr const layout::SpriteSpec* kArtBelow[] = {&kRollerDrum};
+inline constexpr layout::PuzzleArt kArt{"puzzle5",
+                                        "art/puzzle5/picture.svg",
+                                        kPieces,
+                                        &kHoles,
+                                        kArtCovers,
+                                        kArtReplaced,
+                                        kArtShows,
+                                        kArtSprites,
+                                        {},
+                                        kArtMirrored,
+                                        kArtMirroredSprites,
+                                        kArtBelow};
+
 }  // namespace gp::puzzle5

@@ -51,4 +51,18 @@ inline constexpr double kTurn = 4;
 inline constexpr int kSparkleAt = 225;
 inline constexpr int kSparkleRestart = 151;
 
+// What the finished picture provides for the asset tool.
+// Puzzle 6: the cover leaves out the whole loader, which the show draws as
+// body and boom sprite over it.
+inline constexpr const layout::PictureSpec* kArtCovers[] = {&kCover};
+inline constexpr int kArtReplaced[] = {1, 2, 3, 4, 5, 6};
+inline constexpr const layout::PictureSpec* kArtShows[] = {&kBody, &kLoad};
+inline constexpr const layout::SpriteSpec* kArtSprites[] = {&kBoom};
+inline constexpr layout::PuzzleArt kArt{"puzzle6",  "art/puzzle6/picture.svg",
+                                        kPieces,    &kHoles,
+                                        kArtCovers, kArtReplaced,
+                                        kArtShows,  kArtSprites,
+                                        {},         {},
+                                        {}};
+
 }  // namespace gp::puzzle6

@@ -41,4 +41,14 @@ inline constexpr double kWalkStep = 1;
 inline constexpr double kWalkEndX = 570;
 inline constexpr double kShake = 4;
 
+// What the finished picture provides for the asset tool.
+// Puzzle 7: the cover leaves out the jackhammer that walks off.
+inline constexpr const layout::PictureSpec* kArtCovers[] = {&kCover};
+inline constexpr int kArtReplaced[] = {3, 4, 6};
+inline constexpr const layout::PictureSpec* kArtShows[] = {&kBody};
+inline constexpr const layout::SpriteSpec* kArtSprites[] = {&kHammer};
+inline constexpr layout::PuzzleArt kArt{
+    "puzzle7", "art/puzzle7/picture.svg", kPieces, &kHoles, kArtCovers, kArtReplaced, kArtShows, kArtSprites,
+    {}};
+
 }  // namespace gp::puzzle7

@@ -1,6 +1,6 @@
 // The real game, headless, started straight into a puzzle scene and run until
 // the scene is on screen (the crossfade ends at frame 165), with touch helpers.
-// PuzzleSession is the one for `puzzle1`.
+// PuzzleSessionOf<N> is the one for catalogue puzzle N, PuzzleSession for `puzzle1`.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,17 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "puzzles/puzzle1.h"
-#include "puzzles/puzzle1_layout.h"
-#include "puzzles/puzzle2.h"
-#include "puzzles/puzzle3.h"
-#include "puzzles/puzzle5.h"
-#include "puzzles/puzzle6.h"
-#include "puzzles/puzzle7.h"
-#include "puzzles/puzzle10.h"
-#include "puzzles/puzzle11.h"
-#include "puzzles/puzzle12.h"
-#include "puzzles/puzzle13.h"
+#include "puzzles/scenes.h"
 #include "replay/replay.h"
 
 namespace gp::testing {
@@ -151,54 +141,14 @@ class PuzzleSessionFor : public ::testing::Test {
   std::string sceneName_;
 };
 
-class PuzzleSession : public PuzzleSessionFor<puzzle1::Puzzle1> {
+// The session of catalogue puzzle N.
+template <int N>
+class PuzzleSessionOf : public PuzzleSessionFor<typename puzzles::SceneOf<N>::type> {
  protected:
-  PuzzleSession() : PuzzleSessionFor("puzzle1") {}
+  PuzzleSessionOf()
+      : PuzzleSessionFor<typename puzzles::SceneOf<N>::type>(std::string(puzzles::findPuzzle(N)->scene())) {}
 };
 
-class Puzzle2Session : public PuzzleSessionFor<puzzle2::Puzzle2> {
- protected:
-  Puzzle2Session() : PuzzleSessionFor("puzzle2") {}
-};
-
-class Puzzle3Session : public PuzzleSessionFor<puzzle3::Puzzle3> {
- protected:
-  Puzzle3Session() : PuzzleSessionFor("puzzle3") {}
-};
-
-class Puzzle5Session : public PuzzleSessionFor<puzzle5::Puzzle5> {
- protected:
-  Puzzle5Session() : PuzzleSessionFor("puzzle5") {}
-};
-
-class Puzzle6Session : public PuzzleSessionFor<puzzle6::Puzzle6> {
- protected:
-  Puzzle6Session() : PuzzleSessionFor("puzzle6") {}
-};
-
-class Puzzle7Session : public PuzzleSessionFor<puzzle7::Puzzle7> {
- protected:
-  Puzzle7Session() : PuzzleSessionFor("puzzle7") {}
-};
-
-class Puzzle10Session : public PuzzleSessionFor<puzzle10::Puzzle10> {
- protected:
-  Puzzle10Session() : PuzzleSessionFor("puzzle10") {}
-};
-
-class Puzzle11Session : public PuzzleSessionFor<puzzle11::Puzzle11> {
- protected:
-  Puzzle11Session() : PuzzleSessionFor("puzzle11") {}
-};
-
-class Puzzle12Session : public PuzzleSessionFor<puzzle12::Puzzle12> {
- protected:
-  Puzzle12Session() : PuzzleSessionFor("puzzle12") {}
-};
-
-class Puzzle13Session : public PuzzleSessionFor<puzzle13::Puzzle13> {
- protected:
-  Puzzle13Session() : PuzzleSessionFor("puzzle13") {}
-};
+using PuzzleSession = PuzzleSessionOf<1>;
 
 }  // namespace gp::testing

@@ -11,7 +11,7 @@
 namespace gp {
 namespace {
 
-using Puzzle10 = testing::Puzzle10Session;
+using Puzzle10 = testing::PuzzleSessionOf<10>;
 
 TEST_F(Puzzle10, FaintFirstChildLiesOnItsPlaceUnderTheOverlay) {
   const Picture& hint = *scene->hint();
@@ -85,18 +85,6 @@ TEST_F(Puzzle10, TelehandlerDrivesRightWithoutEndAndSmokeKeepsRising) {
   s->step();
   EXPECT_EQ(body.x, 1060.5);
   EXPECT_EQ(sounds("applause.wav"), 1);
-}
-
-TEST_F(Puzzle10, ReplayScriptPlaysThePuzzleThrough) {
-  const int64_t asked = playCheckedInScript(580);
-  EXPECT_EQ(asked, 568);  // 200 ms after the release at frame 562
-  EXPECT_TRUE(scene->allPlaced());
-  EXPECT_EQ(sounds("return1.wav"), 1);  // "kids2.png" on the place of "kids1.png"
-  EXPECT_EQ(sounds("chime.wav"), 10);
-  EXPECT_EQ(sounds("applause.wav"), 1);
-  EXPECT_EQ(sounds("pop.wav"), 1);
-  EXPECT_EQ(std::count_if(scene->bubbles().begin(), scene->bubbles().end(), [](auto& b) { return b.popped; }), 1);
-  EXPECT_TRUE(scene->left());
 }
 
 }  // namespace

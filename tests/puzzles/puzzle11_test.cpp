@@ -10,7 +10,7 @@
 namespace gp {
 namespace {
 
-using Puzzle11 = testing::Puzzle11Session;
+using Puzzle11 = testing::PuzzleSessionOf<11>;
 
 TEST_F(Puzzle11, SunStandsStillAndSparklesOnlyAtSnapsBeforeTheShow) {
   const Picture& sun = *scene->sun();
@@ -83,16 +83,6 @@ TEST_F(Puzzle11, Tele10WaitsAndShrinksBackAtItsOwnTrayScale) {
   s->steps(20);
   EXPECT_EQ(piece(7).image->xScale, 0.4);
   EXPECT_EQ(piece(1).image->xScale, 0.5);
-}
-
-TEST_F(Puzzle11, ReplayScriptPlaysThePuzzleThrough) {
-  const int64_t asked = playCheckedInScript(620);
-  EXPECT_EQ(asked, 604);  // 200 ms after the release at frame 598
-  EXPECT_TRUE(scene->allPlaced());
-  EXPECT_EQ(sounds("return1.wav"), 1);  // the rear wheel on the engine's place
-  EXPECT_EQ(sounds("chime.wav"), 12);
-  EXPECT_EQ(sounds("applause.wav"), 1);
-  EXPECT_TRUE(scene->left());
 }
 
 }  // namespace

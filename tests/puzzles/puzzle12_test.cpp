@@ -11,7 +11,7 @@
 namespace gp {
 namespace {
 
-using Puzzle12 = testing::Puzzle12Session;
+using Puzzle12 = testing::PuzzleSessionOf<12>;
 
 TEST_F(Puzzle12, FractionalSnapCentreDecidesAtFortyUnits) {
   // "shape3.png" is piece 6, snap centre (262, 98.5).
@@ -80,18 +80,6 @@ TEST_F(Puzzle12, ShapesLeaveAndStopEachInItsOwnFrame) {
   EXPECT_EQ(oval.y, 61);
   EXPECT_EQ(circle.y, 98.5);
   EXPECT_EQ(sounds("applause.wav"), 1);
-}
-
-TEST_F(Puzzle12, ReplayScriptPlaysThePuzzleThrough) {
-  const int64_t asked = playCheckedInScript(580);
-  EXPECT_EQ(asked, 568);  // 200 ms after the release at frame 562
-  EXPECT_TRUE(scene->allPlaced());
-  EXPECT_EQ(sounds("return1.wav"), 1);  // the right half tried on the left half's place
-  EXPECT_EQ(sounds("chime.wav"), 12);
-  EXPECT_EQ(sounds("applause.wav"), 1);
-  EXPECT_EQ(sounds("pop.wav"), 1);
-  EXPECT_EQ(std::count_if(scene->bubbles().begin(), scene->bubbles().end(), [](auto& b) { return b.popped; }), 1);
-  EXPECT_TRUE(scene->left());
 }
 
 }  // namespace

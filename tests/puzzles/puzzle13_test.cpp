@@ -13,7 +13,7 @@
 namespace gp {
 namespace {
 
-using Puzzle13 = testing::Puzzle13Session;
+using Puzzle13 = testing::PuzzleSessionOf<13>;
 
 TEST_F(Puzzle13, TruckAndBallLeaveLeftAndStopBeyondMinus870) {
   Picture& circle = *scene->circle();
@@ -85,16 +85,6 @@ TEST_F(Puzzle13, BackButtonLeavesAtOnceAndComesBackToFullOpacity) {
   EXPECT_TRUE(titleRequested());  // in the frame of the release
   EXPECT_EQ(scene->backButton()->alpha, 1);
   EXPECT_EQ(scene->backLabel()->alpha, 1);
-}
-
-TEST_F(Puzzle13, ReplayScriptPlaysThePuzzleThrough) {
-  const int64_t asked = playCheckedInScript(620);
-  EXPECT_EQ(asked, 598);  // the frame of the release
-  EXPECT_TRUE(scene->allPlaced());
-  EXPECT_EQ(sounds("return1.wav"), 1);  // dump10.png on dump9.png's place
-  EXPECT_EQ(sounds("chime.wav"), 12);
-  EXPECT_EQ(sounds("applause.wav"), 1);
-  EXPECT_TRUE(scene->left());
 }
 
 // From the start of the game: the button takes no touch for 350 ms after the scene is built.

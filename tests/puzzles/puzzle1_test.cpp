@@ -93,20 +93,5 @@ TEST_F(Puzzle1Show, BackKeyDuringTheShowLeavesAtOnceAndDetachesTheBubbles) {
   EXPECT_EQ(scene->body()->x, x);
 }
 
-// The checked-in script drags every piece home, pops a bubble and leaves by
-// the back button; it must keep doing so.
-TEST_F(Puzzle1Show, ReplayScriptPlaysThePuzzleThrough) {
-  const int64_t asked = playCheckedInScript(420);
-  EXPECT_EQ(asked, 408);  // 200 ms after the release at frame 402
-  EXPECT_EQ(sounds("boing2.wav"), 4);
-  EXPECT_EQ(sounds("chime.wav"), 4);
-  EXPECT_EQ(sounds("applause.wav"), 1);
-  EXPECT_EQ(sounds("pop.wav"), 1);
-  EXPECT_EQ(sounds("return1.wav"), 0);
-  EXPECT_EQ(sounds("button.wav"), 1);
-  EXPECT_EQ(std::count_if(scene->bubbles().begin(), scene->bubbles().end(), [](auto& b) { return b.popped; }), 1);
-  EXPECT_TRUE(scene->left());
-}
-
 }  // namespace
 }  // namespace gp

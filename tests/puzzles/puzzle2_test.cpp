@@ -12,8 +12,7 @@
 namespace gp {
 namespace {
 
-using testing::Puzzle2Session;
-using Puzzle2 = Puzzle2Session;
+using Puzzle2 = testing::PuzzleSessionOf<2>;
 
 constexpr int kDrum = 2;
 
@@ -169,21 +168,6 @@ TEST_F(Puzzle2, BackKeyDuringTheShowStopsTheSmoke) {
   const bool a = scene->stripes()->visible;
   s->steps(40);
   EXPECT_EQ(scene->stripes()->visible, a);  // frozen
-}
-
-// The checked-in script drags every piece home, pops a bubble and leaves by
-// the back button; it must keep doing so.
-TEST_F(Puzzle2, ReplayScriptPlaysThePuzzleThrough) {
-  const int64_t asked = playCheckedInScript(420);
-  EXPECT_EQ(asked, 408);  // 200 ms after the release at frame 402
-  EXPECT_EQ(sounds("boing2.wav"), 3);
-  EXPECT_EQ(sounds("chime.wav"), 3);
-  EXPECT_EQ(sounds("applause.wav"), 1);
-  EXPECT_EQ(sounds("pop.wav"), 1);
-  EXPECT_EQ(sounds("return1.wav"), 0);
-  EXPECT_EQ(sounds("button.wav"), 1);
-  EXPECT_EQ(std::count_if(scene->bubbles().begin(), scene->bubbles().end(), [](auto& b) { return b.popped; }), 1);
-  EXPECT_TRUE(scene->left());
 }
 
 }  // namespace

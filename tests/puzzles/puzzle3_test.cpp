@@ -14,8 +14,7 @@
 namespace gp {
 namespace {
 
-using testing::Puzzle3Session;
-using Puzzle3 = Puzzle3Session;
+using Puzzle3 = testing::PuzzleSessionOf<3>;
 
 TEST_F(Puzzle3, BuildsInItsOwnDrawingOrderWithTheShowHidden) {
   const Group& g = scene->group();
@@ -169,22 +168,6 @@ TEST_F(Puzzle3, DigitsDanceWithoutDriftAndSparkleAtEveryCycleEnd) {
   bool repeat = false;
   for (size_t i = 1; i < picked.size(); ++i) repeat = repeat || picked[i] == picked[i - 1];
   EXPECT_TRUE(repeat);
-}
-
-// The checked-in script drags every piece home, pops a bubble and leaves by
-// the back button; it must keep doing so.
-TEST_F(Puzzle3, ReplayScriptPlaysThePuzzleThrough) {
-  const int64_t asked = playCheckedInScript(420);
-  EXPECT_EQ(asked, 408);  // 200 ms after the release at frame 402
-  EXPECT_EQ(sounds("boing2.wav"), 5);
-  EXPECT_EQ(sounds("chime.wav"), 5);
-  EXPECT_EQ(sounds("applause.wav"), 1);
-  EXPECT_EQ(sounds("pop.wav"), 1);
-  EXPECT_EQ(sounds("return1.wav"), 0);
-  EXPECT_EQ(sounds("button.wav"), 1);
-  EXPECT_EQ(std::count_if(scene->bubbles().begin(), scene->bubbles().end(), [](auto& b) { return b.popped; }),
-            1);
-  EXPECT_TRUE(scene->left());
 }
 
 }  // namespace

@@ -14,8 +14,7 @@
 namespace gp {
 namespace {
 
-using testing::Puzzle5Session;
-using Puzzle5 = Puzzle5Session;
+using Puzzle5 = testing::PuzzleSessionOf<5>;
 
 // Dropped away from its place, a piece comes back to within 1 of its tray
 // position, whichever side it comes from, and shrinks back to its tray scale.
@@ -138,21 +137,15 @@ TEST_F(Puzzle5, PartsWrapOnTheirOwnAndNeverStop) {
   EXPECT_EQ(sounds("applause.wav"), 1);
 }
 
-// The checked-in script drags every piece home and leaves by the back button
-// while the machines drive; it must keep doing so.
-TEST_F(Puzzle5, ReplayScriptPlaysThePuzzleThrough) {
+// The checked-in script (played for every puzzle in replays_test.cpp): what
+// is this puzzle's own on the way.
+TEST_F(Puzzle5, ReplayScriptShowsItsOwnShow) {
   const int64_t asked = playCheckedInScript(720, [&](int64_t f) {
     if (f == 275) {
       EXPECT_TRUE(scene->showFlag());
     }
   });
-  EXPECT_EQ(asked, 708);  // 200 ms after the release at frame 702
-  EXPECT_EQ(sounds("boing2.wav"), 6);
-  EXPECT_EQ(sounds("chime.wav"), 6);
-  EXPECT_EQ(sounds("applause.wav"), 1);
-  EXPECT_EQ(sounds("return1.wav"), 0);
-  EXPECT_EQ(sounds("button.wav"), 1);
-  EXPECT_TRUE(scene->left());
+  EXPECT_EQ(asked, 708);
 }
 
 }  // namespace

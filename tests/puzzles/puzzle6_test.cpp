@@ -14,7 +14,7 @@
 namespace gp {
 namespace {
 
-using Puzzle6 = testing::Puzzle6Session;
+using Puzzle6 = testing::PuzzleSessionOf<6>;
 
 // Released at `at`, piece k either snaps to `rest` or glides back to its tray.
 TEST_F(Puzzle6, PiecesSnapBesideTheirSnapCentresOrGlideBack) {
@@ -114,24 +114,16 @@ TEST_F(Puzzle6, BoomLiftsLowersOnceAndTheLoadFliesUpAndSpins) {
   EXPECT_EQ(sounds("applause.wav"), 1);
 }
 
-// The checked-in script drags every piece home, pops a bubble and leaves by
-// the back button while the load spins; it must keep doing so.
-TEST_F(Puzzle6, ReplayScriptPlaysThePuzzleThrough) {
+// The checked-in script (played for every puzzle in replays_test.cpp): what
+// is this puzzle's own on the way.
+TEST_F(Puzzle6, ReplayScriptShowsItsOwnShow) {
   const int64_t asked = playCheckedInScript(720, [&](int64_t f) {
     if (f == 275) {
       EXPECT_TRUE(scene->showFlag());
     }
   });
-  EXPECT_EQ(asked, 708);  // 200 ms after the release at frame 702
+  EXPECT_EQ(asked, 708);
   EXPECT_EQ(scene->load()->y, 136);
-  EXPECT_EQ(sounds("boing2.wav"), 6);
-  EXPECT_EQ(sounds("chime.wav"), 6);
-  EXPECT_EQ(sounds("applause.wav"), 1);
-  EXPECT_EQ(sounds("pop.wav"), 1);
-  EXPECT_EQ(sounds("return1.wav"), 0);
-  EXPECT_EQ(sounds("button.wav"), 1);
-  EXPECT_EQ(std::count_if(scene->bubbles().begin(), scene->bubbles().end(), [](auto& b) { return b.popped; }), 1);
-  EXPECT_TRUE(scene->left());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Puzzle pictures: pieces, hole pictures, covers, show pictures and the sprite
 // sheets of each puzzle, all cut from the puzzle's one finished picture.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -8,17 +9,7 @@
 
 #include "modules.h"
 #include "puzzleart.h"
-#include "puzzles/puzzle1_layout.h"
-#include "puzzles/puzzle2_layout.h"
-#include "puzzles/puzzle3_layout.h"
-#include "puzzles/puzzle4_layout.h"
-#include "puzzles/puzzle5_layout.h"
-#include "puzzles/puzzle6_layout.h"
-#include "puzzles/puzzle7_layout.h"
-#include "puzzles/puzzle10_layout.h"
-#include "puzzles/puzzle11_layout.h"
-#include "puzzles/puzzle12_layout.h"
-#include "puzzles/puzzle13_layout.h"
+#include "puzzles/catalog.h"
 
 namespace assetgen {
 
@@ -26,111 +17,11 @@ namespace {
 
 namespace layout = gp::layout;
 
-constexpr const layout::PictureSpec* kP1Covers[] = {&gp::puzzle1::kCover};
-constexpr int kP1Replaced[] = {1};
-constexpr const layout::PictureSpec* kP1Shows[] = {&gp::puzzle1::kBody};
-constexpr const layout::SpriteSpec* kP1Sprites[] = {&gp::puzzle1::kTyres, &gp::puzzle1::kArm, &gp::puzzle1::kEye};
-
-constexpr const layout::PictureSpec* kP2Shows[] = {&gp::puzzle2::kStripes};
-constexpr const layout::PictureSpec* kP2Later[] = {&gp::puzzle2::kStripes2};
-
-constexpr const layout::PictureSpec* kP3Shows[] = {&gp::puzzle3::kCoverStrip, &gp::puzzle3::kDigit4,
-                                                   &gp::puzzle3::kDigit7, &gp::puzzle3::kDigit5,
-                                                   &gp::puzzle3::kDigit2};
-
-// Puzzle 4: the rollers are not in the picture, they drive in over the whole
-// cover. The vibratory roller is drawn in the picture's frames at an in-sight
-// spot and cut through the scene's offsets (stored mirrored); the road roller
-// is puzzle 5's, shown here only in the previews, beside it.
-constexpr layout::Vec kP4VibratoryArt{220, 237};
-constexpr layout::Vec kP4RollerArt{390, 193};
-constexpr layout::PictureSpec kP4VibratoryBody = gp::puzzle4::vibratoryBody(kP4VibratoryArt);
-constexpr layout::SpriteSpec kP4VibratoryTyres = gp::puzzle4::vibratoryTyres(kP4VibratoryArt);
-constexpr layout::PictureSpec kP4RollerBody = gp::puzzle4::rollerBody(kP4RollerArt);
-constexpr layout::SpriteSpec kP4RollerDrum = gp::puzzle4::rollerDrum(kP4RollerArt);
-constexpr layout::SpriteSpec kP4RollerTyres = gp::puzzle4::rollerTyres(kP4RollerArt);
-constexpr const layout::PictureSpec* kP4Covers[] = {&gp::puzzle4::kCover};
-constexpr const layout::PictureSpec* kP4Mirrored[] = {&kP4VibratoryBody};
-constexpr const layout::SpriteSpec* kP4MirroredSprites[] = {&kP4VibratoryTyres};
-constexpr PreviewPart kP4PreviewBelow[] = {
-    {&gp::puzzle4::kGreyBlock1}, {&gp::puzzle4::kGreyBlock2}, {nullptr, &kP4RollerDrum},
-    {&kP4RollerBody},            {nullptr, &kP4RollerTyres},
-};
-
-// Puzzle 5: the cover leaves out the grader and the roller that drive off; the
-// grader is shown mirrored.
-constexpr const layout::PictureSpec* kP5Covers[] = {&gp::puzzle5::kCover};
-constexpr int kP5Replaced[] = {gp::puzzle5::kRollerPiece, gp::puzzle5::kGraderPiece};
-constexpr const layout::PictureSpec* kP5Shows[] = {&gp::puzzle5::kRollerBody};
-constexpr const layout::SpriteSpec* kP5Sprites[] = {&gp::puzzle5::kRollerTyres};
-constexpr const layout::PictureSpec* kP5Mirrored[] = {&gp::puzzle5::kGraderBody};
-constexpr const layout::SpriteSpec* kP5MirroredSprites[] = {&gp::puzzle5::kGraderTyres};
-constexpr const layout::SpriteSpec* kP5Below[] = {&gp::puzzle5::kRollerDrum};
-
-// Puzzle 6: the cover leaves out the whole loader, which the show draws as
-// body and boom sprite over it.
-constexpr const layout::PictureSpec* kP6Covers[] = {&gp::puzzle6::kCover};
-constexpr int kP6Replaced[] = {1, 2, 3, 4, 5, 6};
-constexpr const layout::PictureSpec* kP6Shows[] = {&gp::puzzle6::kBody, &gp::puzzle6::kLoad};
-constexpr const layout::SpriteSpec* kP6Sprites[] = {&gp::puzzle6::kBoom};
-
-// Puzzle 7: the cover leaves out the jackhammer that walks off.
-constexpr const layout::PictureSpec* kP7Covers[] = {&gp::puzzle7::kCover};
-constexpr int kP7Replaced[] = {3, 4, 6};
-constexpr const layout::PictureSpec* kP7Shows[] = {&gp::puzzle7::kBody};
-constexpr const layout::SpriteSpec* kP7Sprites[] = {&gp::puzzle7::kHammer};
-
-// Puzzle 10: the cover is the whole picture, children included; the
-// telehandler (body and sheet `teles`) is drawn in puzzle 11's picture.
-constexpr const layout::PictureSpec* kP10Covers[] = {&gp::puzzle10::kCover};
-constexpr PreviewPart kP10PreviewAbove[] = {{&gp::puzzle10::kBody}, {nullptr, &gp::puzzle10::kWheels}};
-
-// Puzzle 12: the cover keeps the star, triangle and square; the heart, ball
-// and oval halves give way to the whole shapes.
-constexpr const layout::PictureSpec* kP12Covers[] = {&gp::puzzle12::kCover};
-constexpr const layout::PictureSpec* kP12Shows[] = {&gp::puzzle12::kCircle, &gp::puzzle12::kOval,
-                                                    &gp::puzzle12::kHeart};
-
-// Puzzle 11: every piece is the telehandler, so the cover is the building
-// site alone; the sun turns over it. The picture also draws puzzle 10's
-// telehandler body, and the sheet `teles` for both.
-constexpr const layout::PictureSpec* kP11Covers[] = {&gp::puzzle11::kCover};
-constexpr int kP11Replaced[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr const layout::PictureSpec* kP11Shows[] = {&gp::puzzle11::kSun, &gp::puzzle11::kBody};
-constexpr const layout::SpriteSpec* kP11Sprites[] = {&gp::puzzle11::kWheels};
-constexpr const layout::PictureSpec* kP11Exports[] = {&gp::teles::kBody10};
-
-// Puzzle 13: the pieces tile the whole picture; puzzle 11's cover (the site),
-// puzzle 12's ball, the truck and its wheels take their place, so the cover
-// and the ball are only drawn in the previews.
-constexpr int kP13Replaced[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr const layout::PictureSpec* kP13Shows[] = {&gp::puzzle13::kBody};
-constexpr const layout::SpriteSpec* kP13Sprites[] = {&gp::puzzle13::kWheels};
-constexpr PreviewPart kP13Below[] = {{&gp::puzzle13::kCover}, {&gp::puzzle13::kCircle}};
-
-constexpr PuzzleArt kPuzzles[] = {
-    {"puzzle1", "art/puzzle1/picture.svg", gp::puzzle1::kPieces, &gp::puzzle1::kHoles, kP1Covers, kP1Replaced,
-     kP1Shows, kP1Sprites, {}},
-    {"puzzle2", "art/puzzle2/picture.svg", gp::puzzle2::kPieces, &gp::puzzle2::kHoles, {}, {}, kP2Shows, {},
-     kP2Later},
-    {"puzzle3", "art/puzzle3/picture.svg", gp::puzzle3::kPieces, &gp::puzzle3::kHoles, {}, {}, kP3Shows, {}, {}},
-    {"puzzle4", "art/puzzle4/picture.svg", gp::puzzle4::kPieces, &gp::puzzle4::kHoles, kP4Covers, {}, {}, {}, {},
-     kP4Mirrored, kP4MirroredSprites, {}, kP4PreviewBelow},
-    {"puzzle5", "art/puzzle5/picture.svg", gp::puzzle5::kPieces, &gp::puzzle5::kHoles, kP5Covers, kP5Replaced,
-     kP5Shows, kP5Sprites, {}, kP5Mirrored, kP5MirroredSprites, kP5Below},
-    {"puzzle6", "art/puzzle6/picture.svg", gp::puzzle6::kPieces, &gp::puzzle6::kHoles, kP6Covers, kP6Replaced,
-     kP6Shows, kP6Sprites, {}, {}, {}},
-    {"puzzle7", "art/puzzle7/picture.svg", gp::puzzle7::kPieces, &gp::puzzle7::kHoles, kP7Covers, kP7Replaced,
-     kP7Shows, kP7Sprites, {}},
-    {"puzzle10", "art/puzzle10/picture.svg", gp::puzzle10::kPieces, &gp::puzzle10::kHoles, kP10Covers, {}, {},
-     {}, {}, {}, {}, {}, {}, kP10PreviewAbove},
-    {"puzzle12", "art/puzzle12/picture.svg", gp::puzzle12::kPieces, &gp::puzzle12::kHoles, kP12Covers,
-     gp::puzzle12::kReplaced, kP12Shows, {}, {}},
-    {"puzzle11", "art/puzzle11/picture.svg", gp::puzzle11::kPieces, &gp::puzzle11::kHoles, kP11Covers,
-     kP11Replaced, kP11Shows, kP11Sprites, {}, {}, {}, {}, {}, {}, gp::teles::kFrameBleed, kP11Exports},
-    {"puzzle13", "art/puzzle13/picture.svg", gp::puzzle13::kPieces, &gp::puzzle13::kHoles, {}, kP13Replaced,
-     kP13Shows, kP13Sprites, {}, {}, {}, {}, kP13Below},
-};
+constexpr auto kPuzzles = [] {
+  std::array<PuzzleArt, gp::puzzles::kAllArt.size()> arts{};
+  for (size_t i = 0; i < arts.size(); ++i) arts[i] = *gp::puzzles::kAllArt[i];
+  return arts;
+}();
 
 // ---- the recessed holes ----
 

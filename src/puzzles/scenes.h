@@ -1,0 +1,72 @@
+// The scene classes of the catalogue's puzzles (see catalog.h): SceneOf<N> is
+// puzzle N's scene class, and registerPuzzles makes each one a scene module.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "puzzles/catalog.h"
+
+#if __has_include("puzzles/puzzle1.h")
+#include "puzzles/puzzle1.h"
+#endif
+#if __has_include("puzzles/puzzle2.h")
+#include "puzzles/puzzle2.h"
+#endif
+#if __has_include("puzzles/puzzle3.h")
+#include "puzzles/puzzle3.h"
+#endif
+#if __has_include("puzzles/puzzle4.h")
+#include "puzzles/puzzle4.h"
+#endif
+#if __has_include("puzzles/puzzle5.h")
+#include "puzzles/puzzle5.h"
+#endif
+#if __has_include("puzzles/puzzle6.h")
+#include "puzzles/puzzle6.h"
+#endif
+#if __has_include("puzzles/puzzle7.h")
+#include "puzzles/puzzle7.h"
+#endif
+#if __has_include("puzzles/puzzle8.h")
+#include "puzzles/puzzle8.h"
+#endif
+#if __has_include("puzzles/puzzle9.h")
+#include "puzzles/puzzle9.h"
+#endif
+#if __has_include("puzzles/puzzle10.h")
+#include "puzzles/puzzle10.h"
+#endif
+#if __has_include("puzzles/puzzle11.h")
+#include "puzzles/puzzle11.h"
+#endif
+#if __has_include("puzzles/puzzle12.h")
+#include "puzzles/puzzle12.h"
+#endif
+#if __has_include("puzzles/puzzle13.h")
+#include "puzzles/puzzle13.h"
+#endif
+
+namespace gp::puzzles {
+
+template <int N>
+struct SceneOf;
+#define GP_PUZZLE_SCENE(n)             \
+  template <>                          \
+  struct SceneOf<n> {                  \
+    using type = puzzle##n::Puzzle##n; \
+  };
+GP_PUZZLE_LIST(GP_PUZZLE_SCENE)
+#undef GP_PUZZLE_SCENE
+
+// Registers every puzzle of the catalogue as a scene module named by its scene.
+inline void registerPuzzles(app::AppState& app) {
+#define GP_PUZZLE_MODULE(n)                                     \
+  app.engine.modules().add(std::string(findPuzzle(n)->scene()), \
+                           [&app] { return std::make_unique<SceneOf<n>::type>(app); });
+  GP_PUZZLE_LIST(GP_PUZZLE_MODULE)
+#undef GP_PUZZLE_MODULE
+}
+
+}  // namespace gp::puzzles
