@@ -6,8 +6,9 @@ pkgs=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev
   librsvg2-dev libcairo2-dev libpango1.0-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libfontconfig-dev
   fonts-noto-core fonts-noto-cjk
+  desktop-file-utils appstream dpkg-dev file
 )
 missing=()
 for p in "${pkgs[@]}"; do

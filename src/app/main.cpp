@@ -71,11 +71,14 @@ class StartedGame : public Game {
     registerScenes(app_);
     // 8-9. The splash and its timeline.
     splash_ = std::make_unique<Splash>(engine);
-    // 10. Settings defaults and the launch counter as found at launch.
+    // 10. Settings defaults.
+    // Read-modify-writes of the box run under its lock: a game started at the
+    // same moment never loses this one's counter step, nor this one its.
     app_.settings = std::make_unique<storage::Settings>(app_.boxes->open(storage::kBoxName));
-    app_.settings->writeDefaults();
-    counterAtLaunch_ = app_.settings->ratingData();
-    app_.settings->save();
+    app_.settings->box().update([this](Box&) {
+      app_.settings->writeDefaults();
+      return true;
+    });
     // 11-12.
     app_.switchscene = false;
     installBackKey(app_);
@@ -95,16 +98,21 @@ class StartedGame : public Game {
     Engine& engine = app_.engine;
     splash_->group()->adopt(app_.stagehand->stagehandView());
     storage::Settings& s = *app_.settings;
-    if (counterAtLaunch_ == "0") {
-      s.setRatingData("1");
-      s.save();
-    } else if (counterAtLaunch_ == "1") {
-      s.setRatingData(app_.flags.otherapp ? "10" : "2");
-      s.save();
-    } else if (counterAtLaunch_ == "2") {
-      s.setShowratingspopup(true);
-      s.save();
-    }
+    // The counter as stored now: the one read at launch unless another game
+    // advanced it meanwhile.
+    s.box().update([&](Box&) {
+      const std::string counter = s.ratingData();
+      if (counter == "0") {
+        s.setRatingData("1");
+      } else if (counter == "1") {
+        s.setRatingData(app_.flags.otherapp ? "10" : "2");
+      } else if (counter == "2") {
+        s.setShowratingspopup(true);
+      } else {
+        return false;
+      }
+      return true;
+    });
     splash_->finish();
     app_.stagehand->changeScene(firstScene_, "crossfade");
     (void)engine;
@@ -113,7 +121,6 @@ class StartedGame : public Game {
   AppState app_;
   std::string firstScene_;
   std::unique_ptr<Splash> splash_;
-  std::string counterAtLaunch_;
   TimerId handOver_ = 0;
 };
 

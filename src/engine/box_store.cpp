@@ -1,6 +1,7 @@
 #include "engine/box_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -131,6 +132,20 @@ void Box::setDefault(const std::string& key, const nlohmann::json& value) {
   report("key \"" + key + "\" holds " + found + " (" + it->dump() + ") where " + wanted +
          " belongs; using the default " + value.dump() + where);
   *it = value;
+}
+
+bool Box::update(const std::function<bool(Box&)>& change) {
+  std::error_code ec;
+  fs::create_directories(store_.dir_, ec);
+  const fs::path lockFile = file_.string() + ".lock";
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0)
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  load();
+  const bool ok = !change(*this) || save();
+  if (fd >= 0) ::close(fd);  // releases the lock
+  return ok;
 }
 
 void Box::set(const std::string& key, const nlohmann::json& value) { values_[key] = value; }

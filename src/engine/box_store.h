@@ -30,6 +30,11 @@ class Box {
   // Makes everything written so far persistent; false on failure, reported
   // once until a save succeeds again. The values in memory stay as they are.
   bool save();
+  // A read-modify-write that other processes cannot interleave with: under an
+  // advisory lock on "<file>.lock" the box is read afresh from its file, then
+  // `change` runs, then the box is saved when `change` returns true. False
+  // when that save fails. Without a usable lock file it runs unlocked.
+  bool update(const std::function<bool(Box&)>& change);
   const nlohmann::json& values() const { return values_; }
   const std::string& name() const { return name_; }
   const std::filesystem::path& file() const { return file_; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "backend/headless/headless.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_platform.h"
+#include "text/language.h"
 
 namespace gp {
 namespace {
@@ -109,7 +111,7 @@ TEST(SystemInfo, ParsesPosixLocales) {
   const Case cases[] = {
       {"de_DE.UTF-8", true, "de_DE", "de"},
       {"pt_BR", true, "pt_BR", "pt"},
-      {"zh_TW.UTF-8@stroke", true, "zh_TW", "zh"},
+      {"zh_TW.UTF-8@stroke", true, "zh_Hant_TW", "zh"},
       {"fr", true, "fr", "fr"},
       {"en-us", true, "en_US", "en"},
       {"C", false, "", ""},
@@ -124,6 +126,55 @@ TEST(SystemInfo, ParsesPosixLocales) {
       EXPECT_EQ(id, c.id) << c.in;
       EXPECT_EQ(lang, c.lang) << c.in;
     }
+  }
+}
+
+// What the game ends up showing for a desktop locale, through the language rule.
+TEST(SystemInfo, ChineseLocalesGetTheirScript) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"zh_CN.UTF-8", "zh-Hans"}, {"zh_SG", "zh-Hans"},    {"zh_TW.UTF-8", "zh-Hant"},
+      {"zh_HK", "zh-Hant"},       {"zh_MO.UTF-8", "zh-Hant"}, {"zh_Hant_CN", "zh-Hant"},
+      {"zh-Hans", "zh-Hans"},     {"zh", "en"},           {"pt_BR.UTF-8", "pt"},
+      {"nb_NO", "nb"},            {"fr_CA", "fr"},
+  };
+  for (const auto& [locale, want] : cases) {
+    std::string id, lang;
+    ASSERT_TRUE(parsePosixLocale(locale, id, lang)) << locale;
+    std::string code = text::chooseLanguageCode("Linux", id, lang);
+    text::verifyTextLang(code);
+    EXPECT_EQ(code, want) << locale << " -> " << id;
+  }
+}
+
+std::map<std::string, std::string> gEnv;
+const char* fakeEnv(const char* name) {
+  auto it = gEnv.find(name);
+  return it == gEnv.end() ? nullptr : it->second.c_str();
+}
+
+TEST(SystemInfo, ReadsTheLocaleVariablesInGettextOrder) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* id;  // nullptr: nothing usable
+  };
+  const Case cases[] = {
+      {{{"LANG", "de_DE.UTF-8"}}, "de_DE"},
+      {{{"LANG", "de_DE"}, {"LC_MESSAGES", "fr_FR"}}, "fr_FR"},
+      {{{"LANG", "de_DE"}, {"LC_MESSAGES", "fr_FR"}, {"LC_ALL", "it_IT"}}, "it_IT"},
+      {{{"LANG", "de_DE"}, {"LANGUAGE", "sv:en"}}, "sv"},
+      {{{"LANG", "de_DE"}, {"LANGUAGE", "::zh_TW:en"}}, "zh_Hant_TW"},
+      {{{"LANG", "de_DE"}, {"LANGUAGE", "C:"}}, "de_DE"},       // nothing usable in the list
+      {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "fr"}}, nullptr},      // the C locale ignores LANGUAGE
+      {{{"LANGUAGE", "fr"}}, nullptr},
+      {{{"LC_ALL", ""}, {"LANG", "ja_JP.UTF-8"}}, "ja_JP"},      // empty counts as unset
+      {{}, nullptr},
+  };
+  for (const auto& c : cases) {
+    gEnv = c.env;
+    std::string id, lang;
+    const bool ok = localeFromEnvironment(fakeEnv, id, lang);
+    EXPECT_EQ(ok, c.id != nullptr) << (c.id ? c.id : "none");
+    if (c.id && ok) EXPECT_EQ(id, c.id);
   }
 }
 

@@ -1,5 +1,5 @@
 // assetgen: renders every picture of the game from our SVG sources.
-//   assetgen --src DIR --out DIR [--only pictures|puzzles|title|localized|previews|review]...
+//   assetgen --src DIR --out DIR [--only pictures|puzzles|title|localized|icons|previews|review]...
 #include <SDL_image.h>
 
 #include <cstdio>
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     if (want("puzzles")) assetgen::buildPuzzles(src, out);
     if (want("title")) assetgen::buildTitle(src, out);
     if (want("localized")) assetgen::buildLocalized(src, out);
+    if (want("icons")) assetgen::buildIcons(src, out);
     if (want("previews")) assetgen::buildPreviews(src, out);
     if (want("review")) assetgen::buildReview(src, out);
   } catch (const std::exception& e) {

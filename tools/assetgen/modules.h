@@ -19,5 +19,7 @@ void buildLocalized(const std::filesystem::path& src, const std::filesystem::pat
 void buildPreviews(const std::filesystem::path& src, const std::filesystem::path& out);
 // Contact sheets and show previews for review, into out/review (review.cpp).
 void buildReview(const std::filesystem::path& src, const std::filesystem::path& out);
+// The application icon, out/icons/N.png at the hicolor sizes and the SVG (icons.cpp).
+void buildIcons(const std::filesystem::path& src, const std::filesystem::path& out);
 
 }  // namespace assetgen

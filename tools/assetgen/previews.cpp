@@ -411,12 +411,15 @@ void previewPuzzle(Outputs& o, const PuzzleArt& pz) {
               static_cast<int>(std::floor((p.snapPos.y - p.h / 2) * kScale)),
               static_cast<int>(std::ceil(p.w * kScale)), static_cast<int>(std::ceil(p.h * kScale))};
     Match m = compare(placed.get(), show.get(), r);
-    std::printf("previews: %s show vs placed over %s (%dx%d px at 2x): RMSE %.4f, %ld of %ld pixels off by more "
-                "than 8/255, largest difference %d/255\n",
-                pz.name, p.file, r.w, r.h, m.rmse, m.differ, m.pixels, m.maxDiff);
-    if (m.rmse > 0.06)
-      throw BuildError(std::string(pz.name) + ": the assembled show does not match " + p.file +
-                       " (RMSE " + std::to_string(m.rmse) + "): the machine would jump at completion");
+    if (m.rmse > 0.06) {
+      // Quiet while the figures hold; the whole figure line when one fails.
+      char figures[256];
+      std::snprintf(figures, sizeof figures,
+                    "%dx%d px at 2x: RMSE %.4f, %ld of %ld pixels off by more than 8/255, largest difference %d/255",
+                    r.w, r.h, m.rmse, m.differ, m.pixels, m.maxDiff);
+      throw BuildError(std::string(pz.name) + ": the assembled show does not match " + p.file + " (" + figures +
+                       "): the machine would jump at completion");
+    }
     const int margin = 16;
     PixRect c{std::max(0, r.x - margin), std::max(0, r.y - margin), 0, 0};
     c.w = std::min(kW, r.x + r.w + margin) - c.x;

@@ -203,6 +203,13 @@ Session::Session(const Options& opt) {
   app::StartOptions start;
   start.firstScene = opt.scene;
   start.settingsDir = opt.settingsDir;
+  if (start.settingsDir.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = (fs::path(tmp && *tmp ? tmp : "/tmp") / "gravelpup-replay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a settings folder from " + pattern);
+    freshSettings_ = pattern;
+    start.settingsDir = pattern;
+  }
   for (const auto& f : opt.storeFlags) {
     if (f == "googleplus") start.googleplus = true;
     else start.storeFlag = f;
@@ -213,6 +220,10 @@ Session::Session(const Options& opt) {
 Session::~Session() {
   game_.reset();
   engine_.reset();
+  if (!freshSettings_.empty()) {
+    std::error_code ec;
+    fs::remove_all(freshSettings_, ec);
+  }
 }
 
 void Session::apply(const ScriptEvent& e) {

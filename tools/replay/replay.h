@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iosfwd>
 #include <memory>
@@ -26,7 +27,7 @@ struct Options {
   std::string platform = "Linux";
   std::string version;  // the platform version the device reports
   std::vector<std::string> storeFlags;  // empty: googleapp
-  std::string settingsDir;
+  std::string settingsDir;  // empty: a fresh temporary folder, never the player's own
   uint32_t seed = 1;
   std::string scene = "title";
   std::string scriptFile;
@@ -87,6 +88,7 @@ class Session {
   nlohmann::json dump() const { return engine_->dumpTree(); }
 
  private:
+  std::filesystem::path freshSettings_;  // made for a run without --settings; removed after
   std::unique_ptr<HeadlessDisplay> display_;
   SilentAudio audio_;
   RecordingPlatform platform_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +20,7 @@
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_platform.h"
 #include "backend/sdl/sdl_renderer.h"
+#include "backend/sdl/single_instance.h"
 #include "backend/sdl/soft_raster.h"
 #include "engine/engine.h"
 
@@ -34,19 +36,19 @@ double nowMs() {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-std::string assetFolder() {
-  if (const char* env = std::getenv("GP_ASSET_DIR"); env && *env) return env;
+std::string exeFolder() {
   std::string dir;
   if (char* base = SDL_GetBasePath()) {
     dir = base;
     SDL_free(base);
   }
-  return dir + "assets";
+  return dir;
 }
 
 class App {
  public:
-  explicit App(const AppOptions& o) : opts_(o) {}
+  App(const AppOptions& o, std::string assetDir, SingleInstance* instance)
+      : opts_(o), assetDir_(std::move(assetDir)), instance_(instance) {}
   ~App();
   int run();
 
@@ -64,8 +66,12 @@ class App {
   void sendTouch(int id, TouchPhase phase, double px, double py);
   void cancelTouches();
   void sendKey(const SDL_KeyboardEvent& k);
+  void setIcon();
+  void raiseIfAsked();
 
   AppOptions opts_;
+  std::string assetDir_;
+  SingleInstance* instance_;  // null: not guarded
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;  // null: drawing into the window surface
   bool vsync_ = false;
@@ -112,7 +118,9 @@ bool App::init() {
     std::fprintf(stderr, "gravelpup: cannot open a window: %s\n", SDL_GetError());
     return false;
   }
+  // 240 x 160 content units at 1x; the window's units are points on a HiDPI screen.
   SDL_SetWindowMinimumSize(window_, 240, 160);
+  setIcon();
   // Accelerated with vsync, else accelerated, else our rasteriser on the
   // window surface (SDL_RENDER_DRIVER=software asks for that directly), else
   // SDL's software renderer.
@@ -145,8 +153,9 @@ bool App::init() {
   services.renderer = renderer_.get();
   services.audio = audio_.get();
   services.platform = &platform_;
-  services.system = querySystemInfo(window_);
-  services.assetDir = assetFolder();
+  services.system = querySystemInfo(window_, opts_.lang);
+  services.system.appVersion = opts_.appVersion;
+  services.assetDir = assetDir_;
   services.outputW = renderer_->outputWidth();
   services.outputH = renderer_->outputHeight();
   const auto wall = std::chrono::system_clock::now().time_since_epoch();
@@ -155,6 +164,22 @@ bool App::init() {
   engine_ = std::make_unique<Engine>(services);
   if (opts_.start) game_ = opts_.start(*engine_);
   return true;
+}
+
+void App::setIcon() {
+  const std::string file = (std::filesystem::path(assetDir_) / "icons" / "64.png").string();
+  if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+}
+
+// A second start asked for this window: bring it back and to the front.
+void App::raiseIfAsked() {
+  if (!instance_ || !instance_->raiseRequested()) return;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
 }
 
 void App::refit() {
@@ -294,7 +319,7 @@ void App::handle(const SDL_Event& e) {
 int App::run() {
   if (!init()) return 1;
   refit();
-  bool first = true;
+  int presented = 0;
   double backlog = kStepMs;  // the first pass runs one logic frame before drawing
   double last = nowMs();
   while (!quit_ && !engine_->exitRequested()) {
@@ -302,6 +327,7 @@ int App::run() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (quit_) break;
+    raiseIfAsked();
     if (minimised_) {
       SDL_WaitEventTimeout(nullptr, 100);
       continue;
@@ -321,16 +347,13 @@ int App::run() {
 
     engine_->render();
     present();
-    if (first) {
-      first = false;
-      if (opts_.exitAfterFirstFrame) {
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opts_.processStart).count();
-        std::printf("gravelpup: first frame after %.1f ms\n", ms);
-        std::fflush(stdout);
-        break;
-      }
+    if (++presented == 1 && opts_.exitAfterFrames > 0) {
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opts_.processStart).count();
+      std::printf("gravelpup: first frame after %.1f ms\n", ms);
+      std::fflush(stdout);
     }
+    if (opts_.exitAfterFrames > 0 && presented >= opts_.exitAfterFrames) break;
     // Without vsync, sleep until the next logic frame is due.
     const double spent = nowMs() - loopStart;
     const double wait = vsync_ ? kMinLoopMs - spent : kStepMs - backlog - (nowMs() - last);
@@ -341,8 +364,49 @@ int App::run() {
 
 }  // namespace
 
+std::vector<std::string> assetFolderCandidates(const std::string& exeDir, const char* envDir) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> dirs;
+  if (!exeDir.empty()) {
+    dirs.push_back((fs::path(exeDir) / "assets").string());
+    dirs.push_back((fs::path(exeDir) / GP_BIN_TO_DATA).lexically_normal().string());
+  }
+  dirs.push_back(GP_INSTALL_DATA_DIR);
+  if (envDir && *envDir) dirs.push_back(envDir);
+  return dirs;
+}
+
+std::string findAssetFolder(const std::vector<std::string>& candidates) {
+  for (const std::string& d : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::path(d) / "translations.json", ec)) return d;
+  }
+  return {};
+}
+
 int runApp(const AppOptions& options) {
-  App app(options);
+  const std::vector<std::string> candidates = assetFolderCandidates(exeFolder(), std::getenv("GP_ASSET_DIR"));
+  const std::string assets = findAssetFolder(candidates);
+  if (assets.empty()) {
+    std::string list;
+    for (const std::string& d : candidates) list += (list.empty() ? "" : ", ") + d;
+    std::fprintf(stderr, "gravelpup: no game assets found (looked in %s); reinstall the game or set GP_ASSET_DIR\n",
+                 list.c_str());
+    return 1;
+  }
+  std::unique_ptr<SingleInstance> instance;
+  if (options.exitAfterFrames == 0) {
+    instance = std::make_unique<SingleInstance>(SingleInstance::defaultDir());
+    if (instance->role() == SingleInstance::Role::Second) {
+      if (instance->delivered()) {
+        std::printf("gravelpup: already running; brought its window to the front\n");
+        return 0;
+      }
+      std::fprintf(stderr, "gravelpup: already running, but it did not answer\n");
+      return 1;
+    }
+  }
+  App app(options, assets, instance.get());
   return app.run();
 }
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -14,12 +16,26 @@ struct AppOptions {
   int width = 1280, height = 720;
   // Starts the game on the engine; what it returns is kept alive for the loop.
   std::function<std::shared_ptr<void>(Engine&)> start;
-  // Print the time from `processStart` to the first presented frame and quit.
-  bool exitAfterFirstFrame = false;
+  // Language code or locale instead of the desktop's ("de", "zh-Hant"); empty: the desktop's.
+  std::string lang;
+  // The game's version, reported in the system info.
+  std::string appVersion;
+  // Test runs: quit after this many presented frames (0: run until closed),
+  // printing the time from `processStart` to the first one. Such runs skip
+  // the one-game-at-a-time rule.
+  int exitAfterFrames = 0;
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 
 // Runs until the window is closed or the game asks to exit; returns the exit code.
+// A second start while a game runs raises that game's window and returns 0.
 int runApp(const AppOptions& options);
+
+// The folders searched for the game's assets, in order: "assets" beside the
+// executable (a build tree), the data folder relative to the executable (an
+// installed, possibly moved prefix), the configured data folder, $GP_ASSET_DIR.
+std::vector<std::string> assetFolderCandidates(const std::string& exeDir, const char* envDir);
+// The first candidate holding the translation table, or empty.
+std::string findAssetFolder(const std::vector<std::string>& candidates);
 
 }  // namespace gp

@@ -1,0 +1,33 @@
+// The desktop game's command line: options, their values and the help text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+
+namespace gp::app {
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Run;
+  std::string error;  // for Action::Error: one line naming the option and the fault
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  std::string lang;  // empty: the desktop's language
+  StartOptions start;
+};
+
+// Parses argv[1..]; never exits or prints.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// The help text: a usage line, then one line per option.
+std::string helpText();
+// "gravelpup 1.53"
+std::string versionText();
+
+// True for a language code or locale as --lang takes it: "de", "pt-BR",
+// "zh-Hant", "zh_TW", "fr_CA.UTF-8".
+bool plausibleLanguage(const std::string& value);
+
+}  // namespace gp::app
