@@ -356,10 +356,14 @@ void PuzzleScene::detachHandlers() {
 }
 
 void PuzzleScene::leaveByButton() {
+  beforeLeave();
   leave_.leave(leaveParts(), config_.leaveDelayMs);
   if (config_.leaveDelayMs <= 0 && config_.restoreBackButtonAfterLeave) backPress_->setAlpha(1);
 }
 
-void PuzzleScene::leaveByBackKey() { leave_.leave(leaveParts()); }
+void PuzzleScene::leaveByBackKey() {
+  beforeLeave();
+  leave_.leave(leaveParts());
+}
 
 }  // namespace gp::puzzle

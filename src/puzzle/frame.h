@@ -138,6 +138,8 @@ class PuzzleScene : public scenes::SceneModule {
   // Runs every frame while the show flag is set (see FrameConfig for what
   // the frame does around it).
   virtual void showStep() = 0;
+  // Runs first when the scene is left, by the back button or the back key.
+  virtual void beforeLeave() {}
 
   // --- helpers for puzzles ---------------------------------------------------
   // Keeps a new object for insertion in drawing order; returns it.

@@ -62,12 +62,12 @@ struct PuzzleArt {
   std::span<const PieceSpec> pieces;
   const PictureSpec* holes;
   std::span<const PictureSpec* const> covers;  // the picture without the replaced pieces
-  std::span<const int> replaced;                      // pieces the completion show hides (by index)
-  std::span<const PictureSpec* const> shows;   // show pictures cut from the picture
-  std::span<const SpriteSpec* const> sprites;  // sprites whose sheets this picture draws
+  std::span<const int> replaced = {};                 // pieces the completion show hides (by index)
+  std::span<const PictureSpec* const> shows = {};  // show pictures cut from the picture
+  std::span<const SpriteSpec* const> sprites = {};  // sprites whose sheets this picture draws
   // Show pictures cut like `shows` that wait hidden when the show begins
   // (left out of its first-frame preview).
-  std::span<const PictureSpec* const> laterShows;
+  std::span<const PictureSpec* const> laterShows = {};
   // Show pictures and sprites that the scene shows with a negative x scale:
   // cut from the picture as they look there and stored mirrored.
   std::span<const PictureSpec* const> mirroredShows = {};
@@ -83,6 +83,8 @@ struct PuzzleArt {
   int frameBleed = 0;
   // Pictures cut from this picture for another puzzle's show (not in this one).
   std::span<const PictureSpec* const> exports = {};
+  // Pieces the covers leave out that stay drawn, above the cover, in the show.
+  std::span<const int> offCover = {};
 };
 
 // Fixed frame objects of every puzzle scene.

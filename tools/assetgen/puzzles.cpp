@@ -155,7 +155,9 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
     allPieces.push_back(elementId(p.file));
     doc.require(allPieces.back(), std::string(pz.name) + " " + pieceWhat(p));
   }
-  for (int idx : pz.replaced) {
+  std::vector<int> leftOff(pz.replaced.begin(), pz.replaced.end());
+  leftOff.insert(leftOff.end(), pz.offCover.begin(), pz.offCover.end());
+  for (int idx : leftOff) {
     auto it = std::find_if(pz.pieces.begin(), pz.pieces.end(), [&](const auto& p) { return p.index == idx; });
     if (it == pz.pieces.end()) throw BuildError(std::string(pz.name) + ": no piece " + std::to_string(idx));
     replaced.push_back(elementId(it->file));
