@@ -108,9 +108,9 @@ BodyId Physics::addBody(DisplayObject& obj, const BodyDef& def) {
     report("a body outline must be a convex polygon of 3 to 8 distinct corners");
     return 0;
   }
-  if (!finite(def.density) || !finite(def.friction) || !finite(def.bounce) || def.density < 0 ||
-      def.friction < 0 || def.bounce < 0) {
-    report("density, friction and bounce must be finite and not negative");
+  const double values[] = {def.density, def.friction, def.bounce, def.linearDamping, def.angularDamping};
+  if (std::any_of(std::begin(values), std::end(values), [](double v) { return !finite(v) || v < 0; })) {
+    report("density, friction, bounce and damping must be finite and not negative");
     return 0;
   }
 
@@ -126,6 +126,8 @@ BodyId Physics::addBody(DisplayObject& obj, const BodyDef& def) {
   const Vec2 origin{obj.x + turned(def.offset, obj.rotation).x, obj.y + turned(def.offset, obj.rotation).y};
   bd.position = toMetres(origin);
   bd.angle = float(obj.rotation / kRadToDeg);
+  bd.linearDamping = float(def.linearDamping);
+  bd.angularDamping = float(def.angularDamping);
   b->body = world_->world.CreateBody(&bd);
 
   std::vector<b2Vec2> pts;
@@ -262,6 +264,12 @@ std::optional<BodyState> Physics::state(BodyId id) {
   s.velocity = toUnits(b->body->GetLinearVelocity());
   s.type = b->type;
   s.awake = b->body->IsAwake();
+  s.enabled = b->body->IsEnabled();
+  if (const b2Fixture* f = b->body->GetFixtureList()) {
+    s.density = f->GetDensity();
+    s.friction = f->GetFriction();
+    s.bounce = f->GetRestitution();
+  }
   return s;
 }
 

@@ -46,6 +46,9 @@ struct BodyDef {
   double density = 1;
   double friction = 0.3;
   double bounce = 0;  // restitution
+  // Velocity lost per second, as Box2D's damping (0: none).
+  double linearDamping = 0;
+  double angularDamping = 0;
   // A convex polygon, 3 to 8 corners in content units about the body's
   // origin, in either winding. Empty: the object's own box.
   std::vector<Vec2> outline;
@@ -61,6 +64,8 @@ struct BodyState {
   Vec2 velocity;  // units per second
   BodyType type = BodyType::Dynamic;
   bool awake = false;
+  bool enabled = true;
+  double density = 0, friction = 0, bounce = 0;
 };
 
 class Physics {

@@ -107,6 +107,8 @@ void Puzzle9::onAllPlaced() {
     d.density = kNumberDensity;
     d.bounce = kNumberBounce;
     d.friction = nb.friction;
+    d.linearDamping = kNumberDamping;
+    d.angularDamping = kNumberDamping;
     d.outline = corners(*nb.outline);
     numberIds_[size_t(k - 1)] = physics.addBody(*piece(k).image, d);
   }

@@ -55,6 +55,10 @@ inline constexpr Outline kSquareShape2{{{-162, -55}, {-190, 15}, {-135, 15}, {-1
 // What each number gets at completion.
 inline constexpr double kNumberDensity = 1;
 inline constexpr double kNumberBounce = 0.3;
+// A little air drag: on the frictionless line a nudged number slows down, so
+// the blade catches it up and pushes it steadily instead of sending it
+// gliding off as on ice.
+inline constexpr double kNumberDamping = 0.8;
 struct NumberBody {
   const Outline* outline;
   double friction;
