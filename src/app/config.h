@@ -7,6 +7,7 @@ namespace gp::app {
 
 inline constexpr const char* kAppName = "Gravelpup";
 inline constexpr const char* kAppVersion = "1.53";
+inline constexpr const char* kAppFolder = "gravelpup";  // the per-user data folder's name
 inline constexpr const char* kBuildMode = "release";
 
 // Which store the build targets; exactly one store flag is set.

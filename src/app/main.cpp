@@ -58,7 +58,7 @@ class StartedGame : public Game {
     app_.particles = std::make_unique<ParticleSystem>(engine);
     auto onError = [&engine](const std::string& m) { engine.reportError(m); };
     app_.boxes = std::make_unique<BoxStore>(
-        opt.settingsDir.empty() ? BoxStore::defaultDir() : std::filesystem::path(opt.settingsDir), onError);
+        opt.settingsDir.empty() ? BoxStore::defaultDir(kAppFolder) : std::filesystem::path(opt.settingsDir), onError);
     app_.boxes->setOnSaved([&engine](const Box& box) {
       engine.trace({{"event", "settings"}, {"values", box.values()}});
     });

@@ -229,11 +229,10 @@ Box& BoxStore::open(const std::string& name) {
   return *slot;
 }
 
-fs::path BoxStore::defaultDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())
-    return fs::path(x) / "gravelpup";
-  if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "gravelpup";
-  return "gravelpup-data";
+fs::path BoxStore::defaultDir(const std::string& app) {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute()) return fs::path(x) / app;
+  if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / app;
+  return app + "-data";
 }
 
 }  // namespace gp

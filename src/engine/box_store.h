@@ -70,9 +70,9 @@ class BoxStore {
   // Test hook: called at each save step. It may throw or end the process to
   // model an interruption; nothing after it runs then.
   void setSaveHook(std::function<void(SaveStep)> f) { saveHook_ = std::move(f); }
-  // $XDG_DATA_HOME/gravelpup, else $HOME/.local/share/gravelpup, else a
-  // relative "gravelpup-data".
-  static std::filesystem::path defaultDir();
+  // The per-user data folder of the app whose folder name is `app`:
+  // $XDG_DATA_HOME/APP, else $HOME/.local/share/APP, else a relative "APP-data".
+  static std::filesystem::path defaultDir(const std::string& app);
 
  private:
   friend class Box;

@@ -66,7 +66,6 @@ class DisplayObject {
   double alpha = 1;
   bool visible = true;
   std::string name;     // file name, text or emitter name, for dumps
-  std::string stageTag; // scene that owns a stray on the stage ("" = untagged)
   BlendMode blend = BlendMode::Normal;
   Color tint{1, 1, 1, 1};
 

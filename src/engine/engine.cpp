@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace gp {
 
@@ -213,6 +215,35 @@ TexturePtr Engine::loadTexture(const std::string& file) {
 
 void Engine::collectGarbage() {
   std::erase_if(textures_, [](auto& kv) { return kv.second.use_count() == 1; });
+}
+
+std::shared_ptr<const SheetData> Engine::loadSheet(const std::string& name) {
+  if (auto it = sheets_.find(name); it != sheets_.end())
+    if (auto live = it->second.lock()) return live;
+  if (badSheets_.count(name)) return nullptr;
+  const std::filesystem::path path = std::filesystem::path(assetDir_) / "sheets" / (name + ".json");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    badSheets_.insert(name);
+    reportError("missing sprite sheet \"" + name + "\" (" + path.string() + ")");
+    return nullptr;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  std::shared_ptr<const SheetData> sheet = SheetData::fromJson(text.str(), error);
+  if (!sheet) {
+    badSheets_.insert(name);
+    reportError("cannot read sprite sheet \"" + name + "\" (" + path.string() + "): " + error);
+    return nullptr;
+  }
+  std::erase_if(sheets_, [](const auto& kv) { return kv.second.expired(); });
+  sheets_[name] = sheet;
+  return sheet;
+}
+
+size_t Engine::liveSheetCount() const {
+  return std::count_if(sheets_.begin(), sheets_.end(), [](const auto& kv) { return !kv.second.expired(); });
 }
 
 std::unique_ptr<Picture> Engine::newImage(const std::string& file, double w, double h) {

@@ -113,6 +113,12 @@ class Engine {
   const std::string& assetDir() const { return assetDir_; }
   // Drops cached textures that nothing uses any more.
   void collectGarbage();
+  // The sheet data module `name` from "sheets/NAME.json" in the asset folder;
+  // nullptr when missing or unreadable (reported once). Held only by its users:
+  // once the last one drops it, it is freed.
+  std::shared_ptr<const SheetData> loadSheet(const std::string& name);
+  // Sheets alive in the cache.
+  size_t liveSheetCount() const;
 
   // --- timers, tweens, listeners -------------------------------------------
   TimerId after(double ms, std::function<void()> fn);
@@ -231,6 +237,8 @@ class Engine {
 
   std::map<std::string, TexturePtr> textures_;
   std::set<std::string> missing_;
+  std::map<std::string, std::weak_ptr<const SheetData>> sheets_;
+  std::set<std::string> badSheets_;
   std::map<SoundId, std::unique_ptr<Sound>> sounds_;
   SoundId nextSound_ = 1;
 

@@ -29,7 +29,7 @@ struct SystemInfo {
   std::string languageCode = "en";
   std::string model;
   int screenPixelHeight = 720;
-  std::string appVersion = "1.53";
+  std::string appVersion;  // given by the game (its config's version)
 };
 
 class PlatformServices {

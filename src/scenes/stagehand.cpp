@@ -96,10 +96,21 @@ void Stagehand::gatherStrays(const std::string& tag, Group* destination) {
   Group& stage = engine_.stage();
   std::vector<DisplayObject*> kids;
   for (size_t i = stage.size(); i-- > 0;) kids.push_back(stage.child(i));
+  std::erase_if(strayTags_, [](const auto& t) { return !t.first; });
   for (DisplayObject* c : kids) {
-    if (c->stageTag.empty()) c->stageTag = tag;
-    if (c->stageTag == tag && tag != "main" && destination) destination->adopt(c);
+    auto it = std::find_if(strayTags_.begin(), strayTags_.end(), [c](const auto& t) { return t.first.get() == c; });
+    if (it == strayTags_.end()) {
+      strayTags_.emplace_back(WeakRef<DisplayObject>(c), tag);
+      it = strayTags_.end() - 1;
+    }
+    if (it->second == tag && tag != "main" && destination) destination->adopt(c);
   }
+}
+
+std::string Stagehand::strayTag(const DisplayObject* obj) const {
+  for (const auto& [ref, tag] : strayTags_)
+    if (ref.get() == obj) return tag;
+  return "";
 }
 
 Group* Stagehand::freshLayer(Layer which) {

@@ -41,6 +41,8 @@ class Stagehand {
   Group* nextLayer() const { return layers_[kNext]; }
   Rect* blockingOverlay() const { return overlay_; }
   double fxTime() const { return fxTime_; }
+  // The scene a stray on the stage was first seen with ("": not seen yet).
+  std::string strayTag(const DisplayObject* obj) const;
   double safeDelay() const { return safeDelay_; }
 
   // Resolves a "fade" colour from up to three loose arguments.
@@ -66,6 +68,8 @@ class Stagehand {
   WeakRef<Group> currentGroup_, nextGroup_;
   double fxTime_ = 500, safeDelay_ = 100;
   bool changing_ = false;
+  // Objects found loose on the stage, each tagged with the scene it came with.
+  std::vector<std::pair<WeakRef<DisplayObject>, std::string>> strayTags_;
   std::shared_ptr<void> alive_ = std::make_shared<char>(0);
 };
 

@@ -130,7 +130,7 @@ TEST_F(StagehandTest, LeavingUnloadsTheOldModuleAndRemovesItsStrays) {
   EXPECT_EQ(counters["a"].destroyed, 1);
   EXPECT_EQ(sh.currentLayer()->size(), 1u);  // only b's group
   // The stagehand's own view stays on the stage, tagged as start-up context.
-  EXPECT_EQ(sh.stagehandView()->stageTag, "main");
+  EXPECT_EQ(sh.strayTag(sh.stagehandView()), "main");
 }
 
 TEST_F(StagehandTest, ChangeToItselfBuildsAfreshAndKeepsTheModule) {

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "sheets/catalog.h"
 #include "sheets/sheets.h"
+#include "kit/sheet_holder.h"
 
 namespace gp {
 namespace {
@@ -73,6 +74,24 @@ TEST(Sheets, LoadsOnceAndReportsAMissingOrCorruptFileOnce) {
     EXPECT_NE(trace.errors[0].find(name), std::string::npos) << trace.errors[0];
   }
   EXPECT_NE(trace.errors[0].find("\"frames\""), std::string::npos) << "says what is wrong";
+}
+
+TEST(Sheets, ASheetDroppedByEveryHolderIsFreedAndReadAgainWhenAskedFor) {
+  SheetDir dir;
+  dir.write("gradertires", kSheet);
+  Engine e(makeEngine(dir.path()));
+  kit::SheetHolder scene(e);
+  std::weak_ptr<const SheetData> seen = scene.get("gradertires");
+  ASSERT_FALSE(seen.expired());
+  {
+    std::shared_ptr<const SheetData> sprite = e.loadSheet("gradertires");  // a sprite's share
+    scene.drop();
+    EXPECT_FALSE(seen.expired());
+  }
+  EXPECT_TRUE(seen.expired());
+  EXPECT_EQ(e.liveSheetCount(), 0u);
+  EXPECT_NE(scene.get("gradertires"), nullptr);
+  EXPECT_EQ(e.liveSheetCount(), 1u);
 }
 
 TEST(Sheets, EachEngineHasItsOwnCache) {

@@ -320,7 +320,7 @@ TEST(BoxStore, DefaultDirFollowsTheEnvironment) {
   for (const auto& c : cases) {
     put("XDG_DATA_HOME", c.xdg);
     put("HOME", c.home);
-    EXPECT_EQ(BoxStore::defaultDir(), std::filesystem::path(c.want))
+    EXPECT_EQ(BoxStore::defaultDir("gravelpup"), std::filesystem::path(c.want))
         << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)") << " HOME=" << c.home.value_or("(unset)");
   }
   put("XDG_DATA_HOME", xdg0);
