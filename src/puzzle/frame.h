@@ -45,6 +45,12 @@ inline constexpr const char* kReturn = "return1.wav";
 inline constexpr const char* kButton = kit::kButtonSound;
 inline constexpr std::array<const char*, 5> kFrameSounds{kChime, kApplause, kBoing, kReturn, kButton};
 
+// A sprite sequence from a puzzle's frame table (loop count 0: for ever).
+template <size_t N>
+Sequence sequence(const char* name, const std::array<int, N>& frames, double time, int loops = 0) {
+  return {name, std::vector<int>(frames.begin(), frames.end()), time, loops};
+}
+
 struct FrameConfig {
   std::span<const layout::PieceSpec> pieces;  // in the order of the all-placed check
   layout::PictureSpec holes;

@@ -8,10 +8,7 @@ namespace {
 
 constexpr int kSparklePiece = 4;  // the sun
 
-template <size_t N>
-Sequence sequence(const char* name, const std::array<int, N>& frames, int time, int loops) {
-  return {name, std::vector<int>(frames.begin(), frames.end()), double(time), loops};
-}
+using puzzle::sequence;
 
 puzzle::FrameConfig frameConfig() {
   puzzle::FrameConfig c;

@@ -6,10 +6,7 @@ namespace gp::puzzle5 {
 
 namespace {
 
-template <size_t N>
-Sequence sequence(const char* name, const std::array<int, N>& frames, int time) {
-  return {name, std::vector<int>(frames.begin(), frames.end()), double(time), 0};
-}
+using puzzle::sequence;
 
 puzzle::FrameConfig frameConfig() {
   puzzle::FrameConfig c;

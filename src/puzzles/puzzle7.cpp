@@ -24,7 +24,7 @@ Puzzle7::Puzzle7(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
 void Puzzle7::buildShow() {
   counter_ = 0;
   cover_ = newPicture(kCover, false);
-  hammer_ = newSprite(kHammer, {{"lift", std::vector<int>(kLiftFrames.begin(), kLiftFrames.end()), kLiftTime, 0}},
+  hammer_ = newSprite(kHammer, {puzzle::sequence("lift", kLiftFrames, kLiftTime)},
                       false);
   body_ = newPicture(kBody, false);
 }

@@ -8,10 +8,7 @@ namespace gp::puzzle9 {
 
 namespace {
 
-template <size_t N>
-Sequence sequence(const char* name, const std::array<int, N>& frames, int time, int loops) {
-  return {name, std::vector<int>(frames.begin(), frames.end()), double(time), loops};
-}
+using puzzle::sequence;
 
 std::vector<Vec2> corners(const Outline& o) {
   std::vector<Vec2> v;
