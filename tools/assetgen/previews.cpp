@@ -14,6 +14,7 @@
 
 #include "modules.h"
 #include "puzzleart.h"
+#include "puzzles/puzzle9_layout.h"
 #include "text/keys.h"
 #include "text/language.h"
 #include "title/title_layout.h"
@@ -191,6 +192,7 @@ void drawShow(cairo_t* cr, Outputs& o, const PuzzleArt& pz, FrameFor frameFor, d
     }
   };
   for (const auto* c : pz.covers) drawPicture(cr, o, *c, true, scale);
+  for (int k : pz.offCover) drawPiece(cr, o, pz.pieces[size_t(k - 1)], scale);
   drawParts(pz.previewBelow);
   for (const auto* sp : pz.spritesBelow) drawSprite(cr, o.sheet(sp->sheet), frameFor(*sp), *sp, scale);
   for (const auto* sp : pz.shows) drawPicture(cr, o, *sp, true, scale);
@@ -587,11 +589,119 @@ void previewLabels(Outputs& o) {
   savePng(s.get(), o.dir() / "review" / "title_labels.png");
 }
 
+// ---- puzzle 9: the machine that pushes the numbers, with its physics outlines ----
+
+// A polygon given about `at`, in content units, traced at the preview scale.
+void outlinePath(cairo_t* cr, std::span<const layout::Vec> corners, layout::Vec at) {
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const double x = (at.x + corners[i].x) * kScale, y = (at.y + corners[i].y) * kScale;
+    if (i == 0) cairo_move_to(cr, x, y);
+    else cairo_line_to(cr, x, y);
+  }
+  cairo_close_path(cr);
+}
+
+void drawOutline(cairo_t* cr, std::span<const layout::Vec> corners, layout::Vec at, double r, double g, double b) {
+  cairo_save(cr);
+  outlinePath(cr, corners, at);
+  cairo_set_source_rgba(cr, r, g, b, 0.22);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, r, g, b, 0.95);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+layout::SpriteSpec movedBy(const layout::SpriteSpec& s, double dx) {
+  layout::SpriteSpec m = s;
+  m.pos.x += dx;
+  return m;
+}
+
+// Share of the outline's pixels (at the preview scale) that the surface covers.
+double coverage(cairo_surface_t* s, std::span<const layout::Vec> corners, layout::Vec at) {
+  cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* d = cairo_image_surface_get_data(s);
+  long inside = 0, covered = 0;
+  const size_t n = corners.size();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double px = (x + 0.5) / kScale - at.x, py = (y + 0.5) / kScale - at.y;
+      // Inside when on the same side of every edge, kept half a pixel from the edges.
+      bool in = true;
+      double sign = 0;
+      for (size_t i = 0; i < n && in; ++i) {
+        const layout::Vec a = corners[i], b = corners[(i + 1) % n];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double c = ((b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x)) / len;
+        if (std::abs(c) < 0.5 / kScale) in = false;
+        else if (sign == 0) sign = c;
+        else if ((c > 0) != (sign > 0)) in = false;
+      }
+      if (!in) continue;
+      ++inside;
+      const uint32_t p = reinterpret_cast<const uint32_t*>(d + y * stride)[x];
+      if ((p >> 24) >= 230) ++covered;
+    }
+  return inside ? double(covered) / double(inside) : 0;
+}
+
+void previewPuzzle9(Outputs& o) {
+  namespace p9 = gp::puzzle9;
+  const fs::path dir = o.dir() / "review";
+  // The machine driven into view, its front at the picture's middle.
+  const double dx = 300 - p9::kBodyStart.x;
+  const layout::PictureSpec body{p9::kBody.file, p9::kBody.w, p9::kBody.h, {p9::kBodyStart.x + dx, p9::kBodyStart.y}};
+  const layout::SpriteSpec tyres = movedBy(p9::kTyres, dx), arm = movedBy(p9::kArm, dx), eye = movedBy(p9::kEye, dx);
+  const layout::Vec bladeAt{p9::kBladeOrigin.x + dx, p9::kBladeOrigin.y};
+
+  // Does the drawn blade cover the blade's outline?
+  Surface armOnly = makeSurface(kW, kH);
+  {
+    cairo_t* cr = cairo_create(armOnly.get());
+    drawSprite(cr, o.sheet(arm.sheet), arm.restFrame, arm);
+    cairo_destroy(cr);
+  }
+  const double covered = coverage(armOnly.get(), p9::kSquareShape2, bladeAt);
+  std::printf("previews: puzzle9 blade outline covered by the drawn blade: %.1f%%\n", covered * 100);
+  if (covered < 0.98)
+    throw BuildError("puzzle9: the drawn blade covers only " + std::to_string(covered * 100) +
+                     "% of its physics outline: numbers would be pushed by empty air");
+
+  Surface s = makeSurface(kW, kH);
+  cairo_t* cr = cairo_create(s.get());
+  drawPicture(cr, o, p9::kCover, true);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, (p9::kGroundPos.x - p9::kGroundW / 2) * kScale, (p9::kGroundPos.y - p9::kGroundH / 2) * kScale,
+                  p9::kGroundW * kScale, p9::kGroundH * kScale);
+  cairo_fill(cr);
+  // Numbers 1 to 5 where they wait at completion (clear of the machine), with their outlines.
+  for (int k : {1, 2, 5, 8}) {
+    const layout::PieceSpec& pc = p9::kPieces[size_t(k - 1)];
+    drawPiece(cr, o, pc);
+    drawOutline(cr, *p9::kNumberBodies[size_t(k - 1)].outline, pc.snapPos, 0.1, 0.35, 0.95);
+  }
+  drawPicture(cr, o, body, true);
+  drawSprite(cr, o.sheet(tyres.sheet), tyres.restFrame, tyres);
+  drawSprite(cr, o.sheet(eye.sheet), eye.restFrame, eye);
+  drawSprite(cr, o.sheet(arm.sheet), arm.restFrame, arm);
+  drawOutline(cr, p9::kSquareShape, body.pos, 0.95, 0.15, 0.1);
+  drawOutline(cr, p9::kSquareShape2, bladeAt, 0.85, 0.1, 0.75);
+  label(cr, 8, 6, "puzzle9: the machine at body x 300 with its outlines (red: body, magenta: blade; blue: numbers)");
+  label(cr, 8, 26, "blade outline covered by the drawn blade: " + std::to_string(int(std::lround(covered * 1000)) / 10.0).substr(0, 4) + "%");
+  cairo_destroy(cr);
+  cairo_surface_flush(s.get());
+  savePng(s.get(), dir / "puzzle9_machine.png");
+}
+
 }  // namespace
 
 void buildPreviews(const std::filesystem::path&, const std::filesystem::path& out) {
   Outputs o(out);
   for (const auto& pz : puzzleArt()) previewPuzzle(o, pz);
+  previewPuzzle9(o);
   previewParade(o);
   previewLabels(o);
   previewTitle(o, "en", tl::kStripStartX, 2, 300);
