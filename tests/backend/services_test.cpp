@@ -174,7 +174,9 @@ TEST(SystemInfo, ReadsTheLocaleVariablesInGettextOrder) {
     std::string id, lang;
     const bool ok = localeFromEnvironment(fakeEnv, id, lang);
     EXPECT_EQ(ok, c.id != nullptr) << (c.id ? c.id : "none");
-    if (c.id && ok) EXPECT_EQ(id, c.id);
+    if (c.id && ok) {
+      EXPECT_EQ(id, c.id);
+    }
   }
 }
 

@@ -143,9 +143,15 @@ TEST_F(Gates, EveryHoldEndsWhenItsFingerGoesOrASecondFingerComes) {
       down(g.at.x, g.at.y);
       step(100);
       up(g.at.x, g.at.y);
-      if (g.gate == &title::Title::parentsGate) EXPECT_EQ(requested(pressed), "credits2");
-      if (g.gate == &title::Title::promotionGate) EXPECT_EQ(urls().size(), 1u);
-      if (g.gate == &title::Title::removalGate) EXPECT_EQ(storedSettings()["adsactive6"], false);
+      if (g.gate == &title::Title::parentsGate) {
+        EXPECT_EQ(requested(pressed), "credits2");
+      }
+      if (g.gate == &title::Title::promotionGate) {
+        EXPECT_EQ(urls().size(), 1u);
+      }
+      if (g.gate == &title::Title::removalGate) {
+        EXPECT_EQ(storedSettings()["adsactive6"], false);
+      }
     }
   }
 }
@@ -188,7 +194,9 @@ TEST_F(Gates, PromotionPagePerStore) {
     step(100);
     up(kPromo.x, kPromo.y);
     EXPECT_EQ(urls().size(), c.url.empty() ? 0u : 1u);
-    if (!c.url.empty() && !urls().empty()) EXPECT_EQ(urls()[0], c.url);
+    if (!c.url.empty() && !urls().empty()) {
+      EXPECT_EQ(urls()[0], c.url);
+    }
   }
 }
 
@@ -243,7 +251,7 @@ TEST_F(Gates, AStoreWithoutLinksHasNoParentsButtonAndNoNotice) {
 }
 
 TEST(LocalizerSizer, ShrinksOnlyWhatIsTooWide) {
-  for (const auto [w, max, scale] : {std::tuple{200.0, 160.0, 0.8}, {160.0, 160.0, 1.0}, {90.0, 159.0, 1.0}}) {
+  for (const auto& [w, max, scale] : {std::tuple{200.0, 160.0, 0.8}, {160.0, 160.0, 1.0}, {90.0, 159.0, 1.0}}) {
     Rect r(w, 20, {0, 0, 0, 1});
     title::localizerSizer(r, max);
     EXPECT_DOUBLE_EQ(r.xScale, scale) << w;

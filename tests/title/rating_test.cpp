@@ -99,7 +99,9 @@ TEST_F(Rating, RateThisAppPerStore) {
     EXPECT_EQ(urls(), c.url.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::string(c.url)});
     const auto reviews = s->trace().named("review");
     ASSERT_EQ(reviews.size(), c.nookPrompt ? 1u : 0u);
-    if (c.nookPrompt) EXPECT_EQ(reviews[0]["product"], app::links::kNookProductNumber);
+    if (c.nookPrompt) {
+      EXPECT_EQ(reviews[0]["product"], app::links::kNookProductNumber);
+    }
     EXPECT_EQ(storedSettings()["ratingData"], "10");
   }
 }
