@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "app/scenes.h"
 #include "app/splash.h"
+#include "text/font_lookup.h"
 #include "text/fonts.h"
 #include "text/language.h"
 
@@ -30,7 +31,12 @@ namespace {
 TextStyle fontFor(const std::string& language, const std::string& utf8) {
   const text::TextFont font = text::textFontFor(language, utf8);
   TextStyle st;
-  if (const text::FontFile* f = text::firstInstalled(font.regular)) {
+  // fontconfig's face for the family and language that has every character;
+  // the known paths only when fontconfig has no fonts at all.
+  if (auto found = text::lookupFont(font.family, font.languageTag, utf8)) {
+    st.fontFile = found->path;
+    st.faceIndex = found->faceIndex;
+  } else if (const text::FontFile* f = text::firstInstalled(font.regular)) {
     st.fontFile = std::string(f->path);
     st.faceIndex = f->faceIndex;
   }
