@@ -166,7 +166,7 @@ TEST_F(Puzzle2, BackKeyDuringTheShowStopsTheSmoke) {
   EXPECT_TRUE(scene->smoke()->inert());
   EXPECT_EQ(scene->smoke()->particleCount(), 0u);
   const bool a = scene->stripes()->visible;
-  s->steps(40);
+  s->steps(20);  // still under the crossfade: the scene is destroyed once it ends
   EXPECT_EQ(scene->stripes()->visible, a);  // frozen
 }
 
