@@ -300,10 +300,43 @@ void PuzzleScene::frameStep() {
   } else if (showFlag_) {
     showStep();
   }
+  if (showFlag_) layerEffects();
   for (Piece& p : pieces_) {
     growShrink(p);
     glide(p);
   }
+}
+
+void PuzzleScene::layerEffects() {
+  // The effects go right above the topmost object that is not a bubble, the
+  // overlay, the back button or its label, so a cover or a show object never
+  // hides a sparkle, a splat or smoke; whatever of those lies above stays so.
+  Group& g = *group_;
+  auto isTopLayer = [this](const DisplayObject* o) {
+    if (o == overlay_ || o == backButton_ || o == backLabel_) return true;
+    return std::any_of(bubbles_.begin(), bubbles_.end(), [o](const Bubble& b) { return b.image == o; });
+  };
+  std::vector<DisplayObject*> emitters;
+  size_t above = 0;  // index just above the topmost other object
+  for (size_t i = 0; i < g.size(); ++i) {
+    DisplayObject* o = g.child(i);
+    if (dynamic_cast<Emitter*>(o)) {
+      emitters.push_back(o);
+    } else if (!isTopLayer(o)) {
+      above = i + 1;
+    }
+  }
+  // Already in place: the emitters are the run of children just below `above`.
+  bool inPlace = above >= emitters.size();
+  for (size_t k = 0; inPlace && k < emitters.size(); ++k)
+    inPlace = g.child(above - emitters.size() + k) == emitters[k];
+  if (inPlace) return;
+  std::vector<std::unique_ptr<DisplayObject>> taken;
+  for (DisplayObject* e : emitters) taken.push_back(g.release(e));
+  size_t at = 0;
+  for (size_t i = 0; i < g.size(); ++i)
+    if (!isTopLayer(g.child(i))) at = i + 1;
+  for (auto& e : taken) g.insertAt(at++, std::move(e));
 }
 
 void PuzzleScene::bubbleStep() {

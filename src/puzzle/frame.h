@@ -126,6 +126,10 @@ class PuzzleScene : public scenes::SceneModule {
   // The bubble step: perhaps a new bubble, every bubble up by its speed, all
   // raised in the order of making.
   void bubbleStep();
+  // During the show: every emitter of the scene right above the pieces, the
+  // cover and the show objects, below the bubbles, the back button and the
+  // frame overlay (run after the show step every frame).
+  void layerEffects();
 
  protected:
   // --- hooks ---------------------------------------------------------------

@@ -65,15 +65,16 @@ TEST_F(Puzzle10, TelehandlerDrivesRightWithoutEndAndSmokeKeepsRising) {
       EXPECT_EQ(wheels.x, 129 + 0.5 * n) << n;
       EXPECT_EQ(body.y, 216);
       EXPECT_EQ(wheels.y, 230);
-      // From the top: overlay, label, button, the bubbles, wheels, body, smoke, cover.
+      // From the top: overlay, label, button, the bubbles, the three emitters
+      // (smoke among them), wheels, body, cover.
       EXPECT_EQ(g.child(g.size() - 1), scene->overlay()) << n;
       EXPECT_EQ(g.child(g.size() - 2), scene->backLabel()) << n;
       EXPECT_EQ(g.child(g.size() - 3), scene->backButton()) << n;
       const size_t bubbles = scene->bubbles().size();
-      EXPECT_EQ(g.child(g.size() - 4 - bubbles), &wheels) << n;
-      EXPECT_EQ(g.child(g.size() - 5 - bubbles), &body) << n;
-      EXPECT_EQ(g.child(g.size() - 6 - bubbles), &smoke) << n;
-      EXPECT_EQ(g.child(g.size() - 7 - bubbles), scene->cover()) << n;
+      EXPECT_GT(g.indexOf(&smoke), g.indexOf(&wheels)) << n;
+      EXPECT_EQ(g.child(g.size() - 7 - bubbles), &wheels) << n;
+      EXPECT_EQ(g.child(g.size() - 8 - bubbles), &body) << n;
+      EXPECT_EQ(g.child(g.size() - 9 - bubbles), scene->cover()) << n;
     }
     if (n == 400) {
       // 10 a second with a 7 s life, started again after each 9999 ms.

@@ -44,11 +44,12 @@ TEST_F(Puzzle12, ShapesLeaveAndStopEachInItsOwnFrame) {
   complete();  // the last snap's frame is show frame 1
   const Group& g = scene->group();
   EXPECT_TRUE(heart.visible && circle.visible && oval.visible);
-  // Above the cover: circle, oval, heart, then the back button and its label.
+  // Above the cover: circle, oval, heart, the sparkle and splat emitters,
+  // then the back button and its label.
   EXPECT_EQ(g.indexOf(&circle), g.indexOf(scene->cover()) + 1);
   EXPECT_EQ(g.indexOf(&oval), g.indexOf(&circle) + 1);
   EXPECT_EQ(g.indexOf(&heart), g.indexOf(&oval) + 1);
-  EXPECT_EQ(g.indexOf(scene->backButton()), g.indexOf(&heart) + 1);
+  EXPECT_EQ(g.indexOf(scene->backButton()), g.indexOf(&heart) + 3);
 
   struct Stop {
     Picture* shape;

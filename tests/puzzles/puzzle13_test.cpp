@@ -41,15 +41,18 @@ TEST_F(Puzzle13, TruckAndBallLeaveLeftAndStopBeyondMinus870) {
     lastBody = body.x;
     EXPECT_NEAR(wheels.x - body.x, 196.5, 1e-6);
     if (n == 1 || n % 500 == 0) {
-      // From the top: overlay, the bubbles, label, button, wheels, body, circle, cover.
+      // From the top: overlay, the bubbles, label, button, the sparkle and
+      // splat emitters, wheels, body, circle, cover.
       const size_t bubbles = scene->bubbles().size();
       EXPECT_EQ(g.child(g.size() - 1), scene->overlay()) << n;
       EXPECT_EQ(g.child(g.size() - 2 - bubbles), scene->backLabel()) << n;
       EXPECT_EQ(g.child(g.size() - 3 - bubbles), scene->backButton()) << n;
-      EXPECT_EQ(g.child(g.size() - 4 - bubbles), &wheels) << n;
-      EXPECT_EQ(g.child(g.size() - 5 - bubbles), &body) << n;
-      EXPECT_EQ(g.child(g.size() - 6 - bubbles), &circle) << n;
-      EXPECT_EQ(g.child(g.size() - 7 - bubbles), scene->cover()) << n;
+      EXPECT_EQ(g.child(g.size() - 4 - bubbles), scene->effects().splatEmitter()) << n;
+      EXPECT_EQ(g.child(g.size() - 5 - bubbles), scene->effects().sparkleEmitter()) << n;
+      EXPECT_EQ(g.child(g.size() - 6 - bubbles), &wheels) << n;
+      EXPECT_EQ(g.child(g.size() - 7 - bubbles), &body) << n;
+      EXPECT_EQ(g.child(g.size() - 8 - bubbles), &circle) << n;
+      EXPECT_EQ(g.child(g.size() - 9 - bubbles), scene->cover()) << n;
     }
   }
   EXPECT_EQ(circle.x, -870);
