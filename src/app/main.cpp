@@ -58,6 +58,11 @@ class StartedGame : public Game {
     app_.language = text::chooseLanguageCode(sys.platformName, sys.localeIdentifier, sys.languageCode);
     text::verifyTextLang(app_.language);
     engine.setFontChooser([language = app_.language](const std::string& utf8) { return fontFor(language, utf8); });
+    // The bands stay open as far as the shared 693 x 360 art reaches; beyond
+    // it the screen shows the frame's wood.
+    engine.setBandMask({SplashLayout::kBackdropX, SplashLayout::kBackdropY, SplashLayout::kBackdropW,
+                        SplashLayout::kBackdropH},
+                       kBandColor);
     // 5. The scene manager.
     app_.stagehand = std::make_unique<scenes::Stagehand>(engine);
     // 6. The particle package (once for all scenes) and the box store.

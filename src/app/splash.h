@@ -5,6 +5,9 @@
 
 namespace gp::app {
 
+// The colour of the screen beyond the shared backdrop art: the frame's wood.
+inline constexpr Color kBandColor{205 / 255.0, 141 / 255.0, 75 / 255.0, 1};
+
 struct SplashLayout {
   static constexpr double kBackdropW = 693, kBackdropH = 360, kBackdropX = -106.5, kBackdropY = -20;
   static constexpr double kEyesW = 41, kEyesH = 14, kEyesX = 65, kEyesY = 69, kClosedY = 70;

@@ -22,6 +22,23 @@ Letterbox Letterbox::fit(int w, int h) {
   return b;
 }
 
+std::vector<ContentRect> bandsBeyond(const Letterbox& box, int w, int h, const ContentRect& art) {
+  std::vector<ContentRect> out;
+  if (w <= 0 || h <= 0 || box.scale <= 0) return out;
+  const double l = box.left(), t = box.top();
+  const double r = l + w / box.scale, b = t + h / box.scale;
+  const double ar = art.x + art.w, ab = art.y + art.h;
+  constexpr double kEps = 1e-9;
+  if (art.x - l > kEps) out.push_back({l, t, art.x - l, b - t});
+  if (r - ar > kEps) out.push_back({ar, t, r - ar, b - t});
+  const double il = std::max(l, art.x), ir = std::min(r, ar);
+  if (ir > il) {
+    if (art.y - t > kEps) out.push_back({il, t, ir - il, art.y - t});
+    if (b - ab > kEps) out.push_back({il, ab, ir - il, b - ab});
+  }
+  return out;
+}
+
 struct Engine::Timer {
   TimerId id;
   double due;
@@ -161,6 +178,12 @@ void Engine::render() {
   renderer_->beginFrame({0, 0, 0, 1});
   const Affine m = box_.toScreen();
   stage_->draw(ctx, m, 1);
+  if (masked_) {
+    for (const ContentRect& r : bandsBeyond(box_, outW_, outH_, maskArt_)) {
+      const Vec2 tl = m.apply({r.x, r.y}), br = m.apply({r.x + r.w, r.y + r.h});
+      renderer_->fillQuad({tl, Vec2{br.x, tl.y}, br, Vec2{tl.x, br.y}}, maskColor_, BlendMode::Normal);
+    }
+  }
   alertLayer_->draw(ctx, m, 1);
   renderer_->endFrame();
 }

@@ -51,6 +51,16 @@ struct Letterbox {
   static Letterbox fit(int w, int h);
 };
 
+// A rectangle in content units.
+struct ContentRect {
+  double x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const ContentRect&) const = default;
+};
+
+// The parts of an output of w x h pixels, fitted by `box`, that lie outside
+// `art` (content units): left, right, top and bottom bands, empty ones left out.
+std::vector<ContentRect> bandsBeyond(const Letterbox& box, int w, int h, const ContentRect& art);
+
 using TimerId = uint64_t;
 using ListenerId = uint64_t;
 using TweenId = uint64_t;
@@ -85,6 +95,12 @@ class Engine {
   // --- screen --------------------------------------------------------------
   void setOutputSize(int w, int h);
   const Letterbox& letterbox() const { return box_; }
+  // Beyond `art` the screen is filled with `color` over everything drawn.
+  void setBandMask(const ContentRect& art, Color color) {
+    maskArt_ = art;
+    maskColor_ = color;
+    masked_ = true;
+  }
   // Device pixels per content unit; "@2x" pictures are used from 1.5 on.
   double pixelScale() const { return box_.scale; }
 
@@ -216,6 +232,9 @@ class Engine {
   SystemInfo system_;
   std::string assetDir_;
   Letterbox box_;
+  bool masked_ = false;
+  ContentRect maskArt_;
+  Color maskColor_{0, 0, 0, 1};
   int outW_, outH_;
   double epoch_;
   int64_t frame_ = 0;

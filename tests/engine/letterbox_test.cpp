@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/engine.h"
 
 namespace gp {
@@ -61,6 +63,36 @@ TEST(Letterbox, BackdropCoversEveryShapeUpToItsOwn) {
   const Letterbox wider = Letterbox::fit(1600, 640);
   EXPECT_GT(wider.toScreen().apply({kBackLeft, 0}).x, 0);
   EXPECT_LT(wider.toScreen().apply({kBackRight, 0}).x, 1600);
+}
+
+TEST(Letterbox, ScreenBeyondTheBackdropIsMaskedInBands) {
+  const ContentRect art{kBackLeft, kBackTop, kBackRight - kBackLeft, kBackBottom - kBackTop};
+  const double wide = 240 - 160 * 2400.0 / 1080;  // 20:9: left edge at about -115.6
+  struct Case {
+    const char* label;
+    int w, h;
+    std::vector<ContentRect> bands;
+  };
+  const Case cases[] = {
+      {"16:9", 1280, 720, {}},
+      {"4:3", 960, 720, {}},
+      {"2.17:1 backdrop width", 1386, 640, {}},
+      {"20:9", 2400, 1080, {{wide, 0, kBackLeft - wide, 320}, {kBackRight, 0, kBackLeft - wide, 320}}},
+      {"1:1", 800, 800, {{0, -80, 480, 60}, {0, kBackBottom, 480, 60}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto got = bandsBeyond(Letterbox::fit(c.w, c.h), c.w, c.h, art);
+    ASSERT_EQ(got.size(), c.bands.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].x, c.bands[i].x, 1e-6) << i;
+      EXPECT_NEAR(got[i].y, c.bands[i].y, 1e-6) << i;
+      EXPECT_NEAR(got[i].w, c.bands[i].w, 1e-6) << i;
+      EXPECT_NEAR(got[i].h, c.bands[i].h, 1e-6) << i;
+    }
+  }
+  // 20:9: 9 units a side, 30.6 pixels at 3.375 pixels a unit.
+  EXPECT_NEAR(bandsBeyond(Letterbox::fit(2400, 1080), 2400, 1080, art).front().w * 3.375, 30.56, 0.01);
 }
 
 }  // namespace
