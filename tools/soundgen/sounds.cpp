@@ -76,21 +76,26 @@ Buffer chime() {
   return out;
 }
 
-// boing2: a springy twang that jumps up a fifth and wobbles as it settles.
+// boing2: a springy pick-up boing. The pitch bends up from 190 Hz to 420 Hz
+// in 60 ms, then the spring bounces it about that note, ±30 % at 7.5 Hz,
+// dying away; a resonance that rides the bounce gives the "oi-oi-oing".
 Buffer boing() {
-  Buffer out(toSamples(0.40), 0.0);
+  Buffer out(toSamples(0.62), 0.0);
   Phase ph;
+  Svf twang;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = timeOf(i);
-    const double wobble = std::exp(-t / 0.14) * std::sin(kTwoPi * 13.0 * t);
-    const double freq = 290.0 * (1.0 + 0.5 * (1.0 - std::exp(-t / 0.03))) * (1.0 + 0.12 * wobble);
+    const double rise = smoothstep(t / 0.06);
+    const double bounce = std::exp(-t / 0.17) * std::sin(kTwoPi * 7.5 * std::max(0.0, t - 0.045));
+    const double freq = lerp(190.0, 420.0, rise) * (1.0 + 0.30 * bounce);
     const double p = ph.step(freq);
-    const double bright = (0.35 + 0.65 * std::exp(-t / 0.09)) * (1.0 + 0.45 * wobble);
-    const double tone = sinTurns(p) + bright * (0.45 * sinTurns(2 * p) + 0.2 * sinTurns(3 * p) +
-                                                0.08 * sinTurns(4 * p));
-    out[i] = attackDecay(t, 0.004, 0.12) * tone;
+    const double tone = sinTurns(p) + 0.5 * sinTurns(2 * p) + 0.3 * sinTurns(3 * p) + 0.15 * sinTurns(4 * p);
+    twang.set(freq * (2.6 + 1.2 * bounce), 4.0);
+    const double body = 0.7 * sinTurns(p) + 0.22 * sinTurns(2 * p) + 0.9 * twang.band(tone);
+    const double env = attackDecay(t, 0.005, 0.2) * (1.0 + 0.25 * bounce);
+    out[i] = env * body;
   }
-  lowpass(out, 4000.0);
+  lowpass(out, 3500.0);
   return out;
 }
 
@@ -240,29 +245,29 @@ Buffer fireworksExplode() {
 // tempo, distance and moment to stop, and a few children cheering "yay".
 
 void clapper(Buffer& out, Rng& rng, bool first) {
-  double rate = rng.range(3.4, 5.2);
-  const double start = first ? 0.01 : rng.range(0.0, 0.3);
-  const double stop = rng.range(2.0, 3.2);
-  const double gain = rng.range(0.4, 1.0);
-  const double centre = rng.range(900.0, 2300.0);
-  const double q = rng.range(1.0, 2.2);
-  const double distance = rng.range(4000.0, 9000.0);
+  double rate = rng.range(2.6, 3.6);
+  const double start = first ? 0.01 : rng.range(0.0, 0.35);
+  const double stop = rng.range(2.1, 3.2);
+  const double gain = rng.range(0.5, 1.0);
+  const double centre = rng.range(700.0, 1300.0);  // cupped hands: low and round
+  const double cup = rng.range(260.0, 420.0);
+  const double distance = rng.range(2600.0, 4200.0);
   for (double t = start; t < stop;) {
-    double level = gain * rng.range(0.75, 1.0) * lerp(0.6, 1.0, smoothstep((t - start) / 0.3));
-    if (t > stop - 0.7) level *= std::pow((stop - t) / 0.7, 1.5);
+    double level = gain * rng.range(0.8, 1.0) * lerp(0.6, 1.0, smoothstep((t - start) / 0.3));
+    if (t > stop - 0.8) level *= std::pow((stop - t) / 0.8, 1.5);
 
-    Buffer hit(toSamples(0.04));
-    Svf hand(centre * rng.range(0.9, 1.1), q), air(500.0, 0.7071), far(distance, 0.7071);
-    const double tau = rng.range(0.003, 0.007);
+    Buffer hit(toSamples(0.06));
+    Svf hand(centre * rng.range(0.92, 1.08), 1.4), palm(cup, 3.0), far(distance, 0.7071);
+    const double tau = rng.range(0.006, 0.011);
     for (std::size_t i = 0; i < hit.size(); ++i) {
-      const double x = rng.bipolar() * attackDecay(timeOf(i), 0.0004, tau);
-      hit[i] = far.low(2.5 * hand.band(x) + 0.35 * air.high(x));
+      const double x = rng.bipolar() * attackDecay(timeOf(i), 0.0012, tau);
+      hit[i] = far.low(1.6 * hand.band(x) + 2.2 * palm.band(x));
     }
     normalisePeak(hit);
     addScaled(out, toSamples(t), hit, level);
 
     rate *= rng.range(0.99, 1.003);  // hands tire a little
-    t += rng.range(0.88, 1.12) / rate;
+    t += rng.range(0.9, 1.1) / rate;
   }
 }
 
@@ -306,13 +311,15 @@ void cheerVoice(Buffer& out, Rng& rng, double start, double dur, double f0, doub
 Buffer applause() {
   Buffer out(toSamples(3.6), 0.0);
   Rng rng(0xA9914005);
-  for (int c = 0; c < 14; ++c) clapper(out, rng, c == 0);
+  for (int c = 0; c < 8; ++c) clapper(out, rng, c == 0);
+  lowpass(out, 5000.0);
   Buffer cheer(out.size(), 0.0);
-  for (int k = 0; k < 5; ++k)
-    cheerVoice(cheer, rng, rng.range(0.12, 0.35), rng.range(0.8, 1.15), rng.range(300.0, 430.0),
+  for (int k = 0; k < 3; ++k)
+    cheerVoice(cheer, rng, rng.range(0.15, 0.4), rng.range(0.9, 1.2), rng.range(280.0, 380.0),
                rng.range(0.5, 0.8));
-  addScaled(out, 0, cheer, 0.35);
-  addReverb(out, 0.6, 0.4, 0.25, 1.0, 250.0);
+  lowpass(cheer, 2600.0);
+  addScaled(out, 0, cheer, 0.22);
+  addReverb(out, 0.55, 0.55, 0.22, 1.0, 200.0);
   return out;
 }
 
