@@ -79,19 +79,20 @@ std::vector<float> shifted(const std::vector<float>& a, int w, int h, int dx, in
 }
 
 // Turns the piece's silhouette (alpha of `mask`) into a recessed hole in the
-// opaque picture `pic`: a darker, desaturated tone of what lies behind, shaded
-// along the upper-left inner edge (light comes from the upper left) and lit
-// along the lower-right one. `k` is pixels per picture unit.
+// opaque picture `pic`: a pale, desaturated tone of what lies behind (lighter
+// than dark ground, a little darker than bright sky), shaded along the
+// upper-left inner edge (light comes from the upper left), with a dark rim
+// along its own outline, so a hole reads on any ground and overlapping holes
+// never merge. `k` is pixels per picture unit.
 void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k) {
   const int w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
   std::vector<float> a = alphaPlane(mask);
   std::vector<float> shade = shifted(a, w, h, static_cast<int>(std::lround(2.4 * k)),
                                      static_cast<int>(std::lround(2.4 * k)));
   blur(shade, w, h, static_cast<int>(std::lround(1.4 * k)));
-  std::vector<float> lit = shifted(a, w, h, -k, -k);
-  blur(lit, w, h, static_cast<int>(std::lround(0.6 * k)));
   std::vector<float> rim = a;
-  blur(rim, w, h, std::max(1, static_cast<int>(std::lround(0.5 * k))));
+  blur(rim, w, h, std::max(1, static_cast<int>(std::lround(0.45 * k))));
+  constexpr float kRim[3] = {0x2B / 255.0f, 0x1D / 255.0f, 0x14 / 255.0f};
 
   cairo_surface_flush(pic);
   unsigned char* d = cairo_image_surface_get_data(pic);
@@ -108,13 +109,12 @@ void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k) {
                     static_cast<float>(p[x] & 255) / 255.0f / alpha};
       const float grey = 0.30f * c[0] + 0.59f * c[1] + 0.11f * c[2];
       const float inShadow = std::clamp(m * (1.0f - shade[y * w + x]), 0.0f, 1.0f);
-      const float inLight = std::clamp(m * (1.0f - lit[y * w + x]), 0.0f, 1.0f);
-      const float edge = std::clamp(2.0f * (1.0f - rim[y * w + x]), 0.0f, 1.0f);
-      for (float& ch : c) {
-        float hole = (ch + (grey - ch) * 0.6f) * 0.56f + 0.04f;  // desaturate, darken, a touch of floor
-        hole *= 1.0f - 0.6f * inShadow;
-        hole += (1.0f - hole) * 0.22f * inLight * (1.0f - inShadow);
-        hole *= 1.0f - 0.35f * edge;
+      const float line = std::clamp(3.0f * (1.0f - rim[y * w + x]), 0.0f, 1.0f);
+      for (int i = 0; i < 3; ++i) {
+        float& ch = c[i];
+        float hole = (ch + (grey - ch) * 0.7f) * 0.45f + 0.42f;  // desaturated, pale
+        hole *= 1.0f - 0.45f * inShadow;
+        hole += (kRim[i] - hole) * 0.9f * line;
         ch = std::clamp(ch * (1.0f - m) + hole * m, 0.0f, 1.0f);
       }
       auto q = [alpha](float v) { return static_cast<uint32_t>(std::lround(v * alpha * 255.0f)); };
