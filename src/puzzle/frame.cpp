@@ -7,6 +7,24 @@
 
 namespace gp::puzzle {
 
+FrameConfig frameConfig(std::span<const layout::PieceSpec> pieces, const layout::PictureSpec& holes,
+                        double growStep, double shrinkStep, int raiseBackButtonFrom) {
+  FrameConfig c;
+  c.pieces = pieces;
+  c.holes = holes;
+  c.growStep = growStep;
+  c.shrinkStep = shrinkStep;
+  c.raiseBackButtonFrom = raiseBackButtonFrom;
+  return c;
+}
+
+FrameConfig ownShowFrameConfig(std::span<const layout::PieceSpec> pieces, const layout::PictureSpec& holes,
+                               double growStep, double shrinkStep, int raiseBackButtonFrom) {
+  FrameConfig c = frameConfig(pieces, holes, growStep, shrinkStep, raiseBackButtonFrom);
+  c.showStepOwnsBubbles = true;
+  return c;
+}
+
 namespace {
 
 bool snaps(const Piece& p) {

@@ -71,6 +71,14 @@ struct FrameConfig {
   std::vector<std::string> extraSounds;
 };
 
+// The table most puzzles need: their pieces, holes and grow/shrink steps, and
+// the first piece that raises the back button (0: none).
+FrameConfig frameConfig(std::span<const layout::PieceSpec> pieces, const layout::PictureSpec& holes,
+                        double growStep, double shrinkStep, int raiseBackButtonFrom = 0);
+// The same for a puzzle whose show step runs the bubbles and raises the overlay.
+FrameConfig ownShowFrameConfig(std::span<const layout::PieceSpec> pieces, const layout::PictureSpec& holes,
+                               double growStep, double shrinkStep, int raiseBackButtonFrom);
+
 struct Piece {
   const layout::PieceSpec* spec = nullptr;
   Picture* image = nullptr;

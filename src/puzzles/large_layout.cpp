@@ -5,14 +5,7 @@
 namespace gp::large {
 
 puzzle::FrameConfig frameConfig(std::span<const PieceSpec> pieces, const PictureSpec& holes) {
-  puzzle::FrameConfig c;
-  c.pieces = pieces;
-  c.holes = holes;
-  c.growStep = kGrowStep;
-  c.shrinkStep = kShrinkStep;
-  c.showStepOwnsBubbles = true;
-  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
-  return c;
+  return puzzle::ownShowFrameConfig(pieces, holes, kGrowStep, kShrinkStep, kRaiseBackButtonFrom);
 }
 
 LargePuzzle::LargePuzzle(app::AppState& app, puzzle::FrameConfig config, const PictureSpec& cover)

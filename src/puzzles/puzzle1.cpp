@@ -10,18 +10,10 @@ constexpr int kSparklePiece = 4;  // the sun
 
 using puzzle::sequence;
 
-puzzle::FrameConfig frameConfig() {
-  puzzle::FrameConfig c;
-  c.pieces = kPieces;
-  c.holes = kHoles;
-  c.growStep = kGrowStep;
-  c.shrinkStep = kShrinkStep;
-  return c;
-}
-
 }  // namespace
 
-Puzzle1::Puzzle1(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+Puzzle1::Puzzle1(app::AppState& app)
+    : PuzzleScene(app, puzzle::frameConfig(kPieces, kHoles, kGrowStep, kShrinkStep)) {}
 
 void Puzzle1::buildShow() {
   c_ = k_ = 0;

@@ -9,15 +9,6 @@ namespace {
 constexpr double kSmokeRate = 10;
 constexpr double kSmokeMs = 9999;
 
-puzzle::FrameConfig frameConfig() {
-  puzzle::FrameConfig c;
-  c.pieces = kPieces;
-  c.holes = kHoles;
-  c.growStep = kGrowStep;
-  c.shrinkStep = kShrinkStep;
-  return c;
-}
-
 ParticleType smokeParticles() {
   ParticleType t;
   t.image = "smoke.png";
@@ -46,7 +37,8 @@ ParticleType smokeParticles() {
 
 }  // namespace
 
-Puzzle2::Puzzle2(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+Puzzle2::Puzzle2(app::AppState& app)
+    : PuzzleScene(app, puzzle::frameConfig(kPieces, kHoles, kGrowStep, kShrinkStep)) {}
 
 void Puzzle2::buildShow() {
   counter_ = 0;

@@ -4,21 +4,8 @@
 
 namespace gp::puzzle3 {
 
-namespace {
-
-puzzle::FrameConfig frameConfig() {
-  puzzle::FrameConfig c;
-  c.pieces = kPieces;
-  c.holes = kHoles;
-  c.growStep = kGrowStep;
-  c.shrinkStep = kShrinkStep;
-  c.raiseBackButtonFrom = kBesideButtonPiece;
-  return c;
-}
-
-}  // namespace
-
-Puzzle3::Puzzle3(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+Puzzle3::Puzzle3(app::AppState& app)
+    : PuzzleScene(app, puzzle::frameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kBesideButtonPiece)) {}
 
 void Puzzle3::buildShow() {
   c_ = 0;

@@ -8,20 +8,11 @@ namespace {
 
 using puzzle::sequence;
 
-puzzle::FrameConfig frameConfig() {
-  puzzle::FrameConfig c;
-  c.pieces = kPieces;
-  c.holes = kHoles;
-  c.growStep = kGrowStep;
-  c.shrinkStep = kShrinkStep;
-  c.showStepOwnsBubbles = true;
-  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
-  return c;
-}
-
 }  // namespace
 
-Puzzle5::Puzzle5(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+Puzzle5::Puzzle5(app::AppState& app)
+    : PuzzleScene(
+          app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 
 void Puzzle5::buildShow() {
   cover_ = newPicture(kCover, false);

@@ -6,22 +6,13 @@ namespace gp::puzzle6 {
 
 namespace {
 
-puzzle::FrameConfig frameConfig() {
-  puzzle::FrameConfig c;
-  c.pieces = kPieces;
-  c.holes = kHoles;
-  c.growStep = kGrowStep;
-  c.shrinkStep = kShrinkStep;
-  c.showStepOwnsBubbles = true;
-  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
-  return c;
-}
-
 std::vector<int> frames(const auto& list) { return {list.begin(), list.end()}; }
 
 }  // namespace
 
-Puzzle6::Puzzle6(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+Puzzle6::Puzzle6(app::AppState& app)
+    : PuzzleScene(
+          app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 
 void Puzzle6::buildShow() {
   counter_ = 0;

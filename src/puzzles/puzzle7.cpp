@@ -4,22 +4,9 @@
 
 namespace gp::puzzle7 {
 
-namespace {
-
-puzzle::FrameConfig frameConfig() {
-  puzzle::FrameConfig c;
-  c.pieces = kPieces;
-  c.holes = kHoles;
-  c.growStep = kGrowStep;
-  c.shrinkStep = kShrinkStep;
-  c.showStepOwnsBubbles = true;
-  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
-  return c;
-}
-
-}  // namespace
-
-Puzzle7::Puzzle7(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+Puzzle7::Puzzle7(app::AppState& app)
+    : PuzzleScene(
+          app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 
 void Puzzle7::buildShow() {
   counter_ = 0;

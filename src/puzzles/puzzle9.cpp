@@ -29,20 +29,11 @@ BodyDef machinePart(const Outline& outline, Vec2 offset = {}) {
   return d;
 }
 
-puzzle::FrameConfig frameConfig() {
-  puzzle::FrameConfig c;
-  c.pieces = kPieces;
-  c.holes = kHoles;
-  c.growStep = kGrowStep;
-  c.shrinkStep = kShrinkStep;
-  c.showStepOwnsBubbles = true;
-  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
-  return c;
-}
-
 }  // namespace
 
-Puzzle9::Puzzle9(app::AppState& app) : PuzzleScene(app, frameConfig()) {}
+Puzzle9::Puzzle9(app::AppState& app)
+    : PuzzleScene(
+          app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 
 Puzzle9::~Puzzle9() { stopPhysics(); }
 
