@@ -1,0 +1,84 @@
+#include "puzzles/puzzle4.h"
+
+#include "puzzles/puzzle4_layout.h"
+
+namespace gp::puzzle4 {
+
+namespace {
+
+template <size_t N>
+Sequence sequence(const char* name, const std::array<int, N>& frames, int time) {
+  return {name, std::vector<int>(frames.begin(), frames.end()), double(time), 0};
+}
+
+puzzle::FrameConfig frameConfig() {
+  puzzle::FrameConfig c;
+  c.pieces = kPieces;
+  c.holes = kHoles;
+  c.growStep = kGrowStep;
+  c.shrinkStep = kShrinkStep;
+  c.showStepOwnsBubbles = true;  // no bubbles; the show step raises the overlay
+  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
+  return c;
+}
+
+}  // namespace
+
+Puzzle4::Puzzle4(app::AppState& app) : FireworksPuzzle(app, frameConfig()) {}
+
+void Puzzle4::buildShow() {
+  cover_ = newPicture(kCover, false);
+  makeGreyBlocks(kGreyBlock1, kGreyBlock2);
+  // The rollers wait outside the picture, under the hole picture and the overlay.
+  vibratoryBody_ = newPicture(kVibratoryBody, true);
+  vibratoryBody_->xScale = -kRollerScale;
+  vibratoryTyres_ =
+      newSprite(kVibratoryTyres, {sequence("drive", kVibratoryDriveFrames, kVibratoryDriveTime)}, true);
+  vibratoryTyres_->xScale = -kRollerScale;
+  rollerBody_ = newPicture(kRollerBody, true);
+  drum_ = newSprite(kRollerDrum, {sequence("lift", kDrumFrames, kDrumTime)}, true);
+  rollerTyres_ = newSprite(kRollerTyres, {sequence("drive", kRollerDriveFrames, kRollerDriveTime)}, true);
+}
+
+std::vector<DisplayObject*> Puzzle4::drawingOrder() {
+  std::vector<DisplayObject*> order{backdrop(),      drum_,           rollerBody_,   rollerTyres_,
+                                    vibratoryBody_,  vibratoryTyres_, holes(),       overlay(),
+                                    backButton(),    backLabel(),     greyBlock(1),  greyBlock(2)};
+  for (auto& p : pieces()) order.push_back(p.image);
+  order.push_back(cover_);
+  for (DisplayObject* e : fireworksEmitters()) order.push_back(e);
+  order.push_back(effects().sparkleEmitter());
+  order.push_back(effects().splatEmitter());
+  return order;
+}
+
+void Puzzle4::onAllPlaced() {
+  cover_->visible = true;
+  greyBlock(1)->visible = true;
+  greyBlock(2)->visible = true;
+  raiseOverlay();
+  cover_->toFront();
+  raiseEmittersOverCover();
+  for (Sprite* s : {vibratoryTyres_, rollerTyres_, drum_}) s->play();
+  raiseBackButton();
+  setShowFlag();
+  playSound(puzzle::kApplause);
+}
+
+void Puzzle4::showStep() {
+  launchAttempt();
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{greyBlock(1), greyBlock(2), drum_, rollerBody_,
+                                                                rollerTyres_, vibratoryBody_, vibratoryTyres_})
+    o->toFront();
+  raiseOverlay();
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{vibratoryBody_, vibratoryTyres_}) {
+    o->x += kDriveStep;
+    if (o->x > kVibratoryWrapX) o->x -= kVibratoryWrapBy;
+  }
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{drum_, rollerTyres_, rollerBody_}) {
+    o->x -= kDriveStep;
+    if (o->x < kRollerWrapX) o->x += kRollerWrapBy;
+  }
+}
+
+}  // namespace gp::puzzle4

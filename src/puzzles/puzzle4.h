@@ -1,0 +1,38 @@
+// Scene `puzzle4`: rollers at night. When the last piece is in, the finished
+// picture is laid over the scene and a vibratory roller drives in from the
+// left and a road roller from the right, lapping for ever, while fireworks go
+// up behind two grey blocks.
+#pragma once
+
+#include "app/app_state.h"
+#include "puzzles/fireworks_puzzle.h"
+
+namespace gp::puzzle4 {
+
+class Puzzle4 : public puzzles::FireworksPuzzle {
+ public:
+  explicit Puzzle4(app::AppState& app);
+
+  Picture* cover() const { return cover_; }
+  Picture* vibratoryBody() const { return vibratoryBody_; }
+  Sprite* vibratoryTyres() const { return vibratoryTyres_; }
+  Picture* rollerBody() const { return rollerBody_; }
+  Sprite* rollerDrum() const { return drum_; }
+  Sprite* rollerTyres() const { return rollerTyres_; }
+
+ protected:
+  void buildShow() override;
+  std::vector<DisplayObject*> drawingOrder() override;
+  void onAllPlaced() override;
+  void showStep() override;
+
+ private:
+  Picture* cover_ = nullptr;
+  Picture* vibratoryBody_ = nullptr;
+  Sprite* vibratoryTyres_ = nullptr;
+  Picture* rollerBody_ = nullptr;
+  Sprite* drum_ = nullptr;
+  Sprite* rollerTyres_ = nullptr;
+};
+
+}  // namespace gp::puzzle4
