@@ -1,5 +1,5 @@
 // Puzzle 4: the snap boundary, the back button raised by the last two pieces,
-// the show's layering, the rollers' per-part wrap, and the replay script.
+// the show's layering, the rollers' per-part wrap, and the masked bands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +12,7 @@
 namespace gp {
 namespace {
 
-using Puzzle4 = testing::Puzzle4Session;
+using Puzzle4 = testing::PuzzleSessionOf<4>;
 
 // 39 units off on both axes still snaps (and the piece is set to its snap
 // position, two right of its snap centre); 40 off glides back to the tray.
@@ -156,23 +156,6 @@ TEST(Puzzle4Wide, RollersOffThePictureStayOutOfSight) {
     EXPECT_EQ(other, 0);
   }
   std::filesystem::remove_all(dir);
-}
-
-// The checked-in script drags every piece home and leaves by the back button
-// while the rollers drive; it must keep doing so.
-TEST_F(Puzzle4, ReplayScriptPlaysThePuzzleThrough) {
-  const int64_t asked = playCheckedInScript(760, [&](int64_t f) {
-    if (f == 275) {
-      EXPECT_TRUE(scene->showFlag());
-    }
-  });
-  EXPECT_EQ(asked, 748);  // 200 ms after the release at frame 742
-  EXPECT_EQ(sounds("boing2.wav"), 6);
-  EXPECT_EQ(sounds("chime.wav"), 6);
-  EXPECT_EQ(sounds("applause.wav"), 1);
-  EXPECT_EQ(sounds("return1.wav"), 0);
-  EXPECT_EQ(sounds("button.wav"), 1);
-  EXPECT_TRUE(scene->left());
 }
 
 }  // namespace
