@@ -10,7 +10,7 @@
 #include <string_view>
 
 // clang-format off
-#define GP_PUZZLE_LIST(X) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(9) X(10) X(11) X(12) X(13)
+#define GP_PUZZLE_LIST(X) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13)
 // Puzzles whose art is drawn before their scene exists: the asset tool and the
 // title's thumbnails read them too. A puzzle moves up once its scene lands.
 #define GP_PUZZLE_ART_ONLY_LIST(X)

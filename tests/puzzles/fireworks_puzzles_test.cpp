@@ -42,7 +42,7 @@ class FireworksPuzzle : public Session {
   }
 };
 
-using Scenes = ::testing::Types<testing::PuzzleSessionOf<4>>;
+using Scenes = ::testing::Types<testing::PuzzleSessionOf<4>, testing::PuzzleSessionOf<8>>;
 TYPED_TEST_SUITE(FireworksPuzzle, Scenes);
 
 // Every piece dropped wrongly a few times and then home, with taps between:

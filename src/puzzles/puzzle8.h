@@ -1,0 +1,36 @@
+// Scene `puzzle8`: highway dump trucks. When the last piece is in, the
+// highway without the trucks is laid over the scene and the two trucks drive
+// off in opposite directions, lapping for ever, while fireworks go up behind
+// two grey blocks.
+#pragma once
+
+#include "app/app_state.h"
+#include "puzzles/fireworks_puzzle.h"
+
+namespace gp::puzzle8 {
+
+class Puzzle8 : public puzzles::FireworksPuzzle {
+ public:
+  explicit Puzzle8(app::AppState& app);
+
+  Picture* cover() const { return cover_; }
+  Picture* lowerBody() const { return lowerBody_; }
+  Sprite* lowerTyres() const { return lowerTyres_; }
+  Picture* upperBody() const { return upperBody_; }
+  Sprite* upperTyres() const { return upperTyres_; }
+
+ protected:
+  void buildShow() override;
+  std::vector<DisplayObject*> drawingOrder() override;
+  void onAllPlaced() override;
+  void showStep() override;
+
+ private:
+  Picture* cover_ = nullptr;
+  Picture* lowerBody_ = nullptr;
+  Sprite* lowerTyres_ = nullptr;
+  Picture* upperBody_ = nullptr;
+  Sprite* upperTyres_ = nullptr;
+};
+
+}  // namespace gp::puzzle8
