@@ -1,5 +1,7 @@
 // Puzzle 4: the snap boundary, the back button raised by the last two pieces,
 // the show's layering, the rollers' per-part wrap, and the masked bands.
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,7 +73,14 @@ TEST_F(Puzzle4, RollersDriveAboveTheCoverAndBlocksBelowTheOverlay) {
   const DisplayObject* top[] = {scene->greyBlock(1),     scene->greyBlock(2),    scene->rollerDrum(),
                                 scene->rollerBody(),     scene->rollerTyres(),   scene->vibratoryBody(),
                                 scene->vibratoryTyres(), scene->overlay()};
-  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(g.child(n - 8 + i), top[i]) << "from the top: " << 8 - i;
+  // In this order among themselves; the effects may lie between them (they
+  // are kept above every show object, below the overlay).
+  std::vector<const DisplayObject*> seen;
+  for (size_t i = 0; i < n; ++i)
+    if (std::find(std::begin(top), std::end(top), g.child(i)) != std::end(top)) seen.push_back(g.child(i));
+  ASSERT_EQ(seen.size(), size_t(8));
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(seen[i], top[i]) << "from the top: " << 8 - i;
+  EXPECT_EQ(g.child(n - 1), scene->overlay());
   EXPECT_GT(g.indexOf(scene->greyBlock(1)), g.indexOf(scene->backLabel()));
   EXPECT_GT(g.indexOf(scene->backLabel()), g.indexOf(scene->cover()));
 }

@@ -1,6 +1,8 @@
 // Puzzle 8: the two-column tray, the snap boundary, the back button raised by
 // pieces 5 to 8, the trucks appearing where their pieces were and their
 // per-part wrap.
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,7 +87,14 @@ TEST_F(Puzzle8, TrucksAppearInThePictureAndDriveUnderTheBackButton) {
   const DisplayObject* top[] = {scene->greyBlock(1), scene->greyBlock(2), scene->upperBody(),
                                 scene->upperTyres(), scene->lowerBody(),  scene->lowerTyres(),
                                 scene->backButton(), scene->backLabel(),  scene->overlay()};
-  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(g.child(n - 9 + i), top[i]) << "from the top: " << 9 - i;
+  // In this order among themselves; the effects may lie between them (they
+  // are kept above every show object, below the overlay).
+  std::vector<const DisplayObject*> seen;
+  for (size_t i = 0; i < n; ++i)
+    if (std::find(std::begin(top), std::end(top), g.child(i)) != std::end(top)) seen.push_back(g.child(i));
+  ASSERT_EQ(seen.size(), size_t(9));
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(seen[i], top[i]) << "from the top: " << 9 - i;
+  EXPECT_EQ(g.child(n - 1), scene->overlay());
   for (int k = 1; k <= 8; ++k) EXPECT_LT(g.indexOf(piece(k).image), g.indexOf(scene->cover())) << "piece " << k;
   EXPECT_EQ(sounds("applause.wav"), 1);
 }
