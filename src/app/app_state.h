@@ -24,6 +24,10 @@ struct AppState {
   std::string language = "en";
   bool switchscene = false;
   BuildFlags flags;
+  // The parents' settings in force (read at start-up, changed in the parents'
+  // corner). Sound is the engine's mute.
+  bool kiosk = false;        // stay in the game: the title's back key asks nothing
+  bool easyPlacing = false;  // a tap lifts a piece, a tap on the picture puts it there
   std::unique_ptr<scenes::Stagehand> stagehand;
   std::unique_ptr<BoxStore> boxes;
   std::unique_ptr<storage::Settings> settings;

@@ -6,6 +6,7 @@ bool onKeyEvent(AppState& app, const KeyEvent& e) {
   if (e.name != "back" || e.phase != "down") return false;
   Engine& engine = app.engine;
   if (engine.modules().isLoaded("title")) {
+    if (app.kiosk) return true;  // staying in the game: no way out from here
     engine.showAlert("Exit App", "Would you like to leave the app?", {"NO", "YES"}, [&engine](int index) {
       if (index == 2) engine.closeApp();
     });

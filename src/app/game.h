@@ -13,6 +13,7 @@ struct StartOptions {
   bool googleplus = false;
   std::string firstScene = "title";     // scene asked for at the hand-over
   std::string settingsDir;              // empty: the per-user data folder
+  bool kiosk = false;                   // stay in the game for this run, whatever the box says
 };
 
 class Game {

@@ -57,4 +57,67 @@ constexpr RatingTarget ratingTarget(const BuildFlags& f) {
   return {};
 }
 
+// --- the parents' corner ------------------------------------------------------
+
+// The maker's page on a social network (the social-page button).
+inline constexpr std::string_view kMakerSocialPage = "https://gravelpup.example/community";
+
+// What a link button of the parents' corner does on a store target.
+enum class LinkKind {
+  None,            // the target has no such page: the button only clicks
+  Url,             // open `target` through the platform's URL service
+  NookRatePrompt,  // the Nook store's rate-app prompt for product `target`
+};
+
+struct Link {
+  LinkKind kind = LinkKind::None;
+  std::string_view target;
+  constexpr bool operator==(const Link&) const = default;
+};
+
+namespace parents {
+
+// "More apps": the store's listing of the maker's apps.
+inline constexpr Link kGoogleMoreApps{LinkKind::Url, "https://gravelpup.example/store/google/search?maker"};
+inline constexpr Link kSamsungMoreApps{LinkKind::Url, kMakerSamsung};
+inline constexpr Link kWindowsMoreApps{LinkKind::Url, kMakerSearchWindows};
+inline constexpr Link kAmazonMoreApps{LinkKind::Url, kMakerSearchAmazon};
+inline constexpr Link kAppleMoreApps{LinkKind::Url, "https://gravelpup.example/go/apple-maker"};
+
+// "Rate this app": this app's page (Windows: its review page).
+inline constexpr Link kGoogleRate{LinkKind::Url, kRateGoogle};
+inline constexpr Link kSamsungRate{LinkKind::Url, kRateSamsung};
+inline constexpr Link kNookRate{LinkKind::NookRatePrompt, kNookProductNumber};
+inline constexpr Link kAmazonRate{LinkKind::Url, kRateAmazon};
+inline constexpr Link kWindowsRate{LinkKind::Url, kRateWindows};
+inline constexpr Link kAppleRate{LinkKind::Url, kRateApple};
+
+inline constexpr Link kWeb{LinkKind::Url, kSite};
+inline constexpr Link kSocial{LinkKind::Url, kMakerSocialPage};
+
+// The more-apps button: the first flag set of google, samsung, windows,
+// amazon, apple decides; other targets have no such page.
+constexpr Link moreApps(const BuildFlags& f) {
+  if (f.googleapp) return kGoogleMoreApps;
+  if (f.samsungapp) return kSamsungMoreApps;
+  if (f.windowsapp) return kWindowsMoreApps;
+  if (f.amazonapp) return kAmazonMoreApps;
+  if (f.appleapp) return kAppleMoreApps;
+  return {};
+}
+
+// The rate button: tested as google, samsung, other, nook, amazon, windows, apple.
+constexpr Link rate(const BuildFlags& f) {
+  if (f.googleapp) return kGoogleRate;
+  if (f.samsungapp) return kSamsungRate;
+  if (f.otherapp) return {};
+  if (f.nookapp) return kNookRate;
+  if (f.amazonapp) return kAmazonRate;
+  if (f.windowsapp) return kWindowsRate;
+  if (f.appleapp) return kAppleRate;
+  return {};
+}
+
+}  // namespace parents
+
 }  // namespace gp::app::links

@@ -90,6 +90,11 @@ class StartedGame : public Game {
       app_.settings->writeDefaults();
       return true;
     });
+    // The parents' settings (absent keys read as their defaults).
+    engine.setMuted(!app_.settings->soundOn());
+    app_.easyPlacing = app_.settings->easyPlacing();
+    app_.kiosk = opt.kiosk || app_.settings->kioskMode();
+    if (app_.kiosk) engine.setKioskMode(true);
     // 11-12.
     app_.switchscene = false;
     installBackKey(app_);

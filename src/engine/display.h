@@ -150,6 +150,11 @@ class Picture : public DisplayObject {
   double height() const override { return h_; }
   void draw(DrawContext& ctx, const Affine& toScreen, double parentAlpha) const override;
   void setSize(double w, double h) { w_ = w, h_ = h; }
+  // Shows another picture file at the same size.
+  void setTexture(std::string file, TexturePtr tex) {
+    name = std::move(file);
+    tex_ = std::move(tex);
+  }
   const TexturePtr& texture() const { return tex_; }
 
  private:

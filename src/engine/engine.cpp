@@ -619,7 +619,7 @@ SoundId Engine::loadSound(const std::string& file) {
 
 void Engine::playSound(SoundId id) {
   auto it = sounds_.find(id);
-  if (it == sounds_.end()) return;
+  if (it == sounds_.end() || muted_) return;
   trace({{"event", "sound"}, {"file", it->second->file}});
   if (audio_ && it->second->clip) audio_->play(*it->second->clip);
 }
@@ -641,6 +641,18 @@ void Engine::openUrl(const std::string& url) {
 void Engine::showReviewPrompt() {
   trace({{"event", "review"}});
   if (platform_) platform_->showReviewPrompt();
+}
+
+void Engine::showNookRatePrompt(const std::string& productNumber) {
+  trace({{"event", "review"}, {"store", "nook"}, {"product", productNumber}});
+  if (platform_) platform_->showNookRatePrompt(productNumber);
+}
+
+void Engine::setKioskMode(bool on) {
+  if (on == kiosk_) return;
+  kiosk_ = on;
+  trace({{"event", "kiosk"}, {"on", on}});
+  if (platform_) platform_->setKioskMode(on);
 }
 
 void Engine::closeApp() {

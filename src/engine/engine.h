@@ -181,7 +181,10 @@ class Engine {
 
   // --- sound ---------------------------------------------------------------
   SoundId loadSound(const std::string& file);
+  // Plays once; nothing is played (or traced) while muted.
   void playSound(SoundId id);
+  void setMuted(bool muted) { muted_ = muted; }
+  bool muted() const { return muted_; }
   void stopAllSounds();
   void releaseSound(SoundId id);
   size_t loadedSoundCount() const { return sounds_.size(); }
@@ -190,6 +193,11 @@ class Engine {
   const SystemInfo& system() const { return system_; }
   void openUrl(const std::string& url);
   void showReviewPrompt();
+  void showNookRatePrompt(const std::string& productNumber);
+  // Kiosk mode is passed on to the platform; the backend reads it back to
+  // decide whether a window close ends the app.
+  void setKioskMode(bool on);
+  bool kioskMode() const { return kiosk_; }
   void hideStatusBar() {
     if (platform_) platform_->hideStatusBar();
   }
@@ -268,6 +276,8 @@ class Engine {
   TraceSink* trace_ = nullptr;
   std::set<std::string> reported_;
   bool exit_ = false;
+  bool muted_ = false;
+  bool kiosk_ = false;
 };
 
 }  // namespace gp

@@ -37,7 +37,12 @@ class PlatformServices {
   virtual ~PlatformServices() = default;
   virtual void openUrl(const std::string& url) = 0;
   virtual void showReviewPrompt() {}
+  // The Nook store's rate-app prompt for a product number.
+  virtual void showNookRatePrompt(const std::string& /*productNumber*/) {}
   virtual void hideStatusBar() {}
+  // Kiosk mode: fullscreen, keyboard held by the window where the window
+  // system allows it, and no leaving but through the game.
+  virtual void setKioskMode(bool /*on*/) {}
 };
 
 }  // namespace gp

@@ -48,9 +48,23 @@ std::string Settings::ratingData() const {
   return v.is_string() ? v.get<std::string>() : kDefaultRatingData;
 }
 
+namespace {
+bool boolOr(const Box& box, const char* key, bool fallback) {
+  const auto v = box.get(key);
+  return v.is_boolean() ? v.get<bool>() : fallback;
+}
+}  // namespace
+
+bool Settings::soundOn() const { return boolOr(box_, kSoundOn, true); }
+bool Settings::easyPlacing() const { return boolOr(box_, kEasyPlacing, false); }
+bool Settings::kioskMode() const { return boolOr(box_, kKioskMode, false); }
+
 void Settings::setPuzzleplace(double x) { box_.set(kPuzzlePlace, numberValue(x)); }
 void Settings::setAdsactive6(bool on) { box_.set(kAdsActive, on); }
 void Settings::setShowratingspopup(bool on) { box_.set(kShowRatingsPopup, on); }
 void Settings::setRatingData(const std::string& v) { box_.set(kRatingData, v); }
+void Settings::setSoundOn(bool on) { box_.set(kSoundOn, on); }
+void Settings::setEasyPlacing(bool on) { box_.set(kEasyPlacing, on); }
+void Settings::setKioskMode(bool on) { box_.set(kKioskMode, on); }
 
 }  // namespace gp::storage

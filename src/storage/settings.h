@@ -1,4 +1,4 @@
-// The settings box "settings" and its four keys.
+// The settings box "settings": its four keys and the parents' settings.
 #pragma once
 
 #include <string>
@@ -12,6 +12,11 @@ inline constexpr const char* kPuzzlePlace = "puzzleplace";
 inline constexpr const char* kAdsActive = "adsactive6";
 inline constexpr const char* kShowRatingsPopup = "showratingspopup";
 inline constexpr const char* kRatingData = "ratingData";
+// The parents' settings. They are written only when a parent changes them, so
+// a box without them (an older one, or a first launch) reads the defaults.
+inline constexpr const char* kSoundOn = "soundon";
+inline constexpr const char* kEasyPlacing = "easyplacing";
+inline constexpr const char* kKioskMode = "kioskmode";
 
 // Typed view of the box. A stored value of the wrong type counts as missing:
 // it reads as the key's default, and writeDefaults replaces it. Setters only
@@ -25,10 +30,16 @@ class Settings {
   bool adsactive6() const;
   bool showratingspopup() const;
   std::string ratingData() const;
+  bool soundOn() const;       // default true
+  bool easyPlacing() const;   // default false
+  bool kioskMode() const;     // default false
   void setPuzzleplace(double x);
   void setAdsactive6(bool on);
   void setShowratingspopup(bool on);
   void setRatingData(const std::string& v);
+  void setSoundOn(bool on);
+  void setEasyPlacing(bool on);
+  void setKioskMode(bool on);
   bool save() { return box_.save(); }
   Box& box() { return box_; }
 

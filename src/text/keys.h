@@ -19,6 +19,11 @@ inline constexpr std::string_view kNoThanks = "No, Thanks";
 inline constexpr std::string_view kCreatedBy = "Created by:";
 inline constexpr std::string_view kFullCreditsAt = "Full credits at:";
 inline constexpr std::string_view kDedicatedTo = "Dedicated to:";
+// The parents' settings in the parents' corner.
+inline constexpr std::string_view kSoundSetting = "Sound";
+inline constexpr std::string_view kEasyPlacingSetting = "Easy placing";
+inline constexpr std::string_view kStayInGameSetting = "Stay in the game";
+inline constexpr std::string_view kLeaveTheGame = "Leave the game";
 
 // The parents' corner credits: the maker, the credits page, the dedication.
 inline constexpr std::string_view kCreatorName = "the Gravelpup team";
@@ -61,11 +66,12 @@ inline constexpr std::array<LocalizedPicture, 6> kLocalizedPictures{{
 }};
 
 // Every key of translations.json.
-inline constexpr std::array<std::string_view, 19> kAllKeys{
-    kHoldFor3Seconds, kHoldToRemoveNotices, kEnjoyingGravelpup, kPleaseSupportUs, kRateThisApp,
-    kRemindMeLater,   kNoThanks,            kCreatedBy,         kFullCreditsAt,   kDedicatedTo,
-    kCreatorName,     kCreditsAddress,      kDedication,        kParentsLabel,    kTryMeNotice,
-    kMoreAppsLabel,   kRateLabel,           kWebLabel,          kBackLabel};
+inline constexpr std::array<std::string_view, 23> kAllKeys{
+    kHoldFor3Seconds, kHoldToRemoveNotices, kEnjoyingGravelpup, kPleaseSupportUs,   kRateThisApp,
+    kRemindMeLater,   kNoThanks,            kCreatedBy,         kFullCreditsAt,     kDedicatedTo,
+    kSoundSetting,    kEasyPlacingSetting,  kStayInGameSetting, kLeaveTheGame,      kCreatorName,
+    kCreditsAddress,  kDedication,          kParentsLabel,      kTryMeNotice,       kMoreAppsLabel,
+    kRateLabel,       kWebLabel,            kBackLabel};
 
 inline constexpr std::string_view kEnglish = "en";
 

@@ -16,7 +16,7 @@ std::string usage() {
   return "usage: gravelpup-replay [--frames N] [--size WxH] [--locale ID] [--platform NAME] [--version V]\n"
          "                        [--store-flag NAME]... [--settings DIR] [--seed N] [--scene NAME]\n"
          "                        [--script FILE] [--trace FILE] [--dump FRAME:FILE]... [--shot FRAME:FILE.png]...\n"
-         "                        [--assets DIR]\n";
+         "                        [--assets DIR] [--kiosk]\n";
 }
 
 namespace {
@@ -52,6 +52,10 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
     if (a == "-h" || a == "--help") {
       error = "help";
       return false;
+    }
+    if (a == "--kiosk") {
+      opt.kiosk = true;
+      continue;
     }
     if (i + 1 >= argc) {
       error = "missing value for " + a;
@@ -210,6 +214,7 @@ Session::Session(const Options& opt) {
     freshSettings_ = pattern;
     start.settingsDir = pattern;
   }
+  start.kiosk = opt.kiosk;
   for (const auto& f : opt.storeFlags) {
     if (f == "googleplus") start.googleplus = true;
     else start.storeFlag = f;

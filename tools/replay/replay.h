@@ -35,6 +35,7 @@ struct Options {
   std::vector<std::pair<int, std::string>> dumps;
   std::vector<std::pair<int, std::string>> shots;
   std::string assetDir;  // empty: GP_ASSET_DIR, else "assets" beside the tool
+  bool kiosk = false;    // stay in the game (as the game's --kiosk)
 };
 
 struct ScriptEvent {
@@ -73,6 +74,7 @@ class Session {
   Engine& engine() { return *engine_; }
   Trace& trace() { return *trace_; }
   HeadlessDisplay& display() { return *display_; }
+  RecordingPlatform& platform() { return platform_; }
   // Queues a script event for the next step.
   void apply(const ScriptEvent& e);
   void step();

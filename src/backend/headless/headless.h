@@ -63,8 +63,12 @@ class RecordingPlatform : public PlatformServices {
  public:
   void openUrl(const std::string& url) override { urls.push_back(url); }
   void showReviewPrompt() override { ++reviewPrompts; }
+  void showNookRatePrompt(const std::string& product) override { nookPrompts.push_back(product); }
+  void setKioskMode(bool on) override { kiosk = on; }
   std::vector<std::string> urls;
+  std::vector<std::string> nookPrompts;
   int reviewPrompts = 0;
+  bool kiosk = false;
 };
 
 }  // namespace gp

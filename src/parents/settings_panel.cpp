@@ -1,0 +1,200 @@
+#include "parents/settings_panel.h"
+
+#include <cmath>
+
+#include "parents/credits2_layout.h"
+#include "text/keys.h"
+
+namespace gp::parents {
+
+namespace {
+
+constexpr Color kLabelColour{1, 1, 1, 1};
+constexpr Color kLeaveLabelColour{0x2B / 255.0, 0x1D / 255.0, 0x14 / 255.0, 1};
+
+std::string_view labelKey(Setting s) {
+  switch (s) {
+    case Setting::Sound: return text::kSoundSetting;
+    case Setting::EasyPlacing: return text::kEasyPlacingSetting;
+    case Setting::StayInGame: return text::kStayInGameSetting;
+  }
+  return {};
+}
+
+bool inside(const DisplayObject& o, double w, double h, double x, double y) {
+  return std::abs(x - o.x) <= w / 2 && std::abs(y - o.y) <= h / 2;
+}
+
+}  // namespace
+
+SettingsPanel::SettingsPanel(app::AppState& app, std::function<void()> playClick)
+    : app_(app), playClick_(std::move(playClick)) {}
+
+bool SettingsPanel::value(Setting s) const {
+  switch (s) {
+    case Setting::Sound: return !app_.engine.muted();
+    case Setting::EasyPlacing: return app_.easyPlacing;
+    case Setting::StayInGame: return app_.kiosk;
+  }
+  return false;
+}
+
+std::unique_ptr<Group> SettingsPanel::build() {
+  Engine& eng = app_.engine;
+  auto group = eng.newGroup();
+  group->name = "settings";
+  for (size_t i = 0; i < toggles_.size(); ++i) {
+    Toggle& t = toggles_[i];
+    auto pic = eng.newImage(value(t.setting) ? kToggleOn : kToggleOff, kToggleW, kToggleH);
+    pic->setPosition(kToggleX, kToggleYs[i]);
+    pic->setScale(kToggleScale);
+    t.pic = group->insert(std::move(pic));
+    auto label = eng.newText(app_.tr(std::string(labelKey(t.setting))), kToggleLabelSize, kLabelColour,
+                             kToggleLabelWrap);
+    label->setPosition(kToggleX, kToggleYs[i] + kToggleLabelDy);
+    t.label = group->insert(std::move(label));
+  }
+  auto leave = eng.newImage(kLeaveButton.file, kLeaveButton.w, kLeaveButton.h);
+  leave->setPosition(kLeaveButton.pos.x, kLeaveButton.pos.y);
+  leave->setScale(kLeaveButton.scale);
+  leaveButton_ = group->insert(std::move(leave));
+  auto label = eng.newText(app_.tr(std::string(text::kLeaveTheGame)), kLeaveLabelSize, kLeaveLabelColour,
+                           kLeaveButton.w * kLeaveButton.scale - 8);
+  label->setPosition(kLeaveButton.pos.x, kLeaveButton.pos.y - 1);
+  leaveLabel_ = group->insert(std::move(label));
+  auto hint = eng.newText(app_.tr(std::string(text::kHoldFor3Seconds)), kLeaveHintSize, kLabelColour);
+  hint->setPosition(kLeaveButton.pos.x, kLeaveButton.pos.y + kLeaveHintDy);
+  leaveHint_ = group->insert(std::move(hint));
+  showLeave();
+  return group;
+}
+
+void SettingsPanel::showLeave() {
+  const bool on = app_.kiosk;
+  for (DisplayObject* o : {static_cast<DisplayObject*>(leaveButton_), static_cast<DisplayObject*>(leaveLabel_),
+                           static_cast<DisplayObject*>(leaveHint_)})
+    if (o) o->visible = on;
+  if (!on) {
+    holdTouch_ = -1;
+    holdFrames_ = 0;
+    if (leaveButton_) leaveButton_->alpha = 1;
+  }
+}
+
+void SettingsPanel::attach() {
+  attached_ = true;
+  for (Toggle& t : toggles_) t.pic->setTouchHandler([this, &t](const TouchEvent& e) { return onToggle(t, e); });
+  leaveButton_->setTouchHandler([this](const TouchEvent& e) { return onLeave(e); });
+}
+
+void SettingsPanel::detach() {
+  attached_ = false;
+  Engine& eng = app_.engine;
+  for (Toggle& t : toggles_) {
+    if (!t.pic) continue;
+    t.pic->clearTouchHandler();
+    if (t.touch >= 0 && eng.focusOf(t.touch) == t.pic) eng.releaseFocus(t.touch);
+    t.active = false;
+    t.touch = -1;
+  }
+  if (leaveButton_) {
+    leaveButton_->clearTouchHandler();
+    if (holdTouch_ >= 0 && eng.focusOf(holdTouch_) == leaveButton_) eng.releaseFocus(holdTouch_);
+  }
+  holdTouch_ = -1;
+  holdFrames_ = 0;
+}
+
+// The button rule: half opacity while pressed with the finger inside, the
+// click on press, the flip on a release inside. A cancel puts it back.
+bool SettingsPanel::onToggle(Toggle& t, const TouchEvent& e) {
+  Engine& eng = app_.engine;
+  Picture& pic = *t.pic;
+  if (e.phase == TouchPhase::Began) {
+    pic.alpha = kPressedAlpha;
+    t.active = true;
+    t.touch = e.id;
+    eng.setFocus(&pic, e.id);
+    playClick_();
+    return true;
+  }
+  const bool mine = t.active && e.id == t.touch;
+  if (e.phase == TouchPhase::Moved && mine) {
+    pic.alpha = inside(pic, kToggleW, kToggleH, e.x, e.y) ? kPressedAlpha : 1;
+    return true;
+  }
+  eng.releaseFocus(e.id);
+  if (!mine) return true;
+  t.active = false;
+  t.touch = -1;
+  pic.alpha = 1;
+  if (e.phase == TouchPhase::Ended && inside(pic, kToggleW, kToggleH, e.x, e.y)) flip(t.setting);
+  return true;
+}
+
+void SettingsPanel::flip(Setting s) {
+  storage::Settings& box = *app_.settings;
+  const bool on = !value(s);
+  switch (s) {
+    case Setting::Sound:
+      app_.engine.setMuted(!on);
+      box.setSoundOn(on);
+      break;
+    case Setting::EasyPlacing:
+      app_.easyPlacing = on;
+      box.setEasyPlacing(on);
+      break;
+    case Setting::StayInGame:
+      app_.kiosk = on;
+      app_.engine.setKioskMode(on);
+      box.setKioskMode(on);
+      showLeave();
+      break;
+  }
+  box.save();
+  Toggle& t = toggles_[size_t(s)];
+  const char* file = on ? kToggleOn : kToggleOff;
+  t.pic->setTexture(file, app_.engine.loadTexture(file));
+}
+
+// A hold: counted in frames while the finger stays on the button; lifting it
+// or moving off cancels.
+bool SettingsPanel::onLeave(const TouchEvent& e) {
+  if (!app_.kiosk) return false;
+  Engine& eng = app_.engine;
+  Picture& pic = *leaveButton_;
+  const double w = kLeaveButton.w, h = kLeaveButton.h;
+  if (e.phase == TouchPhase::Began) {
+    if (holdTouch_ >= 0) return true;  // one finger holds at a time
+    holdTouch_ = e.id;
+    holdFrames_ = 0;
+    pic.alpha = kPressedAlpha;
+    eng.setFocus(&pic, e.id);
+    playClick_();
+    return true;
+  }
+  if (e.id != holdTouch_) return true;
+  if (e.phase == TouchPhase::Moved && inside(pic, w, h, e.x, e.y)) return true;
+  eng.releaseFocus(e.id);
+  holdTouch_ = -1;
+  holdFrames_ = 0;
+  pic.alpha = 1;
+  return true;
+}
+
+void SettingsPanel::step() {
+  if (!attached_ || holdTouch_ < 0) return;
+  if (++holdFrames_ > kLeaveHoldFrames) leaveGame();
+}
+
+void SettingsPanel::leaveGame() {
+  Engine& eng = app_.engine;
+  if (holdTouch_ >= 0) eng.releaseFocus(holdTouch_);
+  holdTouch_ = -1;
+  holdFrames_ = 0;
+  leaveButton_->alpha = 1;
+  app_.settings->save();
+  eng.closeApp();
+}
+
+}  // namespace gp::parents

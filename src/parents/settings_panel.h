@@ -1,0 +1,61 @@
+// The parents' settings on the parents' corner: three switches (sound, easy
+// placing, stay in the game) and, in kiosk mode, a hold-gated "Leave the
+// game" button that ends the app once the settings are saved.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/app_state.h"
+#include "engine/display.h"
+
+namespace gp::parents {
+
+enum class Setting { Sound, EasyPlacing, StayInGame };
+
+class SettingsPanel {
+ public:
+  // `playClick` plays the button sound of the scene.
+  SettingsPanel(app::AppState& app, std::function<void()> playClick);
+
+  // Makes the panel's objects; the caller inserts the group into its scene.
+  std::unique_ptr<Group> build();
+  // Touch handlers of the switches and the leave button.
+  void attach();
+  void detach();
+  // Once per frame: counts the leave hold.
+  void step();
+
+  bool value(Setting s) const;
+  Picture* toggle(Setting s) const { return toggles_[size_t(s)].pic; }
+  Text* label(Setting s) const { return toggles_[size_t(s)].label; }
+  Picture* leaveButton() const { return leaveButton_; }
+  int leaveHoldFrames() const { return holdFrames_; }
+
+ private:
+  struct Toggle {
+    Setting setting;
+    Picture* pic = nullptr;
+    Text* label = nullptr;
+    bool active = false;
+    int touch = -1;
+  };
+  bool onToggle(Toggle& t, const TouchEvent& e);
+  bool onLeave(const TouchEvent& e);
+  void flip(Setting s);
+  void showLeave();
+  void leaveGame();
+
+  app::AppState& app_;
+  std::function<void()> playClick_;
+  std::array<Toggle, 3> toggles_{{{Setting::Sound}, {Setting::EasyPlacing}, {Setting::StayInGame}}};
+  Picture* leaveButton_ = nullptr;
+  Text* leaveLabel_ = nullptr;
+  Text* leaveHint_ = nullptr;
+  int holdTouch_ = -1;
+  int holdFrames_ = 0;
+  bool attached_ = false;
+};
+
+}  // namespace gp::parents
