@@ -44,7 +44,7 @@ void Credits2::reset() {
   sounds_.clear();
   buttonSound_ = 0;
   leftPasses_ = rightPasses_ = 0;
-  socialAttached_ = backArmed_ = backActive_ = left_ = false;
+  socialAttached_ = backArmed_ = backActive_ = backPending_ = left_ = false;
   backTouch_ = -1;
   steps_ = 0;
 }
@@ -210,6 +210,7 @@ void Credits2::openLink(const app::links::Link& link) {
 
 void Credits2::frameStep() {
   ++steps_;
+  if (backPending_ && !app_.stagehand->isChangingScene()) return leaveByBackKey();
   if (fireworks_) fireworks_->launchAttempt();
   if (app_.particles) app_.particles->step();
   for (Picture* b : raisedBlocks_)
@@ -333,6 +334,13 @@ void Credits2::leaveByButton() {
 }
 
 void Credits2::leaveByBackKey() {
+  // The manager drops a change asked for while one runs (the crossfade that
+  // brings this screen in): keep the press and leave once it is over.
+  if (app_.stagehand->isChangingScene()) {
+    backPending_ = true;
+    return;
+  }
+  backPending_ = false;
   if (listenId_ && app_.listenforbackId == listenId_) app::detachListenForBack(app_);
   listenId_ = 0;
   detachHandlers();

@@ -107,6 +107,7 @@ class Credits2 : public scenes::SceneModule {
   bool backArmed_ = false;
   bool backActive_ = false;
   int backTouch_ = -1;
+  bool backPending_ = false;  // the back key was seen while a change ran
   bool left_ = false;
   int64_t steps_ = 0;
   ListenerId stepId_ = 0;

@@ -1,0 +1,260 @@
+// The parents' corner: the credit passes and the rollers' wraps frame by
+// frame, the back button's arming and the back key, the link buttons, the
+// social button, and what leaving takes away.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "app/links.h"
+#include "parents/credits2_layout.h"
+#include "parents/credits_session.h"
+#include "text/keys.h"
+
+namespace gp {
+namespace {
+
+using testing::CreditsRun;
+using testing::CreditsSession;
+using testing::withFlags;
+
+// Frame by frame from the first step: the lines each text brings in and when,
+// the frames in which the right-going text waits for the vibratory roller,
+// the first wrap of every roller part, and the texts at rest for good.
+TEST(Credits2, TextsMakeTheirPassesAndRollersWrapOnTheirFrames) {
+  CreditsSession c(CreditsRun{});
+  ASSERT_NE(c.scene, nullptr);
+  parents::Credits2& sc = *c.scene;
+  EXPECT_EQ(sc.leftText()->name, "Created by:");
+  EXPECT_EQ(sc.rightText()->name, "The Gravelpup team");
+
+  std::map<int64_t, std::string> leftLines, rightLines;
+  std::vector<int64_t> rightWaits;
+  std::map<std::string, int64_t> firstWrap;
+  struct Part {
+    const char* name;
+    DisplayObject* obj;
+  };
+  const Part parts[] = {{"vibratory body", sc.vibratoryBody()}, {"vibratory tyres", sc.vibratoryTyres()},
+                        {"roller body", sc.rollerBody()},       {"drum", sc.rollerDrum()},
+                        {"roller tyres", sc.rollerTyres()}};
+  c.toStep(1);  // the first step may run in the frame of the build
+  EXPECT_EQ(sc.leftText()->x, 417 - 1.5);
+  EXPECT_EQ(sc.rightText()->x, -29 + 1.5);
+  EXPECT_EQ(sc.vibratoryBody()->x, -210 + 1.5);
+  EXPECT_EQ(sc.rollerBody()->x, 575 - 1.5);
+  for (int64_t n = 2; n <= 2400; ++n) {
+    std::map<std::string, double> before;
+    for (const Part& p : parts) before[p.name] = p.obj->x;
+    const std::string l = sc.leftText()->name, r = sc.rightText()->name;
+    const double rx = sc.rightText()->x;
+    const int rp = sc.rightPasses();
+    c.toStep(n);
+    if (sc.leftText()->name != l) leftLines[n] = sc.leftText()->name;
+    if (sc.rightText()->name != r) rightLines[n] = sc.rightText()->name;
+    if (rp < parents::kPasses && sc.rightText()->x == rx) rightWaits.push_back(n);
+    for (const Part& p : parts)
+      if (std::abs(p.obj->x - before[p.name]) > 2 && !firstWrap.count(p.name)) firstWrap[p.name] = n;
+  }
+  EXPECT_EQ(leftLines, (std::map<int64_t, std::string>{{412, "Full credits at:"}, {1299, "Dedicated to:"}}));
+  EXPECT_EQ(rightLines,
+            (std::map<int64_t, std::string>{{554, "gravelpup.example/credits"}, {1331, "Every little builder"}}));
+  EXPECT_EQ(rightWaits, (std::vector<int64_t>{541, 1387, 2234}));
+  EXPECT_EQ(firstWrap, (std::map<std::string, int64_t>{{"vibratory body", 541},
+                                                       {"vibratory tyres", 591},
+                                                       {"roller body", 451},
+                                                       {"drum", 467},
+                                                       {"roller tyres", 465}}));
+  // Both texts rest outside the screen, however long it is shown.
+  const double lx = sc.leftText()->x, rx = sc.rightText()->x;
+  EXPECT_LT(lx, -200);
+  EXPECT_GT(rx, 800);
+  c.toStep(4000);
+  EXPECT_EQ(sc.leftText()->x, lx);
+  EXPECT_EQ(sc.rightText()->x, rx);
+  EXPECT_EQ(sc.leftPasses(), parents::kPasses);
+  EXPECT_EQ(sc.rightPasses(), parents::kPasses);
+}
+
+// The back button takes touches only from 350 ms after the build; the back
+// key is heard at once (and, seen during the crossfade in, leaves as soon as
+// that is over rather than being lost).
+TEST(Credits2, BackButtonArmsAfter350msWhileTheBackKeyWorksAtOnce) {
+  CreditsSession c(CreditsRun{});
+  Engine& e = c.engine();
+  EXPECT_FALSE(c.scene->backButton()->hasTouchHandler());
+  while (e.now() - c.builtAt * 1000.0 / kFps < 350 - 1e-9) {
+    EXPECT_FALSE(c.scene->backButtonArmed()) << "frame " << e.frame();
+    c.s->step();
+  }
+  EXPECT_TRUE(c.scene->backButtonArmed());
+  EXPECT_TRUE(c.scene->backButton()->hasTouchHandler());
+
+  CreditsSession k(CreditsRun{});
+  k.s->key("back", "down");
+  k.s->step();
+  k.s->key("back", "up");
+  for (int i = 0; i < 40 && !k.scene->left(); ++i) k.s->step();
+  EXPECT_TRUE(k.scene->left());
+  for (int i = 0; i < 40 && !k.engine().modules().isLoaded("title"); ++i) k.s->step();
+  EXPECT_TRUE(k.engine().modules().isLoaded("title"));
+}
+
+// What each button opens on every store target, in the order the flags are
+// tested.
+TEST(Credits2, LinkTargetsFollowTheStoreFlags) {
+  using app::BuildFlags;
+  using app::links::Link;
+  namespace lp = app::links::parents;
+  struct Case {
+    const char* store;
+    Link moreApps, rate;
+  };
+  const Case cases[] = {
+      {"googleapp", lp::kGoogleMoreApps, lp::kGoogleRate},   {"samsungapp", lp::kSamsungMoreApps, lp::kSamsungRate},
+      {"windowsapp", lp::kWindowsMoreApps, lp::kWindowsRate}, {"amazonapp", lp::kAmazonMoreApps, lp::kAmazonRate},
+      {"appleapp", lp::kAppleMoreApps, lp::kAppleRate},       {"nookapp", {}, lp::kNookRate},
+      {"otherapp", {}, {}},
+  };
+  for (const Case& c : cases) {
+    const BuildFlags f = BuildFlags::forStore(c.store, false);
+    EXPECT_EQ(lp::moreApps(f), c.moreApps) << c.store;
+    EXPECT_EQ(lp::rate(f), c.rate) << c.store;
+  }
+  // The first flag set decides, in each button's own order.
+  BuildFlags both;
+  both.otherapp = both.amazonapp = true;
+  EXPECT_EQ(lp::rate(both), Link{});
+  EXPECT_EQ(lp::moreApps(both), lp::kAmazonMoreApps);
+  both.otherapp = false;
+  both.nookapp = both.windowsapp = true;
+  EXPECT_EQ(lp::rate(both), lp::kNookRate);
+  EXPECT_EQ(lp::moreApps(both), lp::kWindowsMoreApps);
+}
+
+// Tapping each button on a few targets: what reaches the platform.
+TEST(Credits2, ButtonsOpenTheirPagesThroughThePlatform) {
+  using namespace app::links::parents;  // NOLINT
+  const layout::Vec rate = parents::kRateButton.pos, more = parents::kMoreAppsButton.pos,
+                    web = parents::kWebButton.pos, social = parents::kSocialButton.pos;
+  {
+    CreditsSession c(withFlags({"googleapp", "googleplus"}));
+    c.onScreen();
+    for (layout::Vec p : {rate, more, web, social}) c.tap(p.x, p.y);
+    EXPECT_EQ(c.s->platform().urls, (std::vector<std::string>{std::string(kGoogleRate.target),
+                                                              std::string(kGoogleMoreApps.target),
+                                                              std::string(kWeb.target),
+                                                              std::string(kSocial.target)}));
+    EXPECT_EQ(c.events("url").size(), 4u);
+    EXPECT_EQ(c.events("sound", c.builtAt).size(), 4u);  // a click each
+    EXPECT_FALSE(c.scene->left());
+  }
+  {
+    CreditsSession c(withFlags({"nookapp"}));
+    c.onScreen();
+    for (layout::Vec p : {rate, more}) c.tap(p.x, p.y);
+    EXPECT_TRUE(c.s->platform().urls.empty());
+    EXPECT_EQ(c.s->platform().nookPrompts, (std::vector<std::string>{std::string(kNookRate.target)}));
+    EXPECT_EQ(c.events("sound", c.builtAt).size(), 2u);  // more apps only clicks
+  }
+  {
+    CreditsSession c(withFlags({"otherapp"}));
+    c.onScreen();
+    EXPECT_EQ(c.scene->webButton()->alpha, 0);
+    for (layout::Vec p : {rate, more, web}) c.tap(p.x, p.y);
+    EXPECT_TRUE(c.s->platform().urls.empty());
+    EXPECT_EQ(c.events("sound", c.builtAt).size(), 2u);  // the invisible web button takes no touch
+  }
+}
+
+// Presses that end outside, releases that no press began on the button,
+// cancels and two fingers: nothing opens by accident, nothing stays pressed.
+TEST(Credits2, OnlyAReleaseInsideAfterAPressOpensAPage) {
+  CreditsSession c(CreditsRun{});
+  c.onScreen();
+  Picture& rate = *c.scene->rateButton();
+  const layout::Vec p = parents::kRateButton.pos;
+  // Pressed, dragged off, released off.
+  c.s->down(p.x, p.y);
+  c.s->step();
+  EXPECT_EQ(rate.alpha, parents::kPressedAlpha);
+  c.s->move(p.x, p.y + 40);
+  c.s->step();
+  EXPECT_EQ(rate.alpha, 1);
+  c.s->up(p.x, p.y + 40);
+  c.s->step();
+  // Pressed and released off in one jump; then cancelled on the button.
+  c.s->down(p.x, p.y);
+  c.s->step();
+  c.s->up(p.x + 200, p.y);
+  c.s->step();
+  EXPECT_EQ(rate.alpha, 1);
+  c.s->down(p.x, p.y);
+  c.s->step();
+  c.s->apply({0, "cancel", p.x, p.y, 0, {}, {}, 0});
+  c.s->step();
+  EXPECT_EQ(rate.alpha, 1);
+  // A finger pressed on the sky and lifted on the button.
+  c.s->down(p.x, 150);
+  c.s->step();
+  c.s->up(p.x, p.y);
+  c.s->step();
+  EXPECT_TRUE(c.s->platform().urls.empty());
+  // Edges count: a press and release on the picture's own edge opens it.
+  c.tap(p.x + parents::kRateButton.w / 2, p.y + parents::kRateButton.h / 2);
+  EXPECT_EQ(c.s->platform().urls.size(), 1u);
+  EXPECT_EQ(rate.alpha, 1);
+}
+
+// Without `googleplus` the social button is invisible and a touch there
+// reaches what lies below it.
+TEST(Credits2, HiddenSocialButtonLetsTouchesThrough) {
+  CreditsSession c(CreditsRun{});
+  c.onScreen();
+  EXPECT_EQ(c.scene->socialButton()->alpha, 0);
+  EXPECT_FALSE(c.scene->socialButton()->hasTouchHandler());
+  int below = 0;
+  c.scene->background()->setTouchHandler([&below](const TouchEvent&) {
+    ++below;
+    return true;
+  });
+  c.tap(parents::kSocialButton.pos.x, parents::kSocialButton.pos.y);
+  EXPECT_EQ(below, 2);
+  EXPECT_TRUE(c.s->platform().urls.empty());
+
+  CreditsSession g(withFlags({"appleapp", "googleplus"}));  // needs googleapp too
+  EXPECT_EQ(g.scene->socialButton()->alpha, 0);
+  EXPECT_FALSE(g.scene->socialButton()->hasTouchHandler());
+}
+
+// Leaving by the button or the key: every object, emitter, particle, sound,
+// listener and handler of the screen goes; the title follows.
+TEST(Credits2, LeavingTakesEverythingAway) {
+  for (bool byKey : {false, true}) {
+    CreditsSession c(withFlags({"googleapp", "googleplus"}));
+    Engine& e = c.engine();
+    c.onScreen();
+    c.toStep(400);  // rockets have gone up by now
+    const size_t listenersBefore = e.frameListenerCount();
+    if (byKey) {
+      c.s->key("back", "down");
+      c.s->step();
+    } else {
+      c.tap(parents::kBackButton.pos.x, parents::kBackButton.pos.y);
+    }
+    ASSERT_TRUE(c.scene->left()) << (byKey ? "key" : "button");
+    EXPECT_EQ(e.frameListenerCount(), listenersBefore - 2);  // the step and listenforback
+    EXPECT_EQ(c.events("stopsounds", e.frame() - 2).size(), 1u);
+    for (int i = 0; i < 60; ++i) c.s->step();
+    ASSERT_TRUE(e.modules().isLoaded("title"));
+    ASSERT_FALSE(e.modules().isLoaded("credits2"));
+    const nlohmann::json tree = e.dumpTree();
+    for (const char* name : {"creditsback2.png", "gplus.png", "greybutton.png", "Launcher", "Explosion1",
+                             "toggleon.png", "Created by:"})
+      EXPECT_EQ(replay::findInDump(tree, name), nullptr) << name;
+    EXPECT_EQ(e.loadedSoundCount(), 0u) << (byKey ? "key" : "button");
+  }
+}
+
+}  // namespace
+}  // namespace gp
