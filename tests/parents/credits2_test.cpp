@@ -227,15 +227,17 @@ TEST(Credits2, HiddenSocialButtonLetsTouchesThrough) {
   EXPECT_FALSE(g.scene->socialButton()->hasTouchHandler());
 }
 
-// Leaving by the button or the key: every object, emitter, particle, sound,
-// listener and handler of the screen goes; the title follows.
+// Leaving by the button or the key: every object, emitter, sound, listener
+// and handler of the screen goes; the title follows. What is left is what a
+// title reached straight from the start-up has.
 TEST(Credits2, LeavingTakesEverythingAway) {
+  CreditsSession plain(CreditsRun{}, "title");
+  plain.s->steps(60);
   for (bool byKey : {false, true}) {
     CreditsSession c(withFlags({"googleapp", "googleplus"}));
     Engine& e = c.engine();
     c.onScreen();
     c.toStep(400);  // rockets have gone up by now
-    const size_t listenersBefore = e.frameListenerCount();
     if (byKey) {
       c.s->key("back", "down");
       c.s->step();
@@ -243,16 +245,17 @@ TEST(Credits2, LeavingTakesEverythingAway) {
       c.tap(parents::kBackButton.pos.x, parents::kBackButton.pos.y);
     }
     ASSERT_TRUE(c.scene->left()) << (byKey ? "key" : "button");
-    EXPECT_EQ(e.frameListenerCount(), listenersBefore - 2);  // the step and listenforback
     EXPECT_EQ(c.events("stopsounds", e.frame() - 2).size(), 1u);
     for (int i = 0; i < 60; ++i) c.s->step();
     ASSERT_TRUE(e.modules().isLoaded("title"));
     ASSERT_FALSE(e.modules().isLoaded("credits2"));
     const nlohmann::json tree = e.dumpTree();
-    for (const char* name : {"creditsback2.png", "gplus.png", "greybutton.png", "Launcher", "Explosion1",
-                             "toggleon.png", "Created by:"})
+    for (const char* name : {"creditsback2.png", "gplus.png", "greyblock.png", "Launcher", "Explosion1",
+                             "toggleon.png", "Created by:", "vibratorybodysm.png"})
       EXPECT_EQ(replay::findInDump(tree, name), nullptr) << name;
-    EXPECT_EQ(e.loadedSoundCount(), 0u) << (byKey ? "key" : "button");
+    EXPECT_EQ(e.loadedSoundCount(), plain.engine().loadedSoundCount()) << (byKey ? "key" : "button");
+    EXPECT_EQ(e.frameListenerCount(), plain.engine().frameListenerCount()) << (byKey ? "key" : "button");
+    EXPECT_EQ(e.keyListenerCount(), plain.engine().keyListenerCount()) << (byKey ? "key" : "button");
   }
 }
 
