@@ -17,6 +17,7 @@ struct OptionInfo {
 
 constexpr OptionInfo kOptions[] = {
     {"--fullscreen", nullptr, "start in full screen (F11 or Alt+Enter toggles it)"},
+    {"--kiosk", nullptr, "stay in the game: full screen, keyboard held, left only from the parents' corner"},
     {"--size", "WxH", "window size in pixels (default 1280x720)"},
     {"--lang", "CODE", "language instead of the desktop's, e.g. de, pt-BR, zh-Hant"},
     {"--settings", "DIR", "keep the settings box in DIR instead of the per-user folder"},
@@ -106,6 +107,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       if (c.action != CommandLine::Action::Help) c.action = CommandLine::Action::Version;
     } else if (name == "--fullscreen") {
       c.fullscreen = true;
+    } else if (name == "--kiosk") {
+      c.start.kiosk = true;
     } else if (name == "--size") {
       if (!parseSize(value, c.width, c.height))
         return fail("--size wants WxH with both sides from 16 to 16384 pixels, not '" + value + "'");

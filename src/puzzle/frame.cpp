@@ -132,6 +132,8 @@ std::unique_ptr<Group> PuzzleScene::create(const scenes::Params&) {
   backPress_->addCompanion(*backLabel_);
   backPress_->arm();
   for (Piece& p : pieces_) attachPiece(p);
+  lifted_ = -1;
+  if (app_.easyPlacing) holes_->setTouchHandler([this](const TouchEvent& e) { return onPictureTouch(e); });
   hooks_.everyFrame([this] { frameStep(); });
 
   // 8.
@@ -218,8 +220,10 @@ void PuzzleScene::attachPiece(Piece& p) {
 
 bool PuzzleScene::onPieceTouch(Piece& p, const TouchEvent& e) {
   Picture& img = *p.image;
+  const int index = int(&p - pieces_.data());
   switch (e.phase) {
     case TouchPhase::Began:
+      if (lifted_ >= 0 && lifted_ != index) dropLifted();
       img.toFront();
       for (DisplayObject* c : p.companions) c->toFront();
       engine().setFocus(&img, e.id);
@@ -241,15 +245,46 @@ bool PuzzleScene::onPieceTouch(Piece& p, const TouchEvent& e) {
         p.focusTouch = -1;
       }
       if (e.phase == TouchPhase::Ended) {
-        if (snaps(p)) {
-          snap(p);
-        } else {
-          p.held = false;
-          playSound(kReturn);
+        // Easy placing: a tap (the finger barely moved) on a waiting piece
+        // lifts it; a tap on the lifted piece puts it back.
+        const bool tap = std::abs(e.x - e.xStart) <= kTapSlop && std::abs(e.y - e.yStart) <= kTapSlop;
+        if (app_.easyPlacing && tap && lifted_ != index && !snaps(p)) {
+          if (lifted_ >= 0) dropLifted();
+          lifted_ = index;
+          break;
         }
+        if (lifted_ == index) lifted_ = -1;
+        release(p);
       }
       break;
   }
+  return true;
+}
+
+void PuzzleScene::release(Piece& p) {
+  if (snaps(p)) {
+    snap(p);
+  } else {
+    p.held = false;
+    playSound(kReturn);
+  }
+}
+
+void PuzzleScene::dropLifted() {
+  Piece& p = pieces_[size_t(lifted_)];
+  lifted_ = -1;
+  if (!p.placed && p.focusTouch < 0) release(p);
+}
+
+bool PuzzleScene::onPictureTouch(const TouchEvent& e) {
+  if (lifted_ < 0) return false;
+  Piece& p = pieces_[size_t(lifted_)];
+  if (p.placed || p.focusTouch >= 0) return true;  // a finger holds it: that finger decides
+  if (e.phase != TouchPhase::Ended) return true;
+  lifted_ = -1;
+  p.image->setPosition(e.x, e.y);
+  followPiece(p);
+  release(p);
   return true;
 }
 
@@ -399,6 +434,8 @@ kit::LeaveToTitle::Parts PuzzleScene::leaveParts() {
 }
 
 void PuzzleScene::detachHandlers() {
+  holes_->clearTouchHandler();
+  lifted_ = -1;
   for (Piece& p : pieces_)
     if (!p.placed) p.image->clearTouchHandler();
   if (allPlaced())

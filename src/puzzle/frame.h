@@ -30,6 +30,8 @@
 namespace gp::puzzle {
 
 inline constexpr double kSnapTolerance = 40;
+// Easy placing: a release this close to its press (each axis) is a tap.
+inline constexpr double kTapSlop = 8;
 inline constexpr int kMaxBubbles = 20;
 inline constexpr double kBubbleSize = 32;
 inline constexpr double kBubbleStartY = 360;
@@ -195,7 +197,13 @@ class PuzzleScene : public scenes::SceneModule {
   void buildPieces();
   void attachPiece(Piece& p);
   bool onPieceTouch(Piece& p, const TouchEvent& e);
+  // The release of a piece: it snaps when near its place, else it goes back.
+  void release(Piece& p);
   void snap(Piece& p);
+  // Easy placing: a tap lifts a tray piece; a tap on the picture puts the
+  // lifted piece there and releases it.
+  bool onPictureTouch(const TouchEvent& e);
+  void dropLifted();
   void followPiece(Piece& p);
   void growShrink(Piece& p);
   void glide(Piece& p);
@@ -230,6 +238,7 @@ class PuzzleScene : public scenes::SceneModule {
   std::unique_ptr<kit::PressButton> backPress_;
 
   std::vector<Piece> pieces_;
+  int lifted_ = -1;  // easy placing: the piece waiting for a tap on the picture
   std::vector<Bubble> bubbles_;
   bool bubbleFlag_ = false;
   bool showFlag_ = false;

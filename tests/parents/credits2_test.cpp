@@ -3,6 +3,7 @@
 // social button, and what leaving takes away.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -257,6 +258,34 @@ TEST(Credits2, LeavingTakesEverythingAway) {
     EXPECT_EQ(e.frameListenerCount(), plain.engine().frameListenerCount()) << (byKey ? "key" : "button");
     EXPECT_EQ(e.keyListenerCount(), plain.engine().keyListenerCount()) << (byKey ? "key" : "button");
   }
+}
+
+// The checked-in tour (tests/replays/credits2_tour.txt): three pages opened,
+// six saves of the switches ending where they began, and the title at the end.
+TEST(Credits2, CheckedInTourOpensEachLinkFlipsEachSwitchAndLeaves) {
+  std::ifstream in(std::string(GP_SOURCE_DIR) + "/tests/replays/credits2_tour.txt");
+  std::vector<replay::ScriptEvent> script;
+  std::string error;
+  ASSERT_TRUE(in && replay::parseScript(in, script, error)) << error;
+  CreditsSession c(CreditsRun{});
+  size_t next = 0;
+  for (int64_t f = c.engine().frame() + 1; f <= 500; ++f) {
+    while (next < script.size() && script[next].frame <= f) c.s->apply(script[next++]);
+    c.s->step();
+  }
+  const auto urls = c.events("url");
+  ASSERT_EQ(urls.size(), 3u);
+  EXPECT_EQ(urls[0]["url"], app::links::kRateGoogle);
+  EXPECT_EQ(urls[1]["url"], app::links::parents::kGoogleMoreApps.target);
+  EXPECT_EQ(urls[2]["url"], app::links::kSite);
+  const auto saves = c.events("settings", c.builtAt + 1);
+  ASSERT_EQ(saves.size(), 6u);
+  const char* keys[] = {"soundon", "soundon", "easyplacing", "easyplacing", "kioskmode", "kioskmode"};
+  const bool values[] = {false, true, true, false, true, false};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(saves[i]["values"][keys[i]], values[i]) << i;
+  EXPECT_EQ(c.events("kiosk").size(), 2u);
+  EXPECT_TRUE(c.engine().modules().isLoaded("title"));
+  EXPECT_FALSE(c.engine().modules().isLoaded("credits2"));
 }
 
 }  // namespace

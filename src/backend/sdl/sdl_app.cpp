@@ -78,6 +78,7 @@ class App {
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SdlAudio> audio_;
   SdlPlatform platform_;
+  bool closeRefused_ = false;  // a window close seen in kiosk mode: its quit is ignored
   std::unique_ptr<Engine> engine_;
   std::shared_ptr<void> game_;
 
@@ -120,6 +121,7 @@ bool App::init() {
   }
   // 240 x 160 content units at 1x; the window's units are points on a HiDPI screen.
   SDL_SetWindowMinimumSize(window_, 240, 160);
+  platform_.setWindow(window_);
   setIcon();
   // Accelerated with vsync, else accelerated, else our rasteriser on the
   // window surface (SDL_RENDER_DRIVER=software asks for that directly), else
@@ -247,7 +249,7 @@ void App::sendKey(const SDL_KeyboardEvent& k) {
   // F11 and Alt+Enter belong to the window; the game sees neither press nor release.
   if (down && (k.keysym.sym == SDLK_F11 || (k.keysym.sym == SDLK_RETURN && (k.keysym.mod & KMOD_ALT)))) {
     windowKeys_.insert(k.keysym.scancode);
-    toggleFullscreen();
+    if (!platform_.kioskMode()) toggleFullscreen();  // kiosk mode stays full screen
     return;
   }
   if (!down && windowKeys_.erase(k.keysym.scancode)) return;
@@ -269,12 +271,17 @@ void App::handle(const SDL_Event& e) {
   const double sx = double(renderer_->outputWidth()) / std::max(1, winW);
   const double sy = double(renderer_->outputHeight()) / std::max(1, winH);
   switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT:
+      // In kiosk mode closing the window does not end the game (a signal still does).
+      if (!closeRefused_) quit_ = true;
+      closeRefused_ = false;
+      break;
     case SDL_APP_WILLENTERBACKGROUND: setMinimised(true); break;
     case SDL_APP_DIDENTERFOREGROUND: setMinimised(false); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: refit(); break;
+        case SDL_WINDOWEVENT_CLOSE: closeRefused_ = platform_.kioskMode(); break;
         case SDL_WINDOWEVENT_MINIMIZED: setMinimised(true); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:

@@ -52,6 +52,23 @@ void SdlPlatform::openUrl(const std::string& url) {
     std::fprintf(stderr, "gravelpup: cannot open %s: %s\n", url.c_str(), SDL_GetError());
 }
 
+void SdlPlatform::setWindow(SDL_Window* window) {
+  window_ = window;
+  if (kiosk_) applyKiosk();
+}
+
+void SdlPlatform::setKioskMode(bool on) {
+  kiosk_ = on;
+  applyKiosk();
+}
+
+void SdlPlatform::applyKiosk() {
+  if (!window_) return;
+  if (kiosk_ && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::fprintf(stderr, "gravelpup: cannot go full screen: %s\n", SDL_GetError());
+  SDL_SetWindowKeyboardGrab(window_, kiosk_ ? SDL_TRUE : SDL_FALSE);
+}
+
 bool parsePosixLocale(const std::string& value, std::string& id, std::string& language) {
   const std::string v = value.substr(0, value.find_first_of(".@"));
   std::vector<std::string> parts;

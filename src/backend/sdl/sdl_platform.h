@@ -13,6 +13,16 @@ namespace gp {
 class SdlPlatform : public PlatformServices {
  public:
   void openUrl(const std::string& url) override;
+  // Kiosk mode: the window fullscreen and holding the keyboard (where the
+  // window system lets it), so system shortcuts reach the game, not the desktop.
+  void setKioskMode(bool on) override;
+  bool kioskMode() const { return kiosk_; }
+  void setWindow(SDL_Window* window);
+
+ private:
+  void applyKiosk();
+  SDL_Window* window_ = nullptr;
+  bool kiosk_ = false;
 };
 
 // "de_DE.UTF-8@euro" -> id "de_DE", language "de"; false for "C", "POSIX" and junk.
