@@ -46,7 +46,7 @@ TEST_F(EasyPlacing, TapsAloneCompleteThePuzzle) {
     tapPiece(spec.index);
     s->steps(5);
     EXPECT_TRUE(scene->piece(spec.index).held) << "piece " << spec.index;
-    EXPECT_GT(scene->piece(spec.index).image->xScale, spec.trayScale) << "grows while lifted";
+    EXPECT_EQ(scene->piece(spec.index).image->xScale, 1) << "grows while lifted";
     tap(spec.snapCentre.x, spec.snapCentre.y);
     EXPECT_TRUE(scene->piece(spec.index).placed) << "piece " << spec.index;
   }
@@ -64,7 +64,7 @@ TEST_F(EasyPlacing, OtherTapsAndDragsBehaveAsDrops) {
   tap(300, 60);
   EXPECT_FALSE(sign.held);
   EXPECT_FALSE(sign.placed);
-  EXPECT_EQ(sign.image->x, 300);
+  EXPECT_GT(sign.image->x, 250);  // set where tapped, already gliding home
   s->steps(60);
   EXPECT_NEAR(sign.image->x, 42, 1);
 
