@@ -296,6 +296,13 @@ void PuzzleScene::snap(Piece& p) {
   playSound(kChime);
   if (config_.raiseBackButtonFrom > 0 && s.index >= config_.raiseBackButtonFrom) raiseBackButton();
   p.image->clearTouchHandler();
+  if (p.focusTouch >= 0) {
+    engine().releaseFocus(p.focusTouch);
+    p.focusTouch = -1;
+  }
+  // A snap is final whichever touch made it: the piece keeps its held flag
+  // (growing on to full size), and it never glides or shrinks again.
+  p.held = true;
   p.placed = true;
   if (!showStarted_ && allPlaced()) {
     showStarted_ = true;
@@ -318,7 +325,7 @@ void PuzzleScene::growShrink(Piece& p) {
   if (p.held && s < 1) {
     s += config_.growStep;
     if (s > 1) s = 1;
-  } else if (!p.held && s > tray) {
+  } else if (!p.held && !p.placed && s > tray) {
     s -= config_.shrinkStep;
     if (s < tray) s = tray;
   } else {
@@ -329,7 +336,7 @@ void PuzzleScene::growShrink(Piece& p) {
 }
 
 void PuzzleScene::glide(Piece& p) {
-  if (p.held) return;
+  if (p.held || p.placed) return;
   Picture& img = *p.image;
   const Vec2 home = p.tray();
   const double x0 = img.x, y0 = img.y;
