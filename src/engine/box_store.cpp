@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,65 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// Deepest nesting of arrays and objects in a JSON text, strings skipped;
+// stops counting once past `limit`.
+int nestingDepth(const std::string& text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) break;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
+std::string shortForMessage(std::string_view text, size_t max) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && out.size() < max; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += char(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  if (out.size() >= max && out.size() < text.size()) out += "...";
+  return out;
+}
+
+std::string parseBox(const std::string& text, nlohmann::json& values) {
+  if (text.empty()) return "empty file";
+  if (text.size() > kMaxBoxBytes) return "larger than " + std::to_string(kMaxBoxBytes / 1024) + " KB";
+  if (text.find('\0') != std::string::npos) return "holds a NUL byte";
+  if (nestingDepth(text, kMaxBoxDepth) > kMaxBoxDepth)
+    return "nested deeper than " + std::to_string(kMaxBoxDepth) + " levels";
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const std::exception& e) {
+    return shortForMessage(e.what(), 160);
+  }
+  if (!j.is_object()) return "holds " + kindOf(j) + ", not an object of keys";
+  values = std::move(j);
+  return {};
+}
+
+namespace {
+
 }  // namespace
 
 // --- Box ------------------------------------------------------------------------
@@ -69,22 +129,16 @@ void Box::load() {
     problem = "not a regular file";
   } else {
     std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf()) || in.bad()) {
+    // Read at most one byte past the limit: a huge file is not read whole.
+    std::string text(kMaxBoxBytes + 1, '\0');
+    if (in) in.read(text.data(), std::streamsize(text.size()));
+    if (!in && !in.eof()) {
       problem = "cannot be read";
-    } else if (text.str().empty()) {
-      problem = "empty file";
     } else {
-      try {
-        nlohmann::json j = nlohmann::json::parse(text.str());
-        if (j.is_object()) {
-          values_ = std::move(j);
-          return;
-        }
-        problem = "holds " + kindOf(j) + ", not an object of keys";
-      } catch (const nlohmann::json::parse_error& e) {
-        problem = e.what();
-      }
+      text.resize(size_t(in.gcount()));
+      problem = parseBox(text, values_);
+      if (problem.empty()) return;
+      values_ = nlohmann::json::object();
     }
   }
 
@@ -96,17 +150,33 @@ void Box::load() {
 }
 
 fs::path Box::keepAside(const std::string& tag, bool copy, std::string& error) {
+  // A name that exists already is never replaced: several boxes set aside in
+  // the same second get "-2", "-3", ... (link and copy both refuse to overwrite).
   const std::string base = file_.string() + "." + tag + "-" + timestamp();
-  fs::path dest = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(fs::symlink_status(dest, ec)); ++n) dest = base + "-" + std::to_string(n);
-  if (copy) fs::copy_file(file_, dest, ec);
-  else fs::rename(file_, dest, ec);
-  if (ec) {
+  for (int n = 1; n < 1000; ++n) {
+    const fs::path dest = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    std::error_code ec;
+    if (copy) {
+      fs::copy_file(file_, dest, fs::copy_options::none, ec);
+      if (!ec) return dest;
+      if (fs::exists(fs::symlink_status(dest))) continue;
+      error = ec.message();
+      return {};
+    }
+    if (::link(file_.c_str(), dest.c_str()) == 0) {
+      ::unlink(file_.c_str());
+      return dest;
+    }
+    if (errno == EEXIST) continue;
+    // No hard links here: rename after a check.
+    if (fs::exists(fs::symlink_status(dest, ec))) continue;
+    fs::rename(file_, dest, ec);
+    if (!ec) return dest;
     error = ec.message();
     return {};
   }
-  return dest;
+  error = "too many copies already";
+  return {};
 }
 
 void Box::setDefault(const std::string& key, const nlohmann::json& value) {
@@ -129,7 +199,8 @@ void Box::setDefault(const std::string& key, const nlohmann::json& value) {
                            : "; the file as found is kept as " + kept.string();
     }
   }
-  report("key \"" + key + "\" holds " + found + " (" + it->dump() + ") where " + wanted +
+  report("key \"" + shortForMessage(key, 40) + "\" holds " + found + " (" +
+         shortForMessage(it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 40) + ") where " + wanted +
          " belongs; using the default " + value.dump() + where);
   *it = value;
 }

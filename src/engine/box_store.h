@@ -6,12 +6,24 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 namespace gp {
 
 class BoxStore;
+
+// A box file larger or deeper than this is corrupt: a box holds a few flat keys.
+inline constexpr size_t kMaxBoxBytes = 64 * 1024;
+inline constexpr int kMaxBoxDepth = 8;
+
+// Parses a box file's text into `values` (an object); on any fault leaves
+// `values` alone and returns what is wrong, short and printable.
+std::string parseBox(const std::string& text, nlohmann::json& values);
+// The first `max` bytes of `text` for a message, other than printable ASCII
+// escaped as \xNN, "..." when cut.
+std::string shortForMessage(std::string_view text, size_t max);
 
 // Values are numbers, booleans or strings; they keep their type through a save.
 class Box {

@@ -442,6 +442,16 @@ void Engine::collectTouchTargets(DisplayObject& obj, Vec2 p, std::vector<WeakRef
 }
 
 void Engine::dispatchTouch(TouchEvent e) {
+  if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
+    // No point to hit: a press or move is dropped; a release still ends the
+    // touch, as a cancel where it began, so nothing keeps its focus.
+    if (e.phase == TouchPhase::Began || e.phase == TouchPhase::Moved) return;
+    auto it = touchStarts_.find(e.id);
+    if (it == touchStarts_.end()) return;
+    e.phase = TouchPhase::Cancelled;
+    e.x = it->second.x;
+    e.y = it->second.y;
+  }
   if (e.phase == TouchPhase::Began) touchStarts_[e.id] = {e.x, e.y};
   if (auto it = touchStarts_.find(e.id); it != touchStarts_.end()) {
     e.xStart = it->second.x;

@@ -127,14 +127,56 @@ TEST(Launch, UnwritableFolderIsReportedOnceAndTheGameRunsOn) {
   EXPECT_TRUE(l.trace.named("alert").empty());  // the hand-over still ran, into the title
 }
 
+// Every kind of bad box: set aside, reported once with a short message, the
+// defaults written, and the game runs on into the title.
 TEST(Launch, CorruptBoxIsKeptAsideAndTheDefaultsWritten) {
+  struct Row {
+    const char* what;
+    std::string text;
+    const char* said;  // in the report
+  };
+  const std::string longKey(5000, 'k');
+  const Row rows[] = {
+      {"truncated", R"({"puzzleplace": 250, "ratingDa)", "parse error"},
+      {"number beyond double range", R"({"puzzleplace": 1e400})", "overflow"},
+      {"negative overflow", R"({"puzzleplace": -1e99999, "adsactive6": false})", "overflow"},
+      {"deep nesting under an unknown key",
+       R"({"puzzleplace": 7, "x": )" + std::string(10000, '[') + std::string(10000, ']') + "}", "nested deeper"},
+      {"bigger than the limit", R"({"puzzleplace": 7, "pad": ")" + std::string(70000, ' ') + "\"}", "larger than"},
+      {"empty", "", "empty file"},
+      {"NUL byte", std::string("{\"puzzleplace\": 7}\0{\"x\": 1}", 28), "NUL"},
+      {"long token with bad bytes", "{\"" + longKey + "\xff\xfe", "parse error"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    TempDir tmp;
+    writeFile(tmp / "settings.json", r.text);
+    const Launch l = launch(tmp.path());
+    EXPECT_EQ(l.atStart,
+              json({{"puzzleplace", 100}, {"adsactive6", true}, {"showratingspopup", false}, {"ratingData", "0"}}));
+    EXPECT_EQ(l.atEnd["ratingData"], "1");
+    const auto errors = faults(l.trace);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string m = errors[0]["message"];
+    EXPECT_NE(m.find(r.said), std::string::npos) << m;
+    EXPECT_LT(m.size(), 600u) << m;
+    EXPECT_TRUE(l.trace.named("alert").empty());
+    const auto kept = gp::testing::filesStartingWith(tmp.path(), "settings.json.corrupt-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(tmp / kept[0]), r.text);
+    EXPECT_LT(readFile(tmp / "settings.json").size(), 200u);
+  }
+}
+
+TEST(Launch, TwoCorruptBoxesInOneSecondAreBothKept) {
   TempDir tmp;
-  writeFile(tmp / "settings.json", R"({"puzzleplace": 250, "ratingDa)");
-  const Launch l = launch(tmp.path());
-  EXPECT_EQ(l.atStart, json({{"puzzleplace", 100}, {"adsactive6", true}, {"showratingspopup", false}, {"ratingData", "0"}}));
-  EXPECT_EQ(l.atEnd["ratingData"], "1");
-  EXPECT_EQ(faults(l.trace).size(), 1u);
-  EXPECT_EQ(gp::testing::filesStartingWith(tmp.path(), "settings.json.corrupt-").size(), 1u);
+  for (const char* text : {"{", "[[["}) {
+    writeFile(tmp / "settings.json", text);
+    launch(tmp.path());
+  }
+  const auto kept = gp::testing::filesStartingWith(tmp.path(), "settings.json.corrupt-");
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_NE(readFile(tmp / kept[0]), readFile(tmp / kept[1]));
 }
 
 }  // namespace

@@ -34,13 +34,34 @@ TEST(ReplayScript, ParsesEveryVerbAndNamesTheBadLine) {
   EXPECT_EQ(ev[6].button, 0);
 
   for (const char* bad : {"x down 1 2", "5 down 1", "5 down a b", "5 key back sideways", "5 alert 4",
-                          "5 jump 1 2", "-1 up 1 2", "5"}) {
+                          "5 jump 1 2", "-1 up 1 2", "5", "5 down nan 2", "5 down 1 inf", "5 down 1e300 2",
+                          "5 down 1 -100001", "5 up 1 2 -1", "5 up 1 2 4294967297", "9999999999999999999 up 1 2",
+                          "2147483648 up 1 2", "5 alert 4294967297"}) {
     SCOPED_TRACE(bad);
     std::istringstream in(std::string("# ok\n") + bad + "\n");
     std::vector<ScriptEvent> out;
     std::string e;
     EXPECT_FALSE(parseScript(in, out, e));
     EXPECT_EQ(e.rfind("line 2: ", 0), 0u) << e;
+    EXPECT_EQ(e.find('\n'), std::string::npos) << e;
+  }
+
+  // The message names the field and cuts an echoed line short, escaped.
+  const std::pair<std::string, std::string> named[] = {
+      {"5 down nan 2", "line 1: x: "},
+      {"5 down 1 -inf", "line 1: y: "},
+      {"5 move 1 2 99999999999", "line 1: id: "},
+      {"99999999999 move 1 2", "line 1: frame: "},
+      {"5 hop\xff " + std::string(3000, 'z'), "line 1: verb: "},
+  };
+  for (const auto& [line, start] : named) {
+    std::istringstream in(line + "\n");
+    std::vector<ScriptEvent> out;
+    std::string e;
+    EXPECT_FALSE(parseScript(in, out, e));
+    EXPECT_EQ(e.rfind(start, 0), 0u) << e;
+    EXPECT_LT(e.size(), 300u) << e;
+    EXPECT_EQ(e.find('\xff'), std::string::npos) << e;
   }
 }
 
@@ -63,7 +84,8 @@ TEST(ReplayArgs, RejectsMalformedOptions) {
   EXPECT_EQ(o.seed, 9u);
   for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
            {"--frames", "-3"}, {"--size", "12"}, {"--dump", "nofile"}, {"--shot", "x:y.png"},
-           {"--bogus", "1"}, {"--frames"}}) {
+           {"--bogus", "1"}, {"--frames"}, {"--frames", "99999999999"}, {"--frames", "4294967296"},
+           {"--dump", "4294967296:a.json"}, {"--seed", "-1"}, {"--seed", "4294967296"}}) {
     Options b;
     std::string e;
     EXPECT_FALSE(parse(bad, b, e)) << bad[0];
@@ -110,7 +132,60 @@ TEST(ReplayRun, WritesTraceDumpAndShot) {
 
   Options missing = o;
   missing.scriptFile = (p / "nope.txt").string();
-  EXPECT_NE(run(missing), 0);
+  EXPECT_EQ(run(missing), 2);
+}
+
+TEST(ReplayRun, RefusesBadPathsAndFailsOnAFailedWrite) {
+  gp::testing::TempDir dir;
+  const auto p = dir.path();
+  Options o;
+  o.frames = 3;
+  o.width = 480;
+  o.height = 320;
+  o.assetDir = GP_ASSET_DIR;
+  o.settingsDir = (p / "settings").string();
+
+  Options scriptDir = o;
+  scriptDir.scriptFile = p.string();
+  EXPECT_EQ(run(scriptDir), 2);
+  Options traceDir = o;
+  traceDir.traceFile = p.string();
+  EXPECT_EQ(run(traceDir), 2);
+  Options traceNowhere = o;
+  traceNowhere.traceFile = (p / "no" / "such" / "t.jsonl").string();
+  EXPECT_EQ(run(traceNowhere), 2);
+
+  Options dump = o;
+  dump.dumps = {{2, (p / "no" / "d.json").string()}};
+  EXPECT_NE(run(dump), 0);
+  Options shot = o;
+  shot.shots = {{2, (p / "no" / "f.png").string()}};
+  EXPECT_NE(run(shot), 0);
+}
+
+TEST(ReplayRun, TextThatIsNotUtf8IsEscapedInTheTrace) {
+  gp::testing::TempDir dir;
+  const auto p = dir.path();
+  std::filesystem::create_directories(p / "settings");
+  gp::testing::writeFile(p / "settings" / "settings.json", "{\"k\xff\xfe\": 1");
+  Options o;
+  o.frames = 3;
+  o.width = 480;
+  o.height = 320;
+  o.assetDir = GP_ASSET_DIR;
+  o.platform = "Li\xc3nux\xff";
+  o.settingsDir = (p / "settings").string();
+  o.traceFile = (p / "t.jsonl").string();
+  ASSERT_EQ(run(o), 0);
+  std::ifstream trace(o.traceFile);
+  int lines = 0;
+  bool sawError = false;
+  for (std::string line; std::getline(trace, line); ++lines) {
+    const auto j = nlohmann::json::parse(line);  // throws on bad UTF-8
+    sawError |= j["event"] == "error";
+  }
+  EXPECT_GT(lines, 0);
+  EXPECT_TRUE(sawError);
 }
 
 }  // namespace

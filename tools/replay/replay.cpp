@@ -1,11 +1,14 @@
 #include "replay/replay.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 
+#include "engine/box_store.h"
 #include "text/language.h"
 
 namespace gp::replay {
@@ -24,8 +27,9 @@ namespace {
 bool toInt(const std::string& s, long long& v) {
   if (s.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   v = std::strtoll(s.c_str(), &end, 10);
-  return end && *end == 0;
+  return end && *end == 0 && errno != ERANGE;
 }
 
 bool toDouble(const std::string& s, double& v) {
@@ -35,10 +39,66 @@ bool toDouble(const std::string& s, double& v) {
   return end && *end == 0;
 }
 
+// A whole number in lo..hi.
+bool toBounded(const std::string& s, long long lo, long long hi, long long& v) {
+  return toInt(s, v) && v >= lo && v <= hi;
+}
+
+// A finite coordinate, well beyond any screen but far from overflow.
+bool toCoordinate(const std::string& s, double& v) {
+  return toDouble(s, v) && std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
+}
+
+// Valid UTF-8 stays as it is; any other byte becomes the text "\\xNN".
+std::string escapeNonUtf8(const std::string& s) {
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    bool ok = n > 0 && i + n <= s.size();
+    for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xc0) == 0x80;
+    if (ok && n == 2) ok = c >= 0xc2;
+    if (ok && n == 3) {
+      const auto c1 = static_cast<unsigned char>(s[i + 1]);
+      ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);
+    }
+    if (ok && n == 4) {
+      const auto c1 = static_cast<unsigned char>(s[i + 1]);
+      ok = c <= 0xf4 && !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
+    }
+    if (ok) {
+      out.append(s, i, n);
+      i += n;
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+      ++i;
+    }
+  }
+  return out;
+}
+
+nlohmann::json escapedJson(const nlohmann::json& j) {
+  if (j.is_string()) return escapeNonUtf8(j.get_ref<const std::string&>());
+  if (j.is_object()) {
+    nlohmann::json r = nlohmann::json::object();
+    for (auto it = j.begin(); it != j.end(); ++it) r[escapeNonUtf8(it.key())] = escapedJson(it.value());
+    return r;
+  }
+  if (j.is_array()) {
+    nlohmann::json r = nlohmann::json::array();
+    for (const auto& v : j) r.push_back(escapedJson(v));
+    return r;
+  }
+  return j;
+}
+
 bool frameFile(const std::string& arg, std::pair<int, std::string>& out) {
   const auto colon = arg.find(':');
   long long f = 0;
-  if (colon == std::string::npos || !toInt(arg.substr(0, colon), f) || f < 0 || colon + 1 >= arg.size())
+  if (colon == std::string::npos || !toBounded(arg.substr(0, colon), 0, kMaxFrames, f) || colon + 1 >= arg.size())
     return false;
   out = {int(f), arg.substr(colon + 1)};
   return true;
@@ -64,7 +124,8 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
     const std::string v = argv[++i];
     long long n = 0;
     if (a == "--frames") {
-      if (!toInt(v, n) || n < 0) return error = "--frames needs a whole number >= 0", false;
+      if (!toBounded(v, 0, kMaxFrames, n))
+        return error = "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames), false;
       opt.frames = int(n);
     } else if (a == "--size") {
       const auto x = v.find('x');
@@ -85,7 +146,7 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
     } else if (a == "--settings") {
       opt.settingsDir = v;
     } else if (a == "--seed") {
-      if (!toInt(v, n) || n < 0) return error = "--seed needs a whole number >= 0", false;
+      if (!toBounded(v, 0, 0xffffffffLL, n)) return error = "--seed needs a whole number from 0 to 4294967295", false;
       opt.seed = uint32_t(n);
     } else if (a == "--scene") {
       opt.scene = v;
@@ -112,38 +173,49 @@ bool parseScript(std::istream& in, std::vector<ScriptEvent>& out, std::string& e
   int lineNo = 0;
   while (std::getline(in, line)) {
     ++lineNo;
+    if (line.size() > kMaxScriptLine) {
+      error = "line " + std::to_string(lineNo) + ": longer than " + std::to_string(kMaxScriptLine) + " bytes";
+      return false;
+    }
     std::istringstream ss(line);
     std::vector<std::string> w;
     for (std::string t; ss >> t;) w.push_back(t);
     if (w.empty() || w[0][0] == '#') continue;
-    auto fail = [&](const std::string& why) {
-      error = "line " + std::to_string(lineNo) + ": " + why + ": " + line;
+    // One line: where, which field, what is wrong, and the line cut short.
+    auto fail = [&](const std::string& field, const std::string& why) {
+      error = "line " + std::to_string(lineNo) + ": " + field + ": " + why + ": " + shortForMessage(line, 80);
       return false;
     };
     ScriptEvent e;
     long long f = 0;
-    if (!toInt(w[0], f) || f < 0) return fail("frame must be a whole number");
-    if (w.size() < 2) return fail("missing verb");
+    if (!toBounded(w[0], 0, kMaxFrames, f))
+      return fail("frame", "must be a whole number from 0 to " + std::to_string(kMaxFrames));
+    if (w.size() < 2) return fail("verb", "missing");
     e.frame = int(f);
     e.verb = w[1];
     if (e.verb == "down" || e.verb == "move" || e.verb == "up" || e.verb == "cancel") {
-      if (w.size() < 4 || w.size() > 5 || !toDouble(w[2], e.x) || !toDouble(w[3], e.y))
-        return fail("expected FRAME " + e.verb + " X Y [ID]");
+      if (w.size() < 4 || w.size() > 5) return fail("arguments", "expected FRAME " + e.verb + " X Y [ID]");
+      const std::string range = "must be a finite number from -" + std::to_string(int(kMaxCoordinate)) +
+                                " to " + std::to_string(int(kMaxCoordinate));
+      if (!toCoordinate(w[2], e.x)) return fail("x", range);
+      if (!toCoordinate(w[3], e.y)) return fail("y", range);
       long long id = 0;
-      if (w.size() == 5 && !toInt(w[4], id)) return fail("touch id must be a whole number");
+      if (w.size() == 5 && !toBounded(w[4], 0, kMaxTouchId, id))
+        return fail("id", "must be a whole number from 0 to " + std::to_string(kMaxTouchId));
       e.id = int(id);
     } else if (e.verb == "key") {
-      if (w.size() != 4 || (w[3] != "down" && w[3] != "up")) return fail("expected FRAME key NAME down|up");
+      if (w.size() != 4) return fail("arguments", "expected FRAME key NAME down|up");
+      if (w[3] != "down" && w[3] != "up") return fail("phase", "must be down or up");
       e.key = w[2];
       e.phase = w[3];
     } else if (e.verb == "alert") {
       long long b = 0;
-      if (w.size() != 3) return fail("expected FRAME alert BUTTON_INDEX|dismiss");
+      if (w.size() != 3) return fail("arguments", "expected FRAME alert BUTTON_INDEX|dismiss");
       if (w[2] == "dismiss") e.button = 0;
-      else if (toInt(w[2], b) && b >= 1 && b <= 3) e.button = int(b);
-      else return fail("alert button index is 1, 2 or 3");
+      else if (toBounded(w[2], 1, 3, b)) e.button = int(b);
+      else return fail("button", "alert button index is 1, 2 or 3");
     } else {
-      return fail("unknown verb '" + e.verb + "'");
+      return fail("verb", "unknown verb '" + shortForMessage(e.verb, 20) + "'");
     }
     out.push_back(e);
   }
@@ -156,7 +228,7 @@ Trace::Trace(const std::string& file) {
 
 void Trace::write(const nlohmann::json& event) {
   events_.push_back(event);
-  if (out_.is_open()) out_ << event.dump() << '\n';
+  if (out_.is_open()) out_ << escapedJson(event).dump() << '\n';
 }
 
 std::vector<nlohmann::json> Trace::named(const std::string& event) const {
@@ -261,6 +333,11 @@ bool Session::shot(const std::string& path, std::string& error) {
 int run(const Options& opt) {
   std::vector<ScriptEvent> script;
   if (!opt.scriptFile.empty()) {
+    std::error_code ec;
+    if (fs::is_directory(opt.scriptFile, ec)) {
+      std::fprintf(stderr, "gravelpup-replay: script %s is a directory\n", opt.scriptFile.c_str());
+      return 2;
+    }
     std::ifstream in(opt.scriptFile);
     if (!in) {
       std::fprintf(stderr, "gravelpup-replay: cannot read script %s\n", opt.scriptFile.c_str());
@@ -272,6 +349,16 @@ int run(const Options& opt) {
       return 2;
     }
   }
+  if (!opt.traceFile.empty()) {
+    std::error_code ec;
+    std::ofstream probe;
+    if (!fs::is_directory(opt.traceFile, ec)) probe.open(opt.traceFile, std::ios::out | std::ios::trunc);
+    if (!probe.is_open()) {
+      std::fprintf(stderr, "gravelpup-replay: cannot write trace %s\n", opt.traceFile.c_str());
+      return 2;
+    }
+  }
+  bool outputFailed = false;
   try {
     Session s(opt);
     size_t next = 0;
@@ -280,13 +367,20 @@ int run(const Options& opt) {
       for (const auto& [f, file] : opt.dumps)
         if (f == frame) {
           std::ofstream out(file);
-          out << s.dump().dump(1) << '\n';
-          if (!out) std::fprintf(stderr, "gravelpup-replay: cannot write %s\n", file.c_str());
+          out << escapedJson(s.dump()).dump(1) << '\n';
+          out.close();
+          if (!out) {
+            std::fprintf(stderr, "gravelpup-replay: cannot write %s\n", file.c_str());
+            outputFailed = true;
+          }
         }
       for (const auto& [f, file] : opt.shots)
         if (f == frame) {
           std::string err;
-          if (!s.shot(file, err)) std::fprintf(stderr, "gravelpup-replay: %s\n", err.c_str());
+          if (!s.shot(file, err)) {
+            std::fprintf(stderr, "gravelpup-replay: %s\n", err.c_str());
+            outputFailed = true;
+          }
         }
     };
     while (next < script.size() && script[next].frame == 0) s.apply(script[next++]);
@@ -301,7 +395,7 @@ int run(const Options& opt) {
     std::fprintf(stderr, "gravelpup-replay: internal error: %s\n", e.what());
     return 1;
   }
-  return 0;
+  return outputFailed ? 1 : 0;
 }
 
 const nlohmann::json* findInDump(const nlohmann::json& tree, const std::string& name) {

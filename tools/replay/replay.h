@@ -20,6 +20,13 @@
 
 namespace gp::replay {
 
+// Bounds of the input: about nine hours of frames, coordinates far beyond any
+// screen, touch ids well inside int.
+inline constexpr long long kMaxFrames = 1'000'000;
+inline constexpr double kMaxCoordinate = 100'000;
+inline constexpr long long kMaxTouchId = 1'000'000;
+inline constexpr size_t kMaxScriptLine = 4096;
+
 struct Options {
   int frames = 150;
   int width = 1280, height = 720;

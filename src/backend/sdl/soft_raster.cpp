@@ -189,6 +189,10 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
                 BlendMode blendMode, int band, int bands) {
   if (!target || tint.a <= 0 || !softRasterTarget(target)) return;
   if (image && (image->width <= 0 || image->height <= 0 || src.w <= 0 || src.h <= 0)) return;
+  for (const auto& p : q)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  if (image && !(std::isfinite(src.x) && std::isfinite(src.y) && std::isfinite(src.w) && std::isfinite(src.h)))
+    return;
 
   // Screen point p = q0 + s * e + t * f with (s, t) in the unit square.
   const double ex = q[1].x - q[0].x, ey = q[1].y - q[0].y;
@@ -203,8 +207,9 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
   const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
   const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
   const int W = target->w, H = target->h;
-  const int rowFirst = std::max(0, static_cast<int>(std::ceil(minY - 0.5)));
-  const int rowLast = std::min(H - 1, static_cast<int>(std::floor(maxY - 0.5)));
+  // Clamped as doubles first: a far-off quad must not overflow the int casts.
+  const int rowFirst = static_cast<int>(std::clamp(std::ceil(minY - 0.5), 0.0, double(H)));
+  const int rowLast = static_cast<int>(std::clamp(std::floor(maxY - 0.5), -1.0, double(H - 1)));
   if (rowFirst > rowLast || maxX < 0 || minX > W) return;
 
   Sampler sampler{};
@@ -214,10 +219,11 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
   if (image) {
     sampler.px = image->pixels.data();
     sampler.stride = image->width;
-    sampler.minX = std::clamp(static_cast<int>(std::floor(src.x)), 0, image->width - 1);
-    sampler.maxX = std::clamp(static_cast<int>(std::ceil(src.x + src.w)) - 1, sampler.minX, image->width - 1);
-    sampler.minY = std::clamp(static_cast<int>(std::floor(src.y)), 0, image->height - 1);
-    sampler.maxY = std::clamp(static_cast<int>(std::ceil(src.y + src.h)) - 1, sampler.minY, image->height - 1);
+    const auto within = [](double v, int lo, int hi) { return static_cast<int>(std::clamp(v, double(lo), double(hi))); };
+    sampler.minX = within(std::floor(src.x), 0, image->width - 1);
+    sampler.maxX = within(std::ceil(src.x + src.w) - 1, sampler.minX, image->width - 1);
+    sampler.minY = within(std::floor(src.y), 0, image->height - 1);
+    sampler.maxY = within(std::ceil(src.y + src.h) - 1, sampler.minY, image->height - 1);
     const bool white = tint.r >= 1 && tint.g >= 1 && tint.b >= 1;
     const Mod m = white ? (t.a >= 256 ? Mod::None : Mod::Uniform) : Mod::PerChannel;
     switch (blendMode) {
