@@ -14,8 +14,9 @@ namespace gp {
 
 class BoxStore;
 
-// A box file larger or deeper than this is corrupt: a box holds a few flat keys.
-inline constexpr size_t kMaxBoxBytes = 64 * 1024;
+// A box file larger or deeper than this is corrupt: a box holds a few flat
+// keys (the size leaves room for long strings, far below a slow start).
+inline constexpr size_t kMaxBoxBytes = 256 * 1024;
 inline constexpr int kMaxBoxDepth = 8;
 
 // Parses a box file's text into `values` (an object); on any fault leaves

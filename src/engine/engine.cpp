@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -126,7 +127,8 @@ void Engine::runTimers() {
   // Copy out the callbacks first: a timer may cancel or add others.
   std::vector<std::pair<TimerId, std::function<void()>>> run;
   for (Timer* tm : due) run.emplace_back(tm->id, tm->fn);
-  for (auto& [id, fn] : run) {
+  for (auto& [timerId, fn] : run) {
+    const TimerId id = timerId;  // clang 14 cannot capture a structured binding
     auto it = std::find_if(timers_.begin(), timers_.end(), [&](auto& p) { return p->id == id; });
     if (it == timers_.end() || (*it)->dead) continue;  // cancelled by an earlier timer
     (*it)->dead = true;
@@ -232,8 +234,38 @@ TexturePtr Engine::loadTexture(const std::string& file) {
     }
     return nullptr;
   }
+  checkJpegEnd(file, path);
   textures_[path] = tex;
   return tex;
+}
+
+void Engine::checkAtlasSize(const SheetData& sheet, const Texture& atlas) {
+  // The atlas may be the "@2x" twin: its scale is its width over the declared width.
+  const double k = double(atlas.width) / sheet.atlasWidth;
+  const bool small = k < 1 || double(atlas.height) < std::floor(sheet.atlasHeight * k);
+  if (!small || !missing_.insert(sheet.atlas + "#small").second) return;
+  reportError("sheet \"" + sheet.name + "\": atlas \"" + sheet.atlas + "\" is " + std::to_string(atlas.width) + "x" +
+              std::to_string(atlas.height) + ", smaller than the " + std::to_string(sheet.atlasWidth) + "x" +
+              std::to_string(sheet.atlasHeight) + " its data declares");
+}
+
+void Engine::checkJpegEnd(const std::string& file, const std::string& path) {
+  // A cut-off JPEG still decodes (the rest grey); say so once.
+  const auto dot = path.rfind('.');
+  if (dot == std::string::npos) return;
+  std::string ext = path.substr(dot);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".jpg" && ext != ".jpeg") return;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+  if (size < 4) return;
+  const std::streamoff tail = std::min<std::streamoff>(size, 64);
+  std::string end(size_t(tail), '\0');
+  in.seekg(size - tail);
+  in.read(end.data(), tail);
+  if (end.find("\xff\xd9") != std::string::npos) return;
+  if (missing_.insert(path + "#truncated").second)
+    reportError("picture \"" + file + "\" is a truncated JPEG (" + path + " has no end marker)");
 }
 
 void Engine::collectGarbage() {
@@ -312,6 +344,7 @@ std::unique_ptr<Text> Engine::newText(const std::string& text, double size, Colo
 
 std::unique_ptr<Sprite> Engine::newSprite(std::shared_ptr<const SheetData> sheet, std::vector<Sequence> sequences) {
   TexturePtr atlas = sheet ? loadTexture(sheet->atlas) : nullptr;
+  if (sheet && atlas) checkAtlasSize(*sheet, *atlas);
   auto s = std::make_unique<Sprite>(sheet, std::move(atlas), std::move(sequences));
   if (sheet) s->name = sheet->atlas;
   s->setClock([this] { return now(); });  // sprites live in the stage, which dies with the engine

@@ -228,6 +228,9 @@ class Engine {
 
   void runTimers();
   void runTweens();
+  // Assets that lie: reported once each, the game goes on with what loaded.
+  void checkAtlasSize(const SheetData& sheet, const Texture& atlas);
+  void checkJpegEnd(const std::string& file, const std::string& path);
   void runFrameListeners();
   void collectTouchTargets(DisplayObject& obj, Vec2 p, std::vector<WeakRef<DisplayObject>>& out);
   void buildAlertPanel();

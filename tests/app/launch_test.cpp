@@ -142,7 +142,7 @@ TEST(Launch, CorruptBoxIsKeptAsideAndTheDefaultsWritten) {
       {"negative overflow", R"({"puzzleplace": -1e99999, "adsactive6": false})", "overflow"},
       {"deep nesting under an unknown key",
        R"({"puzzleplace": 7, "x": )" + std::string(10000, '[') + std::string(10000, ']') + "}", "nested deeper"},
-      {"bigger than the limit", R"({"puzzleplace": 7, "pad": ")" + std::string(70000, ' ') + "\"}", "larger than"},
+      {"bigger than the limit", R"({"puzzleplace": 7, "pad": ")" + std::string(300000, ' ') + "\"}", "larger than"},
       {"empty", "", "empty file"},
       {"NUL byte", std::string("{\"puzzleplace\": 7}\0{\"x\": 1}", 28), "NUL"},
       {"long token with bad bytes", "{\"" + longKey + "\xff\xfe", "parse error"},

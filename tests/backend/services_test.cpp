@@ -101,6 +101,57 @@ TEST(SdlAudio, LoadsPlaysAndReportsOnTheDummyDevice) {
   fs::remove_all(dir);
 }
 
+// A WAV with the given format fields and `samples` bytes of data declared as `declared`.
+std::string wavOf(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t samples, uint32_t declared) {
+  std::string body = "WAVEfmt ";
+  put32(body, 16);
+  auto put16 = [&](uint16_t v) { body.push_back(char(v & 255)), body.push_back(char(v >> 8)); };
+  const uint16_t block = uint16_t(channels * bits / 8);
+  put16(tag), put16(channels), put32(body, rate), put32(body, rate * block), put16(block), put16(bits);
+  body += "data";
+  put32(body, declared);
+  body.append(samples, '\0');
+  std::string out = "RIFF";
+  put32(out, uint32_t(body.size()));
+  return out + body;
+}
+
+// The headless check must refuse exactly what the real mixer refuses.
+TEST(SilentAudio, AcceptsExactlyWhatTheMixerAccepts) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path dir = fs::temp_directory_path() / ("gp-wavmix-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::pair<const char*, std::string> cases[] = {
+      {"pcm16.wav", wavOf(1, 1, 44100, 16, 64, 64)},
+      {"pcm8stereo.wav", wavOf(1, 2, 22050, 8, 64, 64)},
+      {"pcm24.wav", wavOf(1, 1, 48000, 24, 66, 66)},
+      {"float32.wav", wavOf(3, 2, 44100, 32, 64, 64)},
+      {"nochannels.wav", wavOf(1, 0, 44100, 16, 64, 64)},
+      {"norate.wav", wavOf(1, 1, 0, 16, 64, 64)},
+      {"bits12.wav", wavOf(1, 1, 44100, 12, 64, 64)},
+      {"mp3tag.wav", wavOf(0x55, 1, 44100, 16, 64, 64)},
+      {"datacut.wav", wavOf(1, 1, 44100, 16, 64, 100000)},
+      {"nodata.wav", wav(true, false)},
+      {"noformat.wav", wav(false, true)},
+      {"riffonly.wav", "RIFF\4\0\0\0WAVE"},
+  };
+  {
+    SdlAudio mixer;
+    ASSERT_FALSE(mixer.silent());
+    SilentAudio silent;
+    for (const auto& [name, bytes] : cases) {
+      std::ofstream(dir / name, std::ios::binary) << bytes;
+      std::string mixErr, err;
+      const bool real = bool(mixer.load((dir / name).string(), mixErr));
+      const bool headless = bool(silent.load((dir / name).string(), err));
+      EXPECT_EQ(headless, real) << name << ": mixer says '" << mixErr << "', check says '" << err << "'";
+      if (!headless) EXPECT_NE(err.find(name), std::string::npos) << err;
+    }
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  fs::remove_all(dir);
+}
+
 TEST(SystemInfo, ParsesPosixLocales) {
   struct Case {
     const char* in;

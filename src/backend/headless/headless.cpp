@@ -1,6 +1,7 @@
 #include "backend/headless/headless.h"
 
 #include <cstring>
+#include <limits>
 #include <fstream>
 
 #include <SDL_image.h>
@@ -55,34 +56,50 @@ bool HeadlessDisplay::savePng(const std::string& path, std::string& error) {
   return true;
 }
 
+bool checkWavBytes(const void* data, size_t size, const std::string& name, std::string& error) {
+  // What Mix_LoadWAV does with a RIFF WAVE: SDL's own decoder, then a
+  // conversion to the mixer's format (44.1 kHz, 16-bit, stereo).
+  const auto* bytes = static_cast<const char*>(data);
+  if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
+    error = "not a WAV file: " + name;
+    return false;
+  }
+  if (size > size_t(std::numeric_limits<int>::max())) {
+    error = "WAV file too large: " + name;
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+  SDL_AudioSpec spec{};
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+    error = "undecodable WAV file " + name + ": " + SDL_GetError();
+    return false;
+  }
+  SDL_FreeWAV(buf);
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, int(spec.freq), AUDIO_S16SYS, 2, 44100) < 0) {
+    error = "WAV file the mixer cannot convert " + name + ": " + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
 bool checkWavFile(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open sound " + path;
     return false;
   }
-  char head[12] = {};
-  in.read(head, sizeof head);
-  if (in.gcount() < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
-    error = "not a WAV file: " + path;
+  constexpr size_t kMaxSoundBytes = 64u << 20;  // no sound of ours comes near
+  std::string bytes(kMaxSoundBytes + 1, '\0');
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  bytes.resize(size_t(in.gcount()));
+  if (bytes.size() > kMaxSoundBytes) {
+    error = "WAV file too large: " + path;
     return false;
   }
-  // Walk the chunks: a format chunk must come before the samples.
-  bool format = false;
-  char chunk[8];
-  while (in.read(chunk, 8)) {
-    const uint32_t size = uint32_t(uint8_t(chunk[4])) | uint32_t(uint8_t(chunk[5])) << 8 |
-                          uint32_t(uint8_t(chunk[6])) << 16 | uint32_t(uint8_t(chunk[7])) << 24;
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      format = size >= 16;
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (format) return true;
-      break;
-    }
-    in.seekg(size + (size & 1), std::ios::cur);
-  }
-  error = "undecodable WAV file (no format or sample data): " + path;
-  return false;
+  return checkWavBytes(bytes.data(), bytes.size(), path, error);
 }
 
 std::unique_ptr<SoundClip> SilentAudio::load(const std::string& path, std::string& error) {
