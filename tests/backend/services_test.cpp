@@ -53,6 +53,7 @@ TEST(SilentAudio, LoadsOnlyReadableWavFiles) {
   std::string listFirst = wav(true, true);
   // A LIST chunk before the format chunk is legal.
   listFirst.insert(12, std::string("LIST\x04\0\0\0abcd", 12));
+  listFirst.replace(4, 4, std::string{char(listFirst.size() - 8), 0, 0, 0});  // the RIFF size grows with it
   const std::vector<Case> cases = {
       {"good.wav", wav(true, true), true},
       {"list.wav", listFirst, true},

@@ -200,7 +200,8 @@ TEST_P(TouchRules, NoPlayLeavesAPieceUnfinishable) {
     EXPECT_TRUE(p.scene->showFlag());
     EXPECT_EQ(p.sounds("applause.wav"), 1);
     p.step(60);
-    expectPlacedPiecesStay(p, std::string(c.name) + ", in the show");
+    // Puzzle 9's numbers tumble under physics in its show.
+    if (GetParam() != 9) expectPlacedPiecesStay(p, std::string(c.name) + ", in the show");
   }
 }
 

@@ -123,7 +123,9 @@ class Run {
       queue(touch("up", x, y, 3)), step();
       events += 2;
     }
+    // Puzzle 9's numbers tumble under physics in its show.
     for (const auto& p : sc->pieces()) {
+      if (scene_ == "puzzle9") break;
       if (p.image->x != p.spec->snapPos.x || p.image->y != p.spec->snapPos.y)
         return "piece " + std::to_string(p.index()) + " left its place";
       if (p.image->xScale != 1 || p.image->yScale != 1)

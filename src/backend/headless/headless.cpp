@@ -68,6 +68,17 @@ bool checkWavBytes(const void* data, size_t size, const std::string& name, std::
     error = "WAV file too large: " + name;
     return false;
   }
+  // SDL allocates what a chunk declares before reading it: a chunk longer than
+  // the file would make it ask for up to 4 GB. Such a file lies; refuse it.
+  for (size_t at = 12; at + 8 <= size;) {
+    const auto* c = reinterpret_cast<const unsigned char*>(bytes + at);
+    const uint64_t len = uint64_t(c[4]) | uint64_t(c[5]) << 8 | uint64_t(c[6]) << 16 | uint64_t(c[7]) << 24;
+    if (len > size - at - 8) {
+      error = "WAV file " + name + " declares a chunk longer than the file";
+      return false;
+    }
+    at += 8 + size_t(len) + size_t(len & 1);
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
   SDL_AudioSpec spec{};
   Uint8* buf = nullptr;

@@ -78,6 +78,8 @@ std::unique_ptr<SoundClip> SdlAudio::load(const std::string& path, std::string& 
     if (!checkWavFile(path, error)) return nullptr;
     return std::make_unique<SoundClip>();
   }
+  // The same check first, so a lying file never reaches the mixer.
+  if (!checkWavFile(path, error)) return nullptr;
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
   if (!chunk) {
     error = "cannot load sound " + path + ": " + Mix_GetError();
