@@ -146,7 +146,9 @@ TEST(SilentAudio, AcceptsExactlyWhatTheMixerAccepts) {
       const bool real = bool(mixer.load((dir / name).string(), mixErr));
       const bool headless = bool(silent.load((dir / name).string(), err));
       EXPECT_EQ(headless, real) << name << ": mixer says '" << mixErr << "', check says '" << err << "'";
-      if (!headless) EXPECT_NE(err.find(name), std::string::npos) << err;
+      if (!headless) {
+        EXPECT_NE(err.find(name), std::string::npos) << err;
+      }
     }
   }
   unsetenv("SDL_AUDIODRIVER");

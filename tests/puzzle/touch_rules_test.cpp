@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "puzzle/frame.h"
 #include "replay/replay.h"
 
@@ -22,7 +24,8 @@ constexpr Vec2 kNowhere{200, 4};  // over no piece and no button
 class Play {
  public:
   explicit Play(const std::string& scene) {
-    dir_ = std::filesystem::temp_directory_path() / ("gp-touchrules-" + scene);
+    // One folder per process: ctest runs the tests of one puzzle side by side.
+    dir_ = std::filesystem::temp_directory_path() / ("gp-touchrules-" + scene + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     replay::Options o;
     o.scene = scene;
@@ -32,7 +35,8 @@ class Play {
   }
   ~Play() {
     s.reset();
-    std::filesystem::remove_all(dir_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
   bool start(const std::string& scene, int frames = kOnScreen) {
     s->steps(frames);
