@@ -4,27 +4,7 @@
 
 namespace gp::puzzle4 {
 
-namespace {
-
-template <size_t N>
-Sequence sequence(const char* name, const std::array<int, N>& frames, int time) {
-  return {name, std::vector<int>(frames.begin(), frames.end()), double(time), 0};
-}
-
-puzzle::FrameConfig frameConfig() {
-  puzzle::FrameConfig c;
-  c.pieces = kPieces;
-  c.holes = kHoles;
-  c.growStep = kGrowStep;
-  c.shrinkStep = kShrinkStep;
-  c.showStepOwnsBubbles = true;  // no bubbles; the show step raises the overlay
-  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
-  return c;
-}
-
-}  // namespace
-
-Puzzle4::Puzzle4(app::AppState& app) : FireworksPuzzle(app, frameConfig()) {}
+Puzzle4::Puzzle4(app::AppState& app) : FireworksPuzzle(app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 
 void Puzzle4::buildShow() {
   cover_ = newPicture(kCover, false);
@@ -33,11 +13,11 @@ void Puzzle4::buildShow() {
   vibratoryBody_ = newPicture(kVibratoryBody, true);
   vibratoryBody_->xScale = -kRollerScale;
   vibratoryTyres_ =
-      newSprite(kVibratoryTyres, {sequence("drive", kVibratoryDriveFrames, kVibratoryDriveTime)}, true);
+      newSprite(kVibratoryTyres, {puzzle::sequence("drive", kVibratoryDriveFrames, kVibratoryDriveTime)}, true);
   vibratoryTyres_->xScale = -kRollerScale;
   rollerBody_ = newPicture(kRollerBody, true);
-  drum_ = newSprite(kRollerDrum, {sequence("lift", kDrumFrames, kDrumTime)}, true);
-  rollerTyres_ = newSprite(kRollerTyres, {sequence("drive", kRollerDriveFrames, kRollerDriveTime)}, true);
+  drum_ = newSprite(kRollerDrum, {puzzle::sequence("lift", kDrumFrames, kDrumTime)}, true);
+  rollerTyres_ = newSprite(kRollerTyres, {puzzle::sequence("drive", kRollerDriveFrames, kRollerDriveTime)}, true);
 }
 
 std::vector<DisplayObject*> Puzzle4::drawingOrder() {

@@ -4,33 +4,16 @@
 
 namespace gp::puzzle8 {
 
-namespace {
-
-Sequence drive() { return {"drive", std::vector<int>(kDriveFrames.begin(), kDriveFrames.end()), double(kDriveTime), 0}; }
-
-puzzle::FrameConfig frameConfig() {
-  puzzle::FrameConfig c;
-  c.pieces = kPieces;
-  c.holes = kHoles;
-  c.growStep = kGrowStep;
-  c.shrinkStep = kShrinkStep;
-  c.showStepOwnsBubbles = true;  // no bubbles; the show step raises the overlay
-  c.raiseBackButtonFrom = kRaiseBackButtonFrom;
-  return c;
-}
-
-}  // namespace
-
-Puzzle8::Puzzle8(app::AppState& app) : FireworksPuzzle(app, frameConfig()) {}
+Puzzle8::Puzzle8(app::AppState& app) : FireworksPuzzle(app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 
 void Puzzle8::buildShow() {
   cover_ = newPicture(kCover, false);
   makeGreyBlocks(kGreyBlock1, kGreyBlock2);
   upperBody_ = newPicture(kUpperBody, false);
-  upperTyres_ = newSprite(kUpperTyres, {drive()}, false);
+  upperTyres_ = newSprite(kUpperTyres, {puzzle::sequence("drive", kDriveFrames, kDriveTime)}, false);
   lowerBody_ = newPicture(kLowerBody, false);
   lowerBody_->xScale = -1;
-  lowerTyres_ = newSprite(kLowerTyres, {drive()}, false);
+  lowerTyres_ = newSprite(kLowerTyres, {puzzle::sequence("drive", kDriveFrames, kDriveTime)}, false);
   lowerTyres_->xScale = -kLowerTyres.scale;
 }
 
