@@ -1,0 +1,42 @@
+#include "engine/engine.h"
+
+#include <filesystem>
+
+#include "engine/engine_parts.h"
+
+namespace gp {
+
+// --- sound -----------------------------------------------------------------------
+
+SoundId Engine::loadSound(const std::string& file) {
+  auto s = std::make_unique<Sound>();
+  s->file = file;
+  const std::string path = (std::filesystem::path(assetDir_) / file).string();
+  if (audio_) {
+    std::string err;
+    s->clip = audio_->load(path, err);
+    if (!s->clip) reportError("cannot load sound \"" + file + "\": " + err);
+  } else {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) reportError("missing sound \"" + file + "\" (" + path + ")");
+  }
+  const SoundId id = nextSound_++;
+  sounds_[id] = std::move(s);
+  return id;
+}
+
+void Engine::playSound(SoundId id) {
+  auto it = sounds_.find(id);
+  if (it == sounds_.end() || muted_) return;
+  trace({{"event", "sound"}, {"file", it->second->file}});
+  if (audio_ && it->second->clip) audio_->play(*it->second->clip);
+}
+
+void Engine::stopAllSounds() {
+  trace({{"event", "stopsounds"}});
+  if (audio_) audio_->stopAll();
+}
+
+void Engine::releaseSound(SoundId id) { sounds_.erase(id); }
+
+}  // namespace gp

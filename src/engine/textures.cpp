@@ -1,0 +1,114 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace gp {
+
+// --- textures and sheets ------------------------------------------------------------
+
+std::string Engine::resolveAsset(const std::string& file) const {
+  namespace fs = std::filesystem;
+  if (pixelScale() >= 1.5 && file.find("@2x") == std::string::npos) {
+    const auto dot = file.rfind('.');
+    if (dot != std::string::npos) {
+      const std::string twin = file.substr(0, dot) + "@2x" + file.substr(dot);
+      std::error_code ec;
+      if (fs::exists(fs::path(assetDir_) / twin, ec)) return twin;
+    }
+  }
+  return file;
+}
+
+TexturePtr Engine::loadTexture(const std::string& file) {
+  const std::string path = (std::filesystem::path(assetDir_) / resolveAsset(file)).string();
+  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  if (!renderer_) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !missing_.count(path)) {
+      missing_.insert(path);
+      reportError("missing picture \"" + file + "\" (" + path + ")");
+    }
+    return nullptr;
+  }
+  std::string err;
+  TexturePtr tex = renderer_->loadTexture(path, err);
+  if (!tex) {
+    if (!missing_.count(path)) {
+      missing_.insert(path);
+      reportError("cannot load picture \"" + file + "\": " + err);
+    }
+    return nullptr;
+  }
+  checkJpegEnd(file, path);
+  textures_[path] = tex;
+  return tex;
+}
+
+void Engine::checkAtlasSize(const SheetData& sheet, const Texture& atlas) {
+  // The atlas may be the "@2x" twin: its scale is its width over the declared width.
+  const double k = double(atlas.width) / sheet.atlasWidth;
+  const bool small = k < 1 || double(atlas.height) < std::floor(sheet.atlasHeight * k);
+  if (!small || !missing_.insert(sheet.atlas + "#small").second) return;
+  reportError("sheet \"" + sheet.name + "\": atlas \"" + sheet.atlas + "\" is " + std::to_string(atlas.width) + "x" +
+              std::to_string(atlas.height) + ", smaller than the " + std::to_string(sheet.atlasWidth) + "x" +
+              std::to_string(sheet.atlasHeight) + " its data declares");
+}
+
+void Engine::checkJpegEnd(const std::string& file, const std::string& path) {
+  // A cut-off JPEG still decodes (the rest grey); say so once.
+  const auto dot = path.rfind('.');
+  if (dot == std::string::npos) return;
+  std::string ext = path.substr(dot);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".jpg" && ext != ".jpeg") return;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+  if (size < 4) return;
+  const std::streamoff tail = std::min<std::streamoff>(size, 64);
+  std::string end(size_t(tail), '\0');
+  in.seekg(size - tail);
+  in.read(end.data(), tail);
+  if (end.find("\xff\xd9") != std::string::npos) return;
+  if (missing_.insert(path + "#truncated").second)
+    reportError("picture \"" + file + "\" is a truncated JPEG (" + path + " has no end marker)");
+}
+
+void Engine::collectGarbage() {
+  std::erase_if(textures_, [](auto& kv) { return kv.second.use_count() == 1; });
+}
+
+std::shared_ptr<const SheetData> Engine::loadSheet(const std::string& name) {
+  if (auto it = sheets_.find(name); it != sheets_.end())
+    if (auto live = it->second.lock()) return live;
+  if (badSheets_.count(name)) return nullptr;
+  const std::filesystem::path path = std::filesystem::path(assetDir_) / "sheets" / (name + ".json");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    badSheets_.insert(name);
+    reportError("missing sprite sheet \"" + name + "\" (" + path.string() + ")");
+    return nullptr;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  std::shared_ptr<const SheetData> sheet = SheetData::fromJson(text.str(), error);
+  if (!sheet) {
+    badSheets_.insert(name);
+    reportError("cannot read sprite sheet \"" + name + "\" (" + path.string() + "): " + error);
+    return nullptr;
+  }
+  std::erase_if(sheets_, [](const auto& kv) { return kv.second.expired(); });
+  sheets_[name] = sheet;
+  return sheet;
+}
+
+size_t Engine::liveSheetCount() const {
+  return std::count_if(sheets_.begin(), sheets_.end(), [](const auto& kv) { return !kv.second.expired(); });
+}
+
+}  // namespace gp
