@@ -141,12 +141,40 @@ std::unique_ptr<Group> PuzzleScene::create(const scenes::Params&) {
 }
 
 std::vector<DisplayObject*> PuzzleScene::drawingOrder() {
-  std::vector<DisplayObject*> order{backdrop_, holes_, overlay_, backButton_, backLabel_};
-  for (const Piece& p : pieces_) order.push_back(p.image);
-  order.insert(order.end(), puzzleObjects_.begin(), puzzleObjects_.end());
-  order.push_back(sparkleEmitter_);
-  order.push_back(splatEmitter_);
-  order.insert(order.end(), puzzleEmitters_.begin(), puzzleEmitters_.end());
+  DrawingSlots slots;
+  for (const Piece& p : pieces_) slots.pieces.push_back(p.image);
+  slots.show = puzzleObjects_;
+  slots.top = puzzleEmitters_;
+  const DrawingSlots defaults = slots;
+  arrange(slots);
+  // What the puzzle listed leaves the slots it kept at their defaults.
+  std::vector<DisplayObject*> listed;
+  std::vector<std::vector<DisplayObject*>*> kept;
+  for (auto [slot, old] : {std::pair{&slots.underHoles, &defaults.underHoles},
+                           {&slots.underOverlay, &defaults.underOverlay},
+                           {&slots.underPieces, &defaults.underPieces},
+                           {&slots.pieces, &defaults.pieces},
+                           {&slots.show, &defaults.show},
+                           {&slots.top, &defaults.top}}) {
+    if (*slot == *old) {
+      kept.push_back(slot);
+    } else {
+      listed.insert(listed.end(), slot->begin(), slot->end());
+    }
+  }
+  for (auto* slot : kept)
+    std::erase_if(*slot, [&listed](DisplayObject* o) { return std::find(listed.begin(), listed.end(), o) != listed.end(); });
+  std::vector<DisplayObject*> order{backdrop_};
+  auto add = [&order](const std::vector<DisplayObject*>& slot) { order.insert(order.end(), slot.begin(), slot.end()); };
+  add(slots.underHoles);
+  order.push_back(holes_);
+  add(slots.underOverlay);
+  order.insert(order.end(), {overlay_, backButton_, backLabel_});
+  add(slots.underPieces);
+  add(slots.pieces);
+  add(slots.show);
+  order.insert(order.end(), {sparkleEmitter_, splatEmitter_});
+  add(slots.top);
   return order;
 }
 

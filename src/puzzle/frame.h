@@ -81,6 +81,22 @@ FrameConfig frameConfig(std::span<const layout::PieceSpec> pieces, const layout:
 FrameConfig ownShowFrameConfig(std::span<const layout::PieceSpec> pieces, const layout::PictureSpec& holes,
                                double growStep, double shrinkStep, int raiseBackButtonFrom);
 
+// The drawing order, bottom to top, as the frame's objects with slots between:
+//   backdrop, [underHoles], holes, [underOverlay], overlay, back button, label,
+//   [underPieces], [pieces], [show], E1, E3, [top]
+// The frame fills `pieces` (every piece by index), `show` (the puzzle's objects
+// in the order made) and `top` (the puzzle's emitters); a puzzle's arrange()
+// sets only the slots it needs, and what it lists leaves the slots it kept at
+// their defaults.
+struct DrawingSlots {
+  std::vector<DisplayObject*> underHoles;
+  std::vector<DisplayObject*> underOverlay;
+  std::vector<DisplayObject*> underPieces;
+  std::vector<DisplayObject*> pieces;
+  std::vector<DisplayObject*> show;
+  std::vector<DisplayObject*> top;
+};
+
 struct Piece {
   const layout::PieceSpec* spec = nullptr;
   Picture* image = nullptr;
@@ -149,10 +165,9 @@ class PuzzleScene : public scenes::SceneModule {
   virtual void buildShow() = 0;
   // Makes the puzzle's own emitters, after E1 and E3.
   virtual void buildEmitters() {}
-  // Everything made for the scene, bottom to top. The default is the frame's
-  // rule: backdrop, holes, overlay, back button, label, pieces by index, the
-  // puzzle's objects in the order made, E1, E3, the puzzle's emitters.
-  virtual std::vector<DisplayObject*> drawingOrder();
+  // Puts the puzzle's objects into the drawing order's slots (see
+  // DrawingSlots; they arrive filled with the frame's defaults).
+  virtual void arrange(DrawingSlots&) {}
   // Runs once, right after the snap that placed the last piece.
   virtual void onAllPlaced() = 0;
   // Runs every frame while the show flag is set (see FrameConfig for what
@@ -195,6 +210,8 @@ class PuzzleScene : public scenes::SceneModule {
   std::unique_ptr<Picture> placedPicture(const layout::PictureSpec& spec);
   Picture* framePicture(const layout::PictureSpec& spec);
   void buildPieces();
+  // Everything made for the scene, bottom to top.
+  std::vector<DisplayObject*> drawingOrder();
   void attachPiece(Piece& p);
   bool onPieceTouch(Piece& p, const TouchEvent& e);
   // The release of a piece: it snaps when near its place, else it goes back.

@@ -58,15 +58,8 @@ void Puzzle10::buildEmitters() {
   smoke_ = addEmitter(std::move(e));
 }
 
-std::vector<DisplayObject*> Puzzle10::drawingOrder() {
-  std::vector<DisplayObject*> order{backdrop(), holes(), hint_, overlay(), backButton(), backLabel()};
-  for (auto& p : pieces()) order.push_back(p.image);
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{cover(), body_, wheels_, effects().sparkleEmitter(),
-                                                                effects().splatEmitter()})
-    order.push_back(o);
-  if (smoke_) order.push_back(smoke_);
-  return order;
-}
+// The faint hint lies on the holes, under the frame overlay.
+void Puzzle10::arrange(puzzle::DrawingSlots& slots) { slots.underOverlay = {hint_}; }
 
 void Puzzle10::startShow() {
   wheels_->play();

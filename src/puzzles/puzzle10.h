@@ -20,7 +20,7 @@ class Puzzle10 : public large::LargePuzzle {
  protected:
   void buildShow() override;
   void buildEmitters() override;
-  std::vector<DisplayObject*> drawingOrder() override;
+  void arrange(puzzle::DrawingSlots& slots) override;
   void startShow() override;
   void showStep() override;
 

@@ -18,22 +18,13 @@ puzzle::FrameConfig frameConfig() {
 
 Puzzle13::Puzzle13(app::AppState& app) : LargePuzzle(app, frameConfig(), kCover) {}
 
+// Made in drawing order, above the pieces: circle, truck body, wheels, then
+// the cover (raised over them at completion).
 void Puzzle13::buildShow() {
   circle_ = newPicture(kCircle, false);
   body_ = newPicture(kBody, false);
   wheels_ = newSprite(kWheels, {{"lift", {kLiftFrames.begin(), kLiftFrames.end()}, kLiftTime, 0}}, false);
   makeCover();
-}
-
-// Pieces, then circle, truck body, wheels and cover (the cover is raised over
-// them at completion), then the emitters.
-std::vector<DisplayObject*> Puzzle13::drawingOrder() {
-  std::vector<DisplayObject*> order{backdrop(), holes(), overlay(), backButton(), backLabel()};
-  for (auto& p : pieces()) order.push_back(p.image);
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{circle_, body_, wheels_, cover(),
-                                                                effects().sparkleEmitter(), effects().splatEmitter()})
-    order.push_back(o);
-  return order;
 }
 
 void Puzzle13::startShow() {

@@ -20,7 +20,6 @@ class Puzzle13 : public large::LargePuzzle {
 
  protected:
   void buildShow() override;
-  std::vector<DisplayObject*> drawingOrder() override;
   void startShow() override;
   void showStep() override;
 

@@ -60,12 +60,9 @@ void Puzzle2::buildEmitters() {
   smoke_ = addEmitter(std::move(e));
 }
 
-std::vector<DisplayObject*> Puzzle2::drawingOrder() {
-  std::vector<DisplayObject*> order{backdrop(), holes(), overlay(), backButton(), backLabel(),
-                                    piece(1).image, piece(2).image, stripes_, stripes2_, piece(3).image,
-                                    effects().sparkleEmitter(), effects().splatEmitter()};
-  if (smoke_) order.push_back(smoke_);
-  return order;
+// The drum's stripes lie between the drum and the cab's window.
+void Puzzle2::arrange(puzzle::DrawingSlots& slots) {
+  slots.pieces = {piece(1).image, piece(2).image, stripes_, stripes2_, piece(3).image};
 }
 
 void Puzzle2::onAllPlaced() {

@@ -23,7 +23,7 @@ class Puzzle2 : public puzzle::PuzzleScene {
  protected:
   void buildShow() override;
   void buildEmitters() override;
-  std::vector<DisplayObject*> drawingOrder() override;
+  void arrange(puzzle::DrawingSlots& slots) override;
   void onAllPlaced() override;
   void showStep() override;
 

@@ -20,16 +20,12 @@ void Puzzle4::buildShow() {
   rollerTyres_ = newSprite(kRollerTyres, {puzzle::sequence("drive", kRollerDriveFrames, kRollerDriveTime)}, true);
 }
 
-std::vector<DisplayObject*> Puzzle4::drawingOrder() {
-  std::vector<DisplayObject*> order{backdrop(),      drum_,           rollerBody_,   rollerTyres_,
-                                    vibratoryBody_,  vibratoryTyres_, holes(),       overlay(),
-                                    backButton(),    backLabel(),     greyBlock(1),  greyBlock(2)};
-  for (auto& p : pieces()) order.push_back(p.image);
-  order.push_back(cover_);
-  for (DisplayObject* e : fireworksEmitters()) order.push_back(e);
-  order.push_back(effects().sparkleEmitter());
-  order.push_back(effects().splatEmitter());
-  return order;
+// The rollers wait under the holes; the fireworks rise under E1 and E3.
+void Puzzle4::arrange(puzzle::DrawingSlots& slots) {
+  slots.underHoles = {drum_, rollerBody_, rollerTyres_, vibratoryBody_, vibratoryTyres_};
+  slots.underPieces = {greyBlock(1), greyBlock(2)};
+  slots.show = {cover_};
+  slots.show.insert(slots.show.end(), fireworksEmitters().begin(), fireworksEmitters().end());
 }
 
 void Puzzle4::onAllPlaced() {

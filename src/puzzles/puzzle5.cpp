@@ -25,14 +25,8 @@ void Puzzle5::buildShow() {
   drum_ = newSprite(kRollerDrum, {sequence("lift", kDrumFrames, kDrumTime)}, false);
 }
 
-std::vector<DisplayObject*> Puzzle5::drawingOrder() {
-  std::vector<DisplayObject*> order{backdrop(), holes(), overlay(), backButton(), backLabel()};
-  for (auto& p : pieces()) order.push_back(p.image);
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{cover_, drum_, rollerBody_, rollerTyres_, graderBody_,
-                                                                graderTyres_, effects().sparkleEmitter(),
-                                                                effects().splatEmitter()})
-    order.push_back(o);
-  return order;
+void Puzzle5::arrange(puzzle::DrawingSlots& slots) {
+  slots.show = {cover_, drum_, rollerBody_, rollerTyres_, graderBody_, graderTyres_};
 }
 
 void Puzzle5::onAllPlaced() {

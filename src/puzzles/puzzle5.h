@@ -22,7 +22,7 @@ class Puzzle5 : public puzzle::PuzzleScene {
 
  protected:
   void buildShow() override;
-  std::vector<DisplayObject*> drawingOrder() override;
+  void arrange(puzzle::DrawingSlots& slots) override;
   void onAllPlaced() override;
   void showStep() override;
 

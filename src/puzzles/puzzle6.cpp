@@ -25,15 +25,6 @@ void Puzzle6::buildShow() {
   load_ = newPicture(kLoad, true);
 }
 
-std::vector<DisplayObject*> Puzzle6::drawingOrder() {
-  std::vector<DisplayObject*> order{backdrop(), holes(), overlay(), backButton(), backLabel()};
-  for (auto& p : pieces()) order.push_back(p.image);
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{cover_, boom_, body_, load_,
-                                                                effects().sparkleEmitter(), effects().splatEmitter()})
-    order.push_back(o);
-  return order;
-}
-
 void Puzzle6::onAllPlaced() {
   setBubbleFlag();
   cover_->visible = true;

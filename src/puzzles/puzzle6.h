@@ -21,7 +21,6 @@ class Puzzle6 : public puzzle::PuzzleScene {
 
  protected:
   void buildShow() override;
-  std::vector<DisplayObject*> drawingOrder() override;
   void onAllPlaced() override;
   void showStep() override;
 

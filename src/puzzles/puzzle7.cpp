@@ -16,15 +16,6 @@ void Puzzle7::buildShow() {
   body_ = newPicture(kBody, false);
 }
 
-std::vector<DisplayObject*> Puzzle7::drawingOrder() {
-  std::vector<DisplayObject*> order{backdrop(), holes(), overlay(), backButton(), backLabel()};
-  for (auto& p : pieces()) order.push_back(p.image);
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{cover_, hammer_, body_, effects().sparkleEmitter(),
-                                                                effects().splatEmitter()})
-    order.push_back(o);
-  return order;
-}
-
 void Puzzle7::onAllPlaced() {
   setBubbleFlag();
   cover_->visible = true;

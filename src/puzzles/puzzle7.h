@@ -19,7 +19,6 @@ class Puzzle7 : public puzzle::PuzzleScene {
 
  protected:
   void buildShow() override;
-  std::vector<DisplayObject*> drawingOrder() override;
   void onAllPlaced() override;
   void showStep() override;
 

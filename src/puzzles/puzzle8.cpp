@@ -17,18 +17,14 @@ void Puzzle8::buildShow() {
   lowerTyres_->xScale = -kLowerTyres.scale;
 }
 
-std::vector<DisplayObject*> Puzzle8::drawingOrder() {
-  std::vector<DisplayObject*> order{backdrop(),   holes(),      overlay(), backButton(),
-                                    backLabel(),  greyBlock(1), greyBlock(2)};
-  for (int k = 1; k <= 6; ++k) order.push_back(piece(k).image);
-  order.push_back(cover_);
-  for (DisplayObject* e : fireworksEmitters()) order.push_back(e);
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{upperBody_, upperTyres_, lowerBody_, lowerTyres_,
-                                                                effects().sparkleEmitter(),
-                                                                effects().splatEmitter(), piece(8).image,
-                                                                piece(7).image})
-    order.push_back(o);
-  return order;
+// The fireworks rise under the trucks; pieces 8 and 7 lie over everything.
+void Puzzle8::arrange(puzzle::DrawingSlots& slots) {
+  slots.underPieces = {greyBlock(1), greyBlock(2)};
+  slots.pieces.resize(6);
+  slots.show = {cover_};
+  slots.show.insert(slots.show.end(), fireworksEmitters().begin(), fireworksEmitters().end());
+  slots.show.insert(slots.show.end(), {upperBody_, upperTyres_, lowerBody_, lowerTyres_});
+  slots.top = {piece(8).image, piece(7).image};
 }
 
 void Puzzle8::onAllPlaced() {

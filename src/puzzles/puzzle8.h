@@ -21,7 +21,7 @@ class Puzzle8 : public puzzles::FireworksPuzzle {
 
  protected:
   void buildShow() override;
-  std::vector<DisplayObject*> drawingOrder() override;
+  void arrange(puzzle::DrawingSlots& slots) override;
   void onAllPlaced() override;
   void showStep() override;
 

@@ -71,14 +71,8 @@ void Puzzle9::buildShow() {
   groundId_ = physics.addBody(*ground_, g);
 }
 
-std::vector<DisplayObject*> Puzzle9::drawingOrder() {
-  std::vector<DisplayObject*> order{backdrop(), holes(), ground_, overlay(), backButton(), backLabel()};
-  for (auto& p : pieces()) order.push_back(p.image);
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{cover_, body_, tyres_, arm_, eye_,
-                                                                effects().sparkleEmitter(), effects().splatEmitter()})
-    order.push_back(o);
-  return order;
-}
+// The ground line lies under the frame overlay.
+void Puzzle9::arrange(puzzle::DrawingSlots& slots) { slots.underOverlay = {ground_}; }
 
 void Puzzle9::onAllPlaced() {
   setBubbleFlag();

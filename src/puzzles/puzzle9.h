@@ -31,7 +31,7 @@ class Puzzle9 : public puzzle::PuzzleScene {
 
  protected:
   void buildShow() override;
-  std::vector<DisplayObject*> drawingOrder() override;
+  void arrange(puzzle::DrawingSlots& slots) override;
   void onAllPlaced() override;
   void showStep() override;
   void beforeLeave() override;

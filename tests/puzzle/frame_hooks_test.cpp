@@ -1,6 +1,7 @@
 // The frame's hooks for later puzzles, on a small puzzle made for the test: a
 // companion picture on piece 1, the back button raised by the snaps of pieces
-// 2 and 3, a show step that runs the bubbles itself, and puzzle 13's back button.
+// 2 and 3, a show step that runs the bubbles itself, puzzle 13's back button,
+// and objects put into the drawing order's slots.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +32,8 @@ class HookPuzzle : public puzzle::PuzzleScene {
  public:
   explicit HookPuzzle(app::AppState& app) : PuzzleScene(app, hookConfig()) {}
   Picture* companion = nullptr;
+  Picture* underHoles = nullptr;
+  Picture* onTop = nullptr;
   int showSteps = 0;
   int overlayOnTopAtShowStep = 0;
 
@@ -38,6 +41,12 @@ class HookPuzzle : public puzzle::PuzzleScene {
   void buildShow() override {
     companion = newPicture({"sign.png", 42, 42, {0, 0}}, true);
     addCompanion(1, companion);
+    underHoles = newPicture({"cover1.png", 385, 320, {290, 161}}, false);
+    onTop = newPicture({"sun.png", 40, 40, {0, 0}}, false);
+  }
+  void arrange(puzzle::DrawingSlots& slots) override {
+    slots.underHoles = {underHoles};
+    slots.top.push_back(onTop);  // and so out of `show`, which keeps its default
   }
   void onAllPlaced() override {
     setBubbleFlag();
@@ -105,6 +114,19 @@ class FrameHooks : public ::testing::Test {
   HookPuzzle* scene = nullptr;
   int64_t built = 0;
 };
+
+TEST_F(FrameHooks, SlotsPlaceThePuzzlesObjectsBetweenTheFramesOwn) {
+  const Group& g = scene->group();
+  std::vector<DisplayObject*> order;
+  for (size_t i = 0; i < g.size(); ++i) order.push_back(g.child(i));
+  EXPECT_EQ(order, (std::vector<DisplayObject*>{scene->backdrop(), scene->underHoles, scene->holes(),
+                                                scene->overlay(), scene->backButton(), scene->backLabel(),
+                                                scene->piece(1).image, scene->piece(2).image,
+                                                scene->piece(3).image, scene->companion,
+                                                scene->effects().sparkleEmitter(),
+                                                scene->effects().splatEmitter(), scene->onTop}));
+  EXPECT_TRUE(s->trace().named("error").empty());  // nothing left out of the order
+}
 
 TEST_F(FrameHooks, CompanionTravelsScalesAndSnapsWithItsPiece) {
   onScreen();
