@@ -78,20 +78,45 @@ std::vector<float> shifted(const std::vector<float>& a, int w, int h, int dx, in
   return s;
 }
 
+// Distance, in pixels, from each pixel to the nearest pixel outside the
+// silhouette (alpha below one half); 0 outside. Two-pass chamfer (3-4) metric.
+std::vector<float> insideDistance(const std::vector<float>& a, int w, int h) {
+  constexpr float kFar = 1e9f;
+  std::vector<float> d(a.size());
+  for (size_t i = 0; i < a.size(); ++i) d[i] = a[i] < 0.5f ? 0.0f : kFar;
+  auto at = [&](int x, int y) { return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0f : d[y * w + x]; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float& v = d[y * w + x];
+      if (v == 0) continue;
+      v = std::min({v, at(x - 1, y) + 1.0f, at(x, y - 1) + 1.0f, at(x - 1, y - 1) + 1.3333f,
+                    at(x + 1, y - 1) + 1.3333f});
+    }
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = w - 1; x >= 0; --x) {
+      float& v = d[y * w + x];
+      if (v == 0) continue;
+      v = std::min({v, at(x + 1, y) + 1.0f, at(x, y + 1) + 1.0f, at(x + 1, y + 1) + 1.3333f,
+                    at(x - 1, y + 1) + 1.3333f});
+    }
+  return d;
+}
+
 // Turns the piece's silhouette (alpha of `mask`) into a recessed hole in the
 // opaque picture `pic`: a pale, desaturated tone of what lies behind (lighter
 // than dark ground, a little darker than bright sky), shaded along the
-// upper-left inner edge (light comes from the upper left), with a dark rim
-// along its own outline, so a hole reads on any ground and overlapping holes
-// never merge. `k` is pixels per picture unit.
+// upper-left inner edge (light comes from the upper left), with a dark rim of
+// about one picture unit along its own outline at every resolution, so a hole
+// reads on any ground and neighbouring holes never merge. `k` is pixels per
+// picture unit.
 void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k) {
   const int w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
   std::vector<float> a = alphaPlane(mask);
   std::vector<float> shade = shifted(a, w, h, static_cast<int>(std::lround(2.4 * k)),
                                      static_cast<int>(std::lround(2.4 * k)));
   blur(shade, w, h, static_cast<int>(std::lround(1.4 * k)));
-  std::vector<float> rim = a;
-  blur(rim, w, h, std::max(1, static_cast<int>(std::lround(0.45 * k))));
+  const std::vector<float> depth = insideDistance(a, w, h);
+  const float rimFull = 1.3f * static_cast<float>(k), rimFade = 0.7f * static_cast<float>(k);
   constexpr float kRim[3] = {0x2B / 255.0f, 0x1D / 255.0f, 0x14 / 255.0f};
 
   cairo_surface_flush(pic);
@@ -109,12 +134,12 @@ void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k) {
                     static_cast<float>(p[x] & 255) / 255.0f / alpha};
       const float grey = 0.30f * c[0] + 0.59f * c[1] + 0.11f * c[2];
       const float inShadow = std::clamp(m * (1.0f - shade[y * w + x]), 0.0f, 1.0f);
-      const float line = std::clamp(3.0f * (1.0f - rim[y * w + x]), 0.0f, 1.0f);
+      const float line = std::clamp(1.0f - (depth[y * w + x] - rimFull) / rimFade, 0.0f, 1.0f);
       for (int i = 0; i < 3; ++i) {
         float& ch = c[i];
-        float hole = (ch + (grey - ch) * 0.7f) * 0.45f + 0.42f;  // desaturated, pale
-        hole *= 1.0f - 0.45f * inShadow;
-        hole += (kRim[i] - hole) * 0.9f * line;
+        float hole = (ch + (grey - ch) * 0.55f) * 0.45f + 0.45f;  // desaturated, pale
+        hole *= 1.0f - 0.38f * inShadow;
+        hole += (kRim[i] - hole) * 0.95f * line;
         ch = std::clamp(ch * (1.0f - m) + hole * m, 0.0f, 1.0f);
       }
       auto q = [alpha](float v) { return static_cast<uint32_t>(std::lround(v * alpha * 255.0f)); };
