@@ -239,6 +239,17 @@ void PuzzleScene::raiseBackButton() {
   backLabel_->toFront();
 }
 
+void PuzzleScene::openShow(DisplayObject& cover, bool bubbles, const std::function<void()>& start) {
+  if (bubbles) setBubbleFlag();
+  cover.visible = true;
+  raiseOverlay();
+  cover.toFront();
+  start();
+  raiseBackButton();
+  setShowFlag();
+  playSound(kApplause);
+}
+
 // --- pieces ----------------------------------------------------------------------
 
 void PuzzleScene::attachPiece(Piece& p) {

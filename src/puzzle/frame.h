@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -204,6 +205,11 @@ class PuzzleScene : public scenes::SceneModule {
   void setShowFlag() { showFlag_ = true; }
   void raiseOverlay() { overlay_->toFront(); }
   void raiseBackButton();  // the button, then its label
+  // The opening most completion shows share, in the frame of the last snap:
+  // the bubble flag (if `bubbles`); the cover shown; the frame overlay raised,
+  // then the cover; `start` (the puzzle's own objects shown, started, raised);
+  // the back button and then its label raised; the show flag; "applause.wav".
+  void openShow(DisplayObject& cover, bool bubbles, const std::function<void()>& start);
   void playSound(std::string_view file) { sounds_.play(file); }
 
  private:

@@ -18,14 +18,7 @@ Picture* LargePuzzle::makeCover() {
 
 void LargePuzzle::onAllPlaced() {
   assert(cover_ && "buildShow() must call makeCover()");
-  setBubbleFlag();
-  cover_->visible = true;
-  raiseOverlay();
-  cover_->toFront();
-  startShow();
-  raiseBackButton();
-  setShowFlag();
-  playSound(puzzle::kApplause);
+  openShow(*cover_, true, [this] { startShow(); });
 }
 
 }  // namespace gp::large

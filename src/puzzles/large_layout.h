@@ -93,9 +93,7 @@ class LargePuzzle : public puzzle::PuzzleScene {
   // calls it once, where the puzzle's stacking has the cover.
   Picture* makeCover();
 
-  // Completion, in the frame of the last snap: the bubble flag; the cover shown;
-  // the frame overlay raised, then the cover; startShow(); the back button and
-  // then its label raised; the show flag; "applause.wav".
+  // Completion: the frame's show opening with bubbles, startShow() in its place.
   void onAllPlaced() final;
   // Shows, starts and raises the show objects (above the cover, or from the
   // first show frame on).

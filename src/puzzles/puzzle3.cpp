@@ -16,15 +16,10 @@ void Puzzle3::buildShow() {
 }
 
 void Puzzle3::onAllPlaced() {
-  setBubbleFlag();
-  cover_->visible = true;
-  raiseOverlay();
-  cover_->toFront();
-  for (Picture* d : digits_) d->toFront();
-  for (Picture* d : digits_) d->visible = true;
-  raiseBackButton();
-  setShowFlag();
-  playSound(puzzle::kApplause);
+  openShow(*cover_, true, [this] {
+    for (Picture* d : digits_) d->toFront();
+    for (Picture* d : digits_) d->visible = true;
+  });
 }
 
 void Puzzle3::showStep() {

@@ -29,16 +29,12 @@ void Puzzle4::arrange(puzzle::DrawingSlots& slots) {
 }
 
 void Puzzle4::onAllPlaced() {
-  cover_->visible = true;
   greyBlock(1)->visible = true;
   greyBlock(2)->visible = true;
-  raiseOverlay();
-  cover_->toFront();
-  raiseEmittersOverCover();
-  for (Sprite* s : {vibratoryTyres_, rollerTyres_, drum_}) s->play();
-  raiseBackButton();
-  setShowFlag();
-  playSound(puzzle::kApplause);
+  openShow(*cover_, false, [this] {
+    raiseEmittersOverCover();
+    for (Sprite* s : {vibratoryTyres_, rollerTyres_, drum_}) s->play();
+  });
 }
 
 void Puzzle4::showStep() {

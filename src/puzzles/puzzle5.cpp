@@ -30,17 +30,12 @@ void Puzzle5::arrange(puzzle::DrawingSlots& slots) {
 }
 
 void Puzzle5::onAllPlaced() {
-  setBubbleFlag();
-  cover_->visible = true;
-  raiseOverlay();
-  cover_->toFront();
-  for (Sprite* s : {graderTyres_, rollerTyres_, drum_}) s->play();
-  for (DisplayObject* o :
-       std::initializer_list<DisplayObject*>{rollerBody_, graderBody_, graderTyres_, rollerTyres_, drum_})
-    o->visible = true;
-  raiseBackButton();
-  setShowFlag();
-  playSound(puzzle::kApplause);
+  openShow(*cover_, true, [this] {
+    for (Sprite* s : {graderTyres_, rollerTyres_, drum_}) s->play();
+    for (DisplayObject* o :
+         std::initializer_list<DisplayObject*>{rollerBody_, graderBody_, graderTyres_, rollerTyres_, drum_})
+      o->visible = true;
+  });
 }
 
 void Puzzle5::showStep() {

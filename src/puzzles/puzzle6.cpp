@@ -26,17 +26,12 @@ void Puzzle6::buildShow() {
 }
 
 void Puzzle6::onAllPlaced() {
-  setBubbleFlag();
-  cover_->visible = true;
-  raiseOverlay();
-  cover_->toFront();
-  boom_->setSequence("lift");
-  boom_->play();
-  body_->visible = true;
-  boom_->visible = true;
-  raiseBackButton();
-  setShowFlag();
-  playSound(puzzle::kApplause);
+  openShow(*cover_, true, [this] {
+    boom_->setSequence("lift");
+    boom_->play();
+    body_->visible = true;
+    boom_->visible = true;
+  });
 }
 
 void Puzzle6::showStep() {

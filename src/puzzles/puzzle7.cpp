@@ -17,17 +17,12 @@ void Puzzle7::buildShow() {
 }
 
 void Puzzle7::onAllPlaced() {
-  setBubbleFlag();
-  cover_->visible = true;
-  raiseOverlay();
-  cover_->toFront();
-  hammer_->setSequence("lift");
-  hammer_->play();
-  body_->visible = true;
-  hammer_->visible = true;
-  raiseBackButton();
-  setShowFlag();
-  playSound(puzzle::kApplause);
+  openShow(*cover_, true, [this] {
+    hammer_->setSequence("lift");
+    hammer_->play();
+    body_->visible = true;
+    hammer_->visible = true;
+  });
 }
 
 void Puzzle7::showStep() {

@@ -28,17 +28,14 @@ void Puzzle8::arrange(puzzle::DrawingSlots& slots) {
 }
 
 void Puzzle8::onAllPlaced() {
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{cover_, greyBlock(1), greyBlock(2), upperBody_,
-                                                                upperTyres_, lowerBody_, lowerTyres_})
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{greyBlock(1), greyBlock(2), upperBody_, upperTyres_,
+                                                                lowerBody_, lowerTyres_})
     o->visible = true;
-  raiseOverlay();
-  cover_->toFront();
-  raiseEmittersOverCover();
-  upperTyres_->play();
-  lowerTyres_->play();
-  raiseBackButton();
-  setShowFlag();
-  playSound(puzzle::kApplause);
+  openShow(*cover_, false, [this] {
+    raiseEmittersOverCover();
+    upperTyres_->play();
+    lowerTyres_->play();
+  });
 }
 
 void Puzzle8::showStep() {

@@ -75,10 +75,10 @@ void Puzzle9::buildShow() {
 void Puzzle9::arrange(puzzle::DrawingSlots& slots) { slots.underOverlay = {ground_}; }
 
 void Puzzle9::onAllPlaced() {
-  setBubbleFlag();
-  cover_->visible = true;
-  raiseOverlay();
-  cover_->toFront();
+  openShow(*cover_, true, [this] { startMachine(); });
+}
+
+void Puzzle9::startMachine() {
   tyres_->play();
   for (DisplayObject* o : std::initializer_list<DisplayObject*>{body_, arm_, tyres_, eye_}) o->visible = true;
   Physics& physics = engine().physics();
@@ -94,9 +94,6 @@ void Puzzle9::onAllPlaced() {
     d.outline = corners(*nb.outline);
     numberIds_[size_t(k - 1)] = physics.addBody(*piece(k).image, d);
   }
-  raiseBackButton();
-  setShowFlag();
-  playSound(puzzle::kApplause);
 }
 
 bool Puzzle9::driving() const { return body_->x > kDriveEndX; }

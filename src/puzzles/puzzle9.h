@@ -38,6 +38,8 @@ class Puzzle9 : public puzzle::PuzzleScene {
 
  private:
   void stopPhysics();
+  // The machine shown and driving, the numbers given bodies to fall with.
+  void startMachine();
 
   Picture* cover_ = nullptr;
   Rect* ground_ = nullptr;
