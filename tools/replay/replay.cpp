@@ -255,7 +255,7 @@ std::string defaultAssetDir() {
 }  // namespace
 
 Session::Session(const Options& opt) {
-  display_ = std::make_unique<HeadlessDisplay>(opt.width, opt.height);
+  display_ = std::make_unique<HeadlessDisplay>(opt.width, opt.height, HeadlessRaster::Direct, opt.rasterThreads);
   if (!display_->ok()) throw std::runtime_error("headless display: " + display_->error());
   trace_ = std::make_unique<Trace>(opt.traceFile);
   EngineServices s;

@@ -43,6 +43,7 @@ struct Options {
   std::vector<std::pair<int, std::string>> shots;
   std::string assetDir;  // empty: GP_ASSET_DIR, else "assets" beside the tool
   bool kiosk = false;    // stay in the game (as the game's --kiosk)
+  int rasterThreads = 0; // drawing threads (<= 0: one per core, at most 8); not on the command line
 };
 
 struct ScriptEvent {

@@ -8,7 +8,7 @@
 
 namespace gp {
 
-HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster) {
+HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster, int threads) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
     error_ = std::string("cannot create a ") + std::to_string(width) + "x" + std::to_string(height) +
@@ -17,7 +17,7 @@ HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster) {
   }
   SDL_FillRect(surface_, nullptr, 0xff000000u);
   if (raster == HeadlessRaster::Direct) {
-    renderer_ = std::make_unique<SdlRenderer>(surface_);
+    renderer_ = std::make_unique<SdlRenderer>(surface_, threads);
     return;
   }
   sdl_ = SDL_CreateSoftwareRenderer(surface_);

@@ -22,7 +22,8 @@ enum class HeadlessRaster { Direct, SdlSoftware };
 // display.
 class HeadlessDisplay {
  public:
-  HeadlessDisplay(int width, int height, HeadlessRaster raster = HeadlessRaster::Direct);
+  // `threads`: drawing threads of the direct rasteriser (<= 0: one per core, at most 8).
+  HeadlessDisplay(int width, int height, HeadlessRaster raster = HeadlessRaster::Direct, int threads = 0);
   ~HeadlessDisplay();
   HeadlessDisplay(const HeadlessDisplay&) = delete;
   HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
