@@ -33,8 +33,8 @@ struct ShowCase {
   int puzzle;
   int heaviest;
 };
-constexpr ShowCase kShows[] = {{1, 339}, {2, 244}, {3, 235}, {4, 323}, {5, 301}, {6, 299}, {7, 316},
-                               {8, 320}, {9, 311}, {10, 299}, {11, 330}, {12, 299}, {13, 309}};
+constexpr ShowCase kShows[] = {{1, 369}, {2, 248}, {3, 326},  {4, 486},  {5, 280},  {6, 411}, {7, 284},
+                               {8, 680}, {9, 648}, {10, 548}, {11, 518}, {12, 346}, {13, 575}};
 constexpr int kWindow = 20;  // frames rendered per repetition, centred on the heaviest
 
 class ScriptedRun {
