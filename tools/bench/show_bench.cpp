@@ -4,8 +4,8 @@
 //   BM_ShowRender/puzzle:N/height:H/threads:T: the render (draw calls and the
 //     rasteriser's flush) of 20 consecutive show frames centred on the
 //     puzzle's heaviest one, at 1280 x 720 (H 720) or 1920 x 1080 (H 1080),
-//     on one thread (T 1) or one per core (T 0, at most 8). The logic frame
-//     between two renders is not timed. Each repetition starts a fresh run.
+//     on one thread (T 1) or one per core (T 0, at most 8); wall time of the
+//     render alone (the logic frame between two renders is not timed). Each repetition starts a fresh run.
 //
 // The heaviest frames below were found with GP_BENCH_SCAN=1, which adds
 // BM_ShowScan/puzzle:N: it renders every show frame once (one thread, 720p)
@@ -106,10 +106,10 @@ void BM_ShowRender(benchmark::State& state) {
   run.stepTo(first - 1);
   run.render();  // the frame before, as in play
   for (auto _ : state) {
-    state.PauseTiming();
     run.step();
-    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     run.render();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   state.counters["frame"] = c.heaviest;
 }
@@ -124,7 +124,7 @@ void registerShows() {
             ->Iterations(kWindow)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true)
-            ->UseRealTime()
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
 }
 
