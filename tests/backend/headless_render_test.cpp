@@ -303,6 +303,102 @@ TEST(SoftCanvas, ThreadedDrawingMatchesOneThread) {
   EXPECT_NE(std::count(one.begin(), one.end(), one[0]), std::ptrdiff_t(one.size()));
 }
 
+// Skipping the transparent runs of a picture must not change a pixel: the
+// same draws with the runs forgotten (every texel visited) are the oracle.
+TEST(SoftCanvas, SkippingTransparentRunsChangesNoPixel) {
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 64, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 64; ++x) {
+      // Opaque and soft bars with wide and narrow transparent gaps, a lone texel, a clear row.
+      const bool on = y != 7 && ((x >= 3 && x < 9) || (x >= 30 && x < 33) || x == 45 || x >= 60);
+      const Uint32 a = on ? (x % 3 ? 255u : 90u) : 0u;
+      static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] = a << 24 | 0x20a0f0u;
+    }
+  const SoftImage withRuns = toSoftImage(pic);
+  SDL_FreeSurface(pic);
+  SoftImage without = withRuns;
+  without.rowRuns.clear();
+  without.runs.clear();
+  ASSERT_GT(withRuns.runs.size(), 20u);
+  auto draw = [](const SoftImage& img) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 160, 120, 32, SDL_PIXELFORMAT_ARGB8888);
+    rasterClear(s, {0.5, 0.5, 0.5, 1});
+    const SrcRect srcs[] = {{0, 0, 64, 20}, {4.5, 2, 40, 12}, {31, 0, 33, 20}};
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract};
+    for (int i = 0; i < 27; ++i) {
+      const double sx = (i % 3 == 0 ? -1 : 1) * (0.4 + 0.37 * (i % 5)), sy = 0.5 + 0.31 * (i % 4);
+      const Affine m = Affine::translate(80 + (i * 13 % 70) - 35 + 0.3 * i, (i * 29 % 100) + 0.45) * Affine::scale(sx * 2, sy * 2);
+      rasterQuad(s, &img, srcs[i % 3], boxQuad(m, 0, 0, 40, 12), {1, 0.9, 1, i % 2 ? 1 : 0.6}, modes[i / 9]);
+    }
+    std::vector<Uint32> px(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + s->h * s->pitch / 4);
+    SDL_FreeSurface(s);
+    return px;
+  };
+  const auto want = draw(without);
+  EXPECT_EQ(draw(withRuns), want);
+  EXPECT_GT(std::count(want.begin(), want.end(), want[0]), 0);
+}
+
+// Frames drawn over a kept bottom layer, or not drawn at all, must equal the
+// same frames drawn from scratch; any change to a kept draw shows at once.
+TEST(SoftCanvas, KeptLayersAndUnchangedFramesMatchDrawingFromScratch) {
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] =
+          (x < 8 && y > 20 ? 0u : 0xff000000u) | Uint32(x * 6) << 16 | Uint32(y * 8) << 8 | 0x40u;
+  auto back = std::make_shared<SoftImage>(toSoftImage(pic));
+  SDL_FreeSurface(pic);
+  struct Frame {
+    double backAlpha, spriteX;
+    bool changed;
+    size_t kept;  // draws the kept layer stood for
+  };
+  const Frame frames[] = {
+      {1, 10, true, 0},     // first frame: drawn in full, the backdrop held back
+      {1, 20, true, 0},     // the same backdrop again: kept from here on
+      {1, 30, true, 1},     // drawn over the kept layer
+      {1, 30, false, 1},    // nothing changed: nothing drawn
+      {0.5, 30, true, 0},   // the backdrop fades: drawn anew
+      {0.5, 40, true, 0},
+      {0.5, 50, true, 1},
+  };
+  auto draw = [&](SoftCanvas& c, const Frame& f) {
+    c.clear({0.2, 0.1, 0.3, 1});
+    c.quad(back, back.get(), {0, 0, 40, 30}, boxQuad(Affine::scale(5.2, 4.1), 0, 0, 40, 30), {1, 1, 1, f.backAlpha},
+           BlendMode::Normal);
+    c.quad(nullptr, nullptr, {}, boxQuad(Affine::translate(f.spriteX, 15), 0, 0, 12, 9), {0.9, 0.8, 0.1, 0.7},
+           BlendMode::Normal);
+    c.flush();
+  };
+  auto pixels = [](SDL_Surface* s) {
+    return std::vector<Uint32>(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + s->h * s->pitch / 4);
+  };
+  for (int threads : {1, 3}) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 211, 125, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, 211, 125, 32, SDL_PIXELFORMAT_ARGB8888);
+    SoftCanvas canvas(s, threads);
+    for (const Frame& f : frames) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, backdrop alpha " << f.backAlpha << ", sprite at "
+                                        << f.spriteX);
+      draw(canvas, f);
+      EXPECT_EQ(canvas.changed(), f.changed);
+      if (f.changed) {
+        EXPECT_EQ(canvas.keptDraws(), f.kept);
+      }
+      SoftCanvas reference(fresh, 1);
+      draw(reference, f);
+      EXPECT_EQ(pixels(s), pixels(fresh));
+    }
+    canvas.invalidate();
+    draw(canvas, frames[6]);
+    EXPECT_TRUE(canvas.changed());
+    EXPECT_EQ(canvas.keptDraws(), 0u);
+    SDL_FreeSurface(fresh);
+    SDL_FreeSurface(s);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Raster, HeadlessRender,
                          ::testing::Values(HeadlessRaster::Direct, HeadlessRaster::SdlSoftware),
                          [](const auto& info) {

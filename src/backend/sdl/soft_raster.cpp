@@ -102,12 +102,90 @@ struct Sampler {
     const uint32_t bottom = fx ? lerp(r1[x0], r1[x1], fx) : r1[x0];
     return fy ? lerp(top, bottom, fy) : top;
   }
+  // The same where both neighbours lie inside the region in both directions
+  // (lerp with weight 0 returns its first argument, so the result is equal).
+  [[gnu::always_inline]] inline uint32_t inner(int32_t u, int32_t v) const {
+    const uint32_t* r0 = px + static_cast<ptrdiff_t>(v >> 16) * stride + (u >> 16);
+    const uint32_t fx = static_cast<uint32_t>(u >> 8) & 255, fy = static_cast<uint32_t>(v >> 8) & 255;
+    return lerp(lerp(r0[0], r0[1], fx), lerp(r0[stride], r0[stride + 1], fx), fy);
+  }
 };
+
+int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The steps k in [0, n) with lo <= u0 + k * du < hi, as [first, last]; false when none.
+bool stepsWithin(int64_t u0, int64_t du, int64_t lo, int64_t hi, int n, int& first, int& last) {
+  int64_t a = 0, b = n - 1;
+  if (du == 0) {
+    if (u0 < lo || u0 >= hi) return false;
+  } else if (du > 0) {
+    a = std::max(a, -floorDiv(u0 - lo, du));           // ceil((lo - u0) / du)
+    b = std::min(b, -floorDiv(u0 - hi, du) - 1);       // ceil((hi - u0) / du) - 1
+  } else {
+    a = std::max(a, floorDiv(u0 - hi, -du) + 1);
+    b = std::min(b, floorDiv(u0 - lo, -du));
+  }
+  if (a > b) return false;
+  first = static_cast<int>(a);
+  last = static_cast<int>(b);
+  return true;
+}
+
+constexpr int64_t kFar = int64_t(1) << 50;
 
 template <BlendMode B, Mod M>
 void texturedSpan(uint32_t* row, int x0, int x1, int32_t u, int32_t v, int32_t du, int32_t dv, const Sampler& s,
                   const Tint& t) {
-  for (int x = x0; x <= x1; ++x, u += du, v += dv) blend<B>(row[x], modulate<M>(s.at(u, v), t));
+  const int n = x1 - x0 + 1;
+  auto clamped = [&](int k0, int k1) {
+    int32_t uu = static_cast<int32_t>(u + int64_t(k0) * du), vv = static_cast<int32_t>(v + int64_t(k0) * dv);
+    for (int k = k0; k <= k1; ++k, uu += du, vv += dv) blend<B>(row[x0 + k], modulate<M>(s.at(uu, vv), t));
+  };
+  // Where every sample has both neighbours inside the region, the clamping leaves the loop.
+  int ua = 0, ub = -1, va = 0, vb = -1;
+  if (!stepsWithin(u, du, int64_t(s.minX) << 16, int64_t(s.maxX) << 16, n, ua, ub) ||
+      !stepsWithin(v, dv, int64_t(s.minY) << 16, int64_t(s.maxY) << 16, n, va, vb) ||
+      std::max(ua, va) > std::min(ub, vb)) {
+    clamped(0, n - 1);
+    return;
+  }
+  const int a = std::max(ua, va), b = std::min(ub, vb);
+  if (a > 0) clamped(0, a - 1);
+  uint32_t* out = row + x0;
+  int32_t uu = static_cast<int32_t>(u + int64_t(a) * du), vv = static_cast<int32_t>(v + int64_t(a) * dv);
+  if (dv == 0) {
+    // One texel row pair for the whole run.
+    const uint32_t* r0 = s.px + static_cast<ptrdiff_t>(vv >> 16) * s.stride;
+    const uint32_t* r1 = r0 + s.stride;
+    const uint32_t fy = static_cast<uint32_t>(vv >> 8) & 255;
+    if (du == 65536 && (uu & 0xffff) == 0) {
+      // Texel-aligned and unscaled: a copy where the source is opaque.
+      const uint32_t* src = r0 + (uu >> 16);
+      if (fy == 0) {
+        for (int k = a; k <= b; ++k) blend<B>(out[k], modulate<M>(src[k - a], t));
+      } else {
+        const uint32_t* src1 = r1 + (uu >> 16);
+        for (int k = a; k <= b; ++k) blend<B>(out[k], modulate<M>(lerp(src[k - a], src1[k - a], fy), t));
+      }
+    } else if (fy == 0) {
+      for (int k = a; k <= b; ++k, uu += du) {
+        const int c = uu >> 16;
+        const uint32_t fx = static_cast<uint32_t>(uu >> 8) & 255;
+        blend<B>(out[k], modulate<M>(lerp(r0[c], r0[c + 1], fx), t));
+      }
+    } else {
+      for (int k = a; k <= b; ++k, uu += du) {
+        const int c = uu >> 16;
+        const uint32_t fx = static_cast<uint32_t>(uu >> 8) & 255;
+        blend<B>(out[k], modulate<M>(lerp(lerp(r0[c], r0[c + 1], fx), lerp(r1[c], r1[c + 1], fx), fy), t));
+      }
+    }
+  } else {
+    for (int k = a; k <= b; ++k, uu += du, vv += dv) blend<B>(out[k], modulate<M>(s.inner(uu, vv), t));
+  }
+  if (b < n - 1) clamped(b + 1, n - 1);
 }
 
 template <BlendMode B>
@@ -129,6 +207,46 @@ TexturedSpan pickMod(Mod m) {
     case Mod::PerChannel: break;
   }
   return texturedSpan<B, Mod::PerChannel>;
+}
+
+struct StepRange {
+  int first, last;
+};
+
+// For a span of constant v (an unrotated draw): the steps whose samples may
+// touch a texel that is not fully transparent; the rest would draw nothing.
+// Returns false when the image's runs say nothing (every step may draw).
+bool visibleSteps(const SoftImage& img, const Sampler& s, int32_t u, int32_t v, int32_t du, int n,
+                  std::vector<StepRange>& out) {
+  out.clear();
+  if (img.rowRuns.size() != size_t(img.height) + 1) return false;
+  int y0 = v >> 16, y1 = y0 + 1;
+  const bool fy = ((v >> 8) & 255) != 0;
+  if (y0 < s.minY) y0 = y1 = s.minY;
+  else if (y1 > s.maxY) y0 = y1 = std::min(y0, s.maxY);
+  else if (!fy) y1 = y0;
+  for (int y : {y0, y1}) {
+    for (uint32_t i = img.rowRuns[size_t(y)]; i < img.rowRuns[size_t(y) + 1]; ++i) {
+      const int f = std::max(img.runs[i].first, s.minX), l = std::min(img.runs[i].last, s.maxX);
+      if (f > l) continue;
+      // A sample at u reads columns u >> 16 and the next (clamped at the region's edges).
+      const int64_t lo = f == s.minX ? -kFar : int64_t(f - 1) << 16;
+      const int64_t hi = l == s.maxX ? kFar : int64_t(l + 1) << 16;
+      int a = 0, b = 0;
+      if (stepsWithin(u, du, lo, hi, n, a, b)) out.push_back({a, b});
+    }
+    if (y1 == y0) break;
+  }
+  std::sort(out.begin(), out.end(), [](const StepRange& p, const StepRange& q) { return p.first < q.first; });
+  size_t w = 0;
+  for (const StepRange& r : out) {
+    if (w > 0 && r.first <= out[w - 1].last + 1)
+      out[w - 1].last = std::max(out[w - 1].last, r.last);
+    else
+      out[w++] = r;
+  }
+  out.resize(w);
+  return true;
 }
 
 // Narrows [lo, hi) to the x where 0 <= c + k x < 1.
@@ -177,7 +295,30 @@ SoftImage toSoftImage(SDL_Surface* surface) {
   }
   SDL_UnlockSurface(s);
   SDL_FreeSurface(s);
+  img.findRuns();
   return img;
+}
+
+void SoftImage::findRuns() {
+  constexpr int kGap = 8;  // shorter transparent gaps stay inside a run
+  rowRuns.assign(size_t(height) + 1, 0);
+  runs.clear();
+  for (int y = 0; y < height; ++y) {
+    rowRuns[size_t(y)] = static_cast<uint32_t>(runs.size());
+    const uint32_t* p = pixels.data() + size_t(y) * size_t(width);
+    for (int x = 0; x < width;) {
+      if ((p[x] >> 24) == 0) {
+        ++x;
+        continue;
+      }
+      const int first = x;
+      int last = x;
+      for (++x; x < width && x - last <= kGap; ++x)
+        if ((p[x] >> 24) != 0) last = x;
+      runs.push_back({first, last});  // columns last + 1 .. x - 1 are transparent
+    }
+  }
+  rowRuns[size_t(height)] = static_cast<uint32_t>(runs.size());
 }
 
 void rasterClear(SDL_Surface* target, Color c) {
@@ -237,6 +378,7 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
   }
 
   auto* base = static_cast<uint8_t*>(target->pixels);
+  thread_local std::vector<StepRange> steps;
   for (int y = rowFirst; y <= rowLast; ++y) {
     if (bands > 1 && (y / kStripe) % bands != band) {
       y = (y / kStripe + 1) * kStripe - 1;  // on to the next stripe
@@ -261,8 +403,23 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
     const double xc = x0 + 0.5;
     const double s = cs + dsdx * xc, tt = ct + dtdx * xc;
     const double u = src.x + s * src.w - 0.5, v = src.y + tt * src.h - 0.5;
-    span(row, x0, x1, fixed(u), fixed(v), fixed(dsdx * src.w), fixed(dtdx * src.h), sampler, t);
+    const int32_t fu = fixed(u), fv = fixed(v), du = fixed(dsdx * src.w), dv = fixed(dtdx * src.h);
+    if (dv != 0 || !visibleSteps(*image, sampler, fu, fv, du, x1 - x0 + 1, steps)) {
+      span(row, x0, x1, fu, fv, du, dv, sampler, t);
+      continue;
+    }
+    for (const StepRange& r : steps)
+      span(row, x0 + r.first, x0 + r.last, static_cast<int32_t>(fu + int64_t(r.first) * du), fv, du, 0, sampler, t);
   }
+}
+
+bool SoftCanvas::Command::operator==(const Command& o) const {
+  if (image != o.image || blend != o.blend) return false;
+  if (image && (!keep || keep != o.keep)) return false;  // only a held picture is known to be the same
+  for (int i = 0; i < 4; ++i)
+    if (dst[i].x != o.dst[i].x || dst[i].y != o.dst[i].y) return false;
+  return src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h && tint.r == o.tint.r &&
+         tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a;
 }
 
 SoftCanvas::SoftCanvas(SDL_Surface* target, int threads) : target_(target) {
@@ -282,12 +439,22 @@ SoftCanvas::~SoftCanvas() {
 
 void SoftCanvas::retarget(SDL_Surface* target) {
   queue_.clear();  // drawn between frames only; the old surface may be gone
+  clearPending_ = false;
   target_ = target;
+  invalidate();
+}
+
+void SoftCanvas::invalidate() {
+  previousValid_ = false;
+  layerValid_ = false;
+  previous_.clear();
+  layerDraws_.clear();
 }
 
 void SoftCanvas::clear(Color c) {
   queue_.clear();
-  rasterClear(target_, c);
+  clearPixel_ = 0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b);
+  clearPending_ = true;
 }
 
 void SoftCanvas::quad(std::shared_ptr<const void> keep, const SoftImage* image, const SrcRect& src,
@@ -296,8 +463,54 @@ void SoftCanvas::quad(std::shared_ptr<const void> keep, const SoftImage* image, 
   queue_.push_back({std::move(keep), image, src, dst, tint, blend});
 }
 
+size_t SoftCanvas::commonPrefix(const std::vector<Command>& a, const std::vector<Command>& b) const {
+  const size_t n = std::min(a.size(), b.size());
+  size_t k = 0;
+  while (k < n && a[k] == b[k]) ++k;
+  return k;
+}
+
+// Screens of pixels that queue_[first, last) covers, roughly.
+double SoftCanvas::coverage(size_t first, size_t last) const {
+  const double W = target_->w, H = target_->h;
+  double sum = 0;
+  for (size_t i = first; i < last; ++i) {
+    const Quad& q = queue_[i].dst;
+    const double area = std::abs((q[1].x - q[0].x) * (q[3].y - q[0].y) - (q[1].y - q[0].y) * (q[3].x - q[0].x));
+    const double xs[4] = {q[0].x, q[1].x, q[3].x, q[1].x + q[3].x - q[0].x};
+    const double ys[4] = {q[0].y, q[1].y, q[3].y, q[1].y + q[3].y - q[0].y};
+    const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+    const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+    const double box = (x1 - x0) * (y1 - y0);
+    const double seen = std::max(0.0, std::min(x1, W) - std::max(x0, 0.0)) * std::max(0.0, std::min(y1, H) - std::max(y0, 0.0));
+    if (box > 0) sum += area * seen / box;
+  }
+  return sum / std::max(1.0, W * H);
+}
+
 void SoftCanvas::runBand(int band) {
-  for (const Command& c : queue_) rasterQuad(target_, c.image, c.src, c.dst, c.tint, c.blend, band, bands_);
+  const Pass& p = pass_;
+  const int W = target_->w, H = target_->h;
+  auto* base = static_cast<uint8_t*>(target_->pixels);
+  auto rows = [&](auto&& f) {
+    for (int y0 = band * kStripe; y0 < H; y0 += bands_ * kStripe)
+      for (int y = y0; y < std::min(H, y0 + kStripe); ++y) f(reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_->pitch), y);
+  };
+  if (p.fromLayer)
+    rows([&](uint32_t* row, int y) { std::memcpy(row, layer_.data() + size_t(y) * size_t(W), size_t(W) * 4); });
+  else if (p.clear)
+    rows([&](uint32_t* row, int) { std::fill(row, row + W, clearPixel_); });
+  const size_t split = p.snapshotAt > p.first ? p.snapshotAt : p.first;
+  for (size_t i = p.first; i < split; ++i) {
+    const Command& c = queue_[i];
+    rasterQuad(target_, c.image, c.src, c.dst, c.tint, c.blend, band, bands_);
+  }
+  if (p.snapshotAt > p.first)
+    rows([&](uint32_t* row, int y) { std::memcpy(layer_.data() + size_t(y) * size_t(W), row, size_t(W) * 4); });
+  for (size_t i = split; i < p.last; ++i) {
+    const Command& c = queue_[i];
+    rasterQuad(target_, c.image, c.src, c.dst, c.tint, c.blend, band, bands_);
+  }
 }
 
 void SoftCanvas::worker(int band) {
@@ -317,21 +530,76 @@ void SoftCanvas::worker(int band) {
   }
 }
 
-void SoftCanvas::flush() {
-  if (queue_.empty()) return;
+void SoftCanvas::runPass() {
   if (workers_.empty()) {
     runBand(0);
-  } else {
-    {
-      std::lock_guard lock(mutex_);
-      pending_ = static_cast<int>(workers_.size());
-      ++generation_;
-    }
-    wake_.notify_all();
-    runBand(0);
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return pending_ == 0; });
+    return;
   }
+  {
+    std::lock_guard lock(mutex_);
+    pending_ = static_cast<int>(workers_.size());
+    ++generation_;
+  }
+  wake_.notify_all();
+  runBand(0);
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return pending_ == 0; });
+}
+
+void SoftCanvas::flush() {
+  if (!clearPending_ && queue_.empty()) return;  // nothing since the last flush
+  if (!softRasterTarget(target_)) {
+    queue_.clear();
+    clearPending_ = false;
+    return;
+  }
+  changed_ = true;
+  if (!clearPending_) {
+    // Draws over whatever is there: not a frame to compare or keep.
+    pass_ = Pass{false, false, 0, queue_.size(), 0};
+    runPass();
+    queue_.clear();
+    invalidate();
+    return;
+  }
+  clearPending_ = false;
+  const bool sameClear = previousValid_ && previousClear_ == clearPixel_;
+  if (sameClear && queue_ == previous_) {
+    changed_ = false;
+    queue_.clear();
+    return;
+  }
+  constexpr double kWorthKeeping = 0.25;  // screens of pixels under a layer worth a copy a frame
+  const size_t stable = sameClear ? commonPrefix(queue_, previous_) : 0;
+  size_t kept = 0;
+  if (layerValid_ && layerW_ == target_->w && layerH_ == target_->h && layerClear_ == clearPixel_ &&
+      commonPrefix(queue_, layerDraws_) == layerDraws_.size())
+    kept = layerDraws_.size();
+  Pass p;
+  p.fromLayer = kept > 0;
+  p.clear = !p.fromLayer;
+  p.first = kept;
+  p.last = queue_.size();
+  if (stable > kept && coverage(kept, stable) >= kWorthKeeping) {
+    p.snapshotAt = stable;
+    layerW_ = target_->w;
+    layerH_ = target_->h;
+    layer_.resize(size_t(layerW_) * size_t(layerH_));
+  }
+  pass_ = p;
+  runPass();
+  layerUsed_ = kept;
+  if (p.snapshotAt > p.first) {
+    layerDraws_.assign(queue_.begin(), queue_.begin() + static_cast<ptrdiff_t>(p.snapshotAt));
+    layerClear_ = clearPixel_;
+    layerValid_ = true;
+  } else if (!p.fromLayer) {
+    layerValid_ = false;  // let go of pictures no frame draws any more
+    layerDraws_.clear();
+  }
+  previous_ = std::move(queue_);
+  previousClear_ = clearPixel_;
+  previousValid_ = true;
   queue_.clear();
 }
 

@@ -18,10 +18,19 @@
 
 namespace gp {
 
-// Premultiplied ARGB8888 pixels.
+// Premultiplied ARGB8888 pixels, with the runs of each row that are not
+// fully transparent (so that drawing can skip the rest).
 struct SoftImage {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
+  // Row y's runs are runs[rowRuns[y] .. rowRuns[y + 1]): columns [first, last].
+  struct Run {
+    int32_t first, last;
+  };
+  std::vector<uint32_t> rowRuns;
+  std::vector<Run> runs;
+  // Fills rowRuns and runs from pixels.
+  void findRuns();
 };
 
 // Targets must be ARGB8888 or XRGB8888 (SDL_PIXELFORMAT_RGB888).
@@ -43,6 +52,14 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
 
 // Queues draws and runs them on several threads, each owning interleaved
 // stripes of rows, so the result is exactly that of drawing in order.
+//
+// A frame starts with clear(). The longest run of draws at its bottom that
+// also began the previous frame, when it covers enough of the screen, is kept
+// as a composited layer: later frames that start with the same draws copy it
+// instead of drawing them again. A frame equal to the one before is not drawn
+// at all (changed() tells). Draws compare equal when they show the same
+// picture (held alive by `keep`) in the same way; a draw without `keep` never
+// does.
 class SoftCanvas {
  public:
   // threads <= 0: one per core, at most 8.
@@ -60,6 +77,12 @@ class SoftCanvas {
             Color tint, BlendMode blend);
   // Runs everything queued; returns when the surface is up to date.
   void flush();
+  // False when the last flushed frame equals the one before (nothing drawn).
+  bool changed() const { return changed_; }
+  // The next frame is drawn in full, from no kept layer.
+  void invalidate();
+  // Draws of the current frame that the kept layer stands for (for tests and benchmarks).
+  size_t keptDraws() const { return layerUsed_; }
 
  private:
   struct Command {
@@ -69,13 +92,33 @@ class SoftCanvas {
     Quad dst;
     Color tint;
     BlendMode blend;
+    bool operator==(const Command& o) const;
+  };
+  // What one pass over the bands does.
+  struct Pass {
+    bool clear = false;       // fill with clearPixel_ first
+    bool fromLayer = false;   // copy the kept layer first
+    size_t first = 0, last = 0;  // queue_[first, last) to draw
+    size_t snapshotAt = 0;    // > first: copy into the layer after drawing queue_[first, snapshotAt)
   };
   void runBand(int band);
   void worker(int band);
+  void runPass();
+  size_t commonPrefix(const std::vector<Command>& a, const std::vector<Command>& b) const;
+  double coverage(size_t first, size_t last) const;
 
   SDL_Surface* target_;
   int bands_;
   std::vector<Command> queue_;
+  std::vector<Command> previous_;  // the last frame's draws
+  std::vector<Command> layerDraws_;  // what the kept layer holds, drawn over clearPixel_
+  std::vector<uint32_t> layer_;    // target-sized, target pitch
+  int layerW_ = 0, layerH_ = 0;
+  uint32_t clearPixel_ = 0, previousClear_ = 0, layerClear_ = 0;
+  bool clearPending_ = false, previousValid_ = false, layerValid_ = false;
+  bool changed_ = true;
+  size_t layerUsed_ = 0;
+  Pass pass_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
