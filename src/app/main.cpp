@@ -99,13 +99,13 @@ class StartedGame : public Game {
     app_.switchscene = false;
     installBackKey(app_);
     // 13.
-    handOver_ = engine.after(SplashLayout::kHandOver, [this] { handOver(); });
+    handOver_ = engine.hookTimer(SplashLayout::kHandOver, [this] { handOver(); });
     engine.trace({{"event", "start"}, {"language", app_.language}, {"platform", sys.platformName}});
   }
 
   ~StartedGame() override {
     // Scene modules hold the app state; they go before it does.
-    app_.engine.cancelTimer(handOver_);
+    handOver_.reset();
     app_.engine.modules().unloadAll();
   }
 
@@ -137,7 +137,7 @@ class StartedGame : public Game {
   AppState app_;
   std::string firstScene_;
   std::unique_ptr<Splash> splash_;
-  TimerId handOver_ = 0;
+  Hook handOver_;
 };
 
 }  // namespace

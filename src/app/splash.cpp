@@ -4,7 +4,7 @@ namespace gp::app {
 
 using L = SplashLayout;
 
-Splash::Splash(Engine& engine) : engine_(engine) {
+Splash::Splash(Engine& engine) : engine_(engine), timers_(engine) {
   auto g = engine.newGroup();
   g->name = "splash";
   group_ = engine.stage().insert(std::move(g));
@@ -30,19 +30,11 @@ Splash::Splash(Engine& engine) : engine_(engine) {
   mouth->alpha = 0;
   mouth_ = group_->insert(std::move(mouth));
 
-  timers_.push_back(engine.after(L::kFadeStart, [this] {
-    if (finished_) return;
+  timers_.after(L::kFadeStart, [this] {
     engine_.tweenAlpha(mouth_, 1, L::kFadeTime);
     engine_.tweenAlpha(eyes_, 1, L::kFadeTime);
-  }));
-  for (double t : L::kBlinks)
-    timers_.push_back(engine.after(t, [this] {
-      if (!finished_) blink();
-    }));
-}
-
-Splash::~Splash() {
-  for (TimerId t : timers_) engine_.cancelTimer(t);
+  });
+  for (double t : L::kBlinks) timers_.after(t, [this] { blink(); });
 }
 
 void Splash::blink() {
@@ -61,7 +53,7 @@ void Splash::blink() {
 void Splash::finish() {
   if (finished_) return;
   finished_ = true;
-  for (TimerId t : timers_) engine_.cancelTimer(t);
+  timers_.clear();
   engine_.stopAllSounds();
   engine_.releaseSound(blinkSound_);
   for (Picture* p : {backdrop_, mouth_, eyes_, closed_}) p->removeSelf();

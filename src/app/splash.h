@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "kit/hooks.h"
 
 namespace gp::app {
 
@@ -21,7 +22,6 @@ class Splash {
  public:
   // Builds the splash group on the stage and schedules its timeline.
   explicit Splash(Engine& engine);
-  ~Splash();
   Splash(const Splash&) = delete;
   Splash& operator=(const Splash&) = delete;
   Group* group() const { return group_; }
@@ -40,7 +40,7 @@ class Splash {
   SoundId blinkSound_ = 0;
   bool eyesOpen_ = true;
   bool finished_ = false;
-  std::vector<TimerId> timers_;
+  kit::Hooks timers_;  // the timeline, until the hand-over or the splash goes
 };
 
 }  // namespace gp::app

@@ -12,17 +12,9 @@ std::string lower(std::string s) {
   return s;
 }
 
-// Wraps a callback so that it does nothing once the owner is gone.
-template <class F>
-auto guarded(const std::shared_ptr<void>& alive, F f) {
-  return [w = std::weak_ptr<void>(alive), f = std::move(f)]() mutable {
-    if (!w.expired()) f();
-  };
-}
-
 }  // namespace
 
-Stagehand::Stagehand(Engine& engine) : engine_(engine) {
+Stagehand::Stagehand(Engine& engine) : engine_(engine), hooks_(engine) {
   auto view = engine_.newGroup();
   view->name = "stagehandView";
   view_ = engine_.stage().insert(std::move(view));
@@ -163,8 +155,8 @@ bool Stagehand::changeScene(std::vector<nlohmann::json> args) {
     Group* next = layers_[kNext];
     next->setPosition(0, 0);
     next->alpha = 0;
-    engine_.tweenAlpha(layers_[kCurrent], 0, 2 * fxTime_);
-    engine_.tweenAlpha(next, 1, 2 * fxTime_, guarded(alive_, [this] { complete(); }));
+    hooks_.fade(layers_[kCurrent], 0, 2 * fxTime_);
+    hooks_.fade(next, 1, 2 * fxTime_, [this] { complete(); });
   } else if (fx == "fade") {
     layers_[kNext]->setPosition(960, 0);
     auto veil = engine_.newRect(1440, 960, fadeColor(args[2], args[3], args[4]));
@@ -173,16 +165,16 @@ bool Stagehand::changeScene(std::vector<nlohmann::json> args) {
     veil->setPosition(-480, -320);
     veil->alpha = 0;
     Rect* v = layers_[kEffect]->insert(std::move(veil));
-    engine_.tweenAlpha(v, 1, fxTime_, guarded(alive_, [this, v] {
+    hooks_.fade(v, 1, fxTime_, [this, v] {
       layers_[kCurrent]->x = 480;
       layers_[kNext]->x = 0;
-      engine_.tweenAlpha(v, 0, fxTime_, guarded(alive_, [this, v] {
+      hooks_.fade(v, 0, fxTime_, [this, v] {
         layers_[kEffect]->release(v);
         complete();
-      }));
-    }));
+      });
+    });
   } else {
-    engine_.after(safeDelay_, guarded(alive_, [this] { complete(); }));
+    hooks_.after(safeDelay_, [this] { complete(); });
   }
   return true;
 }
@@ -267,7 +259,7 @@ void Stagehand::complete() {
       }
     }
     engine_.modules().unload(leaving);
-    engine_.after(fxTime_, [&e = engine_] { e.collectGarbage(); });
+    hooks_.after(fxTime_, [&e = engine_] { e.collectGarbage(); });
   }
   if (Group* g = nextGroup_.get()) {
     layers_[kCurrent]->adopt(g);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "kit/hooks.h"
 #include "scenes/scene_module.h"
 
 namespace gp::scenes {
@@ -70,7 +71,7 @@ class Stagehand {
   bool changing_ = false;
   // Objects found loose on the stage, each tagged with the scene it came with.
   std::vector<std::pair<WeakRef<DisplayObject>, std::string>> strayTags_;
-  std::shared_ptr<void> alive_ = std::make_shared<char>(0);
+  kit::Hooks hooks_;  // the change's timer and tweens: they go with the manager
 };
 
 }  // namespace gp::scenes

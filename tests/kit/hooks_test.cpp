@@ -88,5 +88,28 @@ TEST(Hooks, ClearRemovesEverythingHeldAndFiredTimersAreNotCounted) {
   EXPECT_EQ(e.keyListenerCount(), 0u);
 }
 
+TEST(Hooks, AFadeRunsItsCompletionOnceUnlessTheHooksGoFirst) {
+  Engine e{EngineServices{}};
+  auto g = e.newGroup();
+  Group* obj = e.stage().insert(std::move(g));
+  int done = 0;
+  {
+    kit::Hooks hooks(e);
+    hooks.fade(obj, 0, 2000.0 / kFps, [&] { ++done; });
+    EXPECT_EQ(hooks.size(), 1u);
+    for (int i = 0; i < 4; ++i) e.step();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(obj->alpha, 0);
+    EXPECT_EQ(hooks.size(), 0u);
+    hooks.fade(obj, 1, 4000.0 / kFps, [&] { ++done; });
+    e.step();
+    EXPECT_GT(obj->alpha, 0);
+  }
+  const double left = obj->alpha;
+  for (int i = 0; i < 6; ++i) e.step();
+  EXPECT_EQ(obj->alpha, left);  // stopped where it was
+  EXPECT_EQ(done, 1);
+}
+
 }  // namespace
 }  // namespace gp

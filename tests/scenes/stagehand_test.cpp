@@ -252,5 +252,24 @@ TEST_F(StagehandTest, FxTimeAndSafeDelayIgnoreNonNumbers) {
   EXPECT_EQ(sh.getCurrScene(), "a");
 }
 
+// A manager that goes while a change runs takes the change's timer and tweens
+// with it: nothing of the change runs afterwards (no scene trace, no crash).
+TEST(StagehandGone, NothingOfARunningChangeOutlivesTheManager) {
+  for (const char* effect : {"crossfade", "fade", ""}) {
+    Counters counters;
+    CollectingTrace trace;
+    Engine engine{EngineServices{}};
+    engine.setTrace(&trace);
+    engine.modules().add("a", [&] { return std::make_unique<TestScene>(engine, counters, false); });
+    auto sh = std::make_unique<Stagehand>(engine);
+    sh->changeScene("a", effect);
+    engine.step();
+    sh.reset();
+    for (int i = 0; i < 60; ++i) engine.step();
+    for (const auto& e : trace.events) EXPECT_NE(e["event"], "scene") << effect;
+    EXPECT_EQ(counters.created, 1) << effect;
+  }
+}
+
 }  // namespace
 }  // namespace gp::scenes
