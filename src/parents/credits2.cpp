@@ -17,35 +17,28 @@ Sequence sequence(const char* name, const std::array<int, N>& frames, int time) 
   return {name, std::vector<int>(frames.begin(), frames.end()), double(time), 0};
 }
 
-bool insideOf(const DisplayObject& o, double w, double h, double x, double y) {
-  return std::abs(x - o.x) <= w / 2 && std::abs(y - o.y) <= h / 2;
-}
-
 }  // namespace
 
-Credits2::Credits2(app::AppState& app) : app_(app), engine_(app.engine) {}
+Credits2::Credits2(app::AppState& app) : app_(app), engine_(app.engine), sounds_(engine_), hooks_(engine_) {}
 
-Credits2::~Credits2() {
-  // Torn down without leaving (the app closing): unhook what calls back here.
-  if (stepId_) engine_.removeFrameListener(stepId_);
-  if (armTimer_) engine_.cancelTimer(armTimer_);
-}
+// Torn down without leaving (the app closing): the hooks and buttons unhook
+// what calls back here.
+Credits2::~Credits2() = default;
 
 void Credits2::reset() {
-  if (stepId_) engine_.removeFrameListener(stepId_);
-  if (armTimer_) engine_.cancelTimer(armTimer_);
-  stepId_ = listenId_ = armTimer_ = 0;
+  hooks_.clear();
+  links_.clear();
+  backPress_.reset();
+  listenId_ = 0;
   blocks_.clear();
   raisedBlocks_ = {};
-  rate_ = moreApps_ = web_ = social_ = {};
+  rate_ = moreApps_ = web_ = social_ = nullptr;
   fireworks_.reset();
   panel_.reset();
   sheets_.clear();
-  sounds_.clear();
-  buttonSound_ = 0;
+  sounds_.release();
   leftPasses_ = rightPasses_ = 0;
-  socialAttached_ = backArmed_ = backActive_ = backPending_ = left_ = false;
-  backTouch_ = -1;
+  backPending_ = left_ = false;
   steps_ = 0;
 }
 
@@ -68,13 +61,8 @@ std::unique_ptr<Sprite> Credits2::sprite(const layout::SpriteSpec& spec, Sequenc
   return s;
 }
 
-std::unique_ptr<Picture> Credits2::makeButton(LinkButton& b, std::unique_ptr<Picture> pic,
-                                             std::function<void()> open) {
-  b.pic = pic.get();
-  b.w = b.pic->width();
-  b.h = b.pic->height();
-  b.open = std::move(open);
-  return pic;
+void Credits2::linkButton(Picture& pic, const app::links::Link& link) {
+  links_.push_back(std::make_unique<kit::PressButton>(engine_, sounds_, pic, [this, link] { openLink(link); }));
 }
 
 std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
@@ -86,9 +74,7 @@ std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
   auto localized = [&lang](const layout::PictureSpec& s) { return std::string(s.file) + lang + ".png"; };
 
   // The sounds.
-  for (const char* f : {kButtonSound, puzzle::kFireworksLaunchSound, puzzle::kFireworksExplodeSound})
-    sounds_.push_back(eng.loadSound(f));
-  buttonSound_ = sounds_.front();
+  sounds_.load({kButtonSound, puzzle::kFireworksLaunchSound, puzzle::kFireworksExplodeSound});
 
   // The background, placed further left on a tall iPhone screen.
   const SystemInfo& sys = eng.system();
@@ -115,17 +101,21 @@ std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
 
   // The buttons and the grey blocks.
   const app::BuildFlags& flags = app_.flags;
-  auto rate = makeButton(rate_, picture(localized(kRateButton), kRateButton),
-                         [this, link = app::links::parents::rate(flags)] { openLink(link); });
-  auto moreApps = makeButton(moreApps_, picture(localized(kMoreAppsButton), kMoreAppsButton),
-                             [this, link = app::links::parents::moreApps(flags)] { openLink(link); });
-  auto web = makeButton(web_, picture(localized(kWebButton), kWebButton),
-                        [this] { openLink(app::links::parents::kWeb); });
-  if (flags.otherapp) web_.pic->alpha = 0;
-  auto social = makeButton(social_, picture(kSocialButton.file, kSocialButton),
-                           [this] { openLink(app::links::parents::kSocial); });
+  auto rate = picture(localized(kRateButton), kRateButton);
+  auto moreApps = picture(localized(kMoreAppsButton), kMoreAppsButton);
+  auto web = picture(localized(kWebButton), kWebButton);
+  auto social = picture(kSocialButton.file, kSocialButton);
+  rate_ = rate.get();
+  moreApps_ = moreApps.get();
+  web_ = web.get();
+  social_ = social.get();
+  if (flags.otherapp) web_->alpha = 0;
   const bool socialOn = flags.googleplus && flags.googleapp;
-  social_.pic->alpha = socialOn ? 1 : 0;
+  social_->alpha = socialOn ? 1 : 0;
+  linkButton(*moreApps_, app::links::parents::moreApps(flags));
+  linkButton(*rate_, app::links::parents::rate(flags));
+  linkButton(*web_, app::links::parents::kWeb);
+  if (socialOn) linkButton(*social_, app::links::parents::kSocial);
   auto backButton = picture(kBackButton.file, kBackButton);
   auto backLabel = picture(localized(kBackLabel), kBackLabel);
   std::vector<std::unique_ptr<Picture>> blocks;
@@ -151,7 +141,7 @@ std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
     bleed->xScale = -1;
     corner->insert(std::move(bleed));
   }
-  panel_ = std::make_unique<SettingsPanel>(app_, [this] { playClick(); });
+  panel_ = std::make_unique<SettingsPanel>(app_, sounds_);
   corner->insert(panel_->build());
 
   // Into the group, bottom to top.
@@ -178,24 +168,15 @@ std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
   for (Sprite* s : {vibratoryTyres_, rollerDrum_, rollerTyres_}) s->play();
   app::attachListenForBack(app_, [this] { leaveByBackKey(); });
   listenId_ = app_.listenforbackId;
-  stepId_ = eng.addFrameListener([this] { frameStep(); });
-  for (LinkButton* b : {&moreApps_, &rate_, &web_})
-    b->pic->setTouchHandler([this, b](const TouchEvent& e) { return onLinkButton(*b, e); });
-  if (socialOn) {
-    social_.pic->setTouchHandler([this](const TouchEvent& e) { return onLinkButton(social_, e); });
-    socialAttached_ = true;
-  }
+  hooks_.everyFrame([this] { frameStep(); });
+  for (auto& b : links_) b->arm();  // more apps, rate, web, then social when shown
   panel_->attach();
-  armTimer_ = eng.after(kBackButtonArmMs, [this] {
-    armTimer_ = 0;
-    backArmed_ = true;
-    backButton_->setTouchHandler([this](const TouchEvent& e) { return onBackButton(e); });
-  });
+  // Both back to full opacity before leaving.
+  backPress_ = std::make_unique<kit::PressButton>(eng, sounds_, *backButton_, [this] { leaveByButton(); },
+                                                  kit::PressButton::Options{kBackButtonArmMs, true});
+  backPress_->addCompanion(*backLabel_);
+  backPress_->arm();
   return group;
-}
-
-void Credits2::playClick() {
-  if (buttonSound_) engine_.playSound(buttonSound_);
 }
 
 void Credits2::openLink(const app::links::Link& link) {
@@ -249,68 +230,12 @@ void Credits2::motion() {
   }
 }
 
-// --- buttons ------------------------------------------------------------------------
-
-bool Credits2::onLinkButton(LinkButton& b, const TouchEvent& e) {
-  Picture& pic = *b.pic;
-  if (e.phase == TouchPhase::Began) {
-    pic.alpha = kPressedAlpha;
-    b.active = true;
-    b.touch = e.id;
-    engine_.setFocus(&pic, e.id);
-    playClick();
-    return true;
-  }
-  const bool mine = b.active && e.id == b.touch;
-  if (e.phase == TouchPhase::Moved && mine) {
-    pic.alpha = insideOf(pic, b.w, b.h, e.x, e.y) ? kPressedAlpha : 1;
-    return true;
-  }
-  engine_.releaseFocus(e.id);
-  if (!mine) return true;
-  b.active = false;
-  b.touch = -1;
-  pic.alpha = 1;
-  if (e.phase == TouchPhase::Ended && insideOf(pic, b.w, b.h, e.x, e.y) && b.open) b.open();
-  return true;
-}
-
-bool Credits2::onBackButton(const TouchEvent& e) {
-  auto setAlpha = [this](double a) { backButton_->alpha = backLabel_->alpha = a; };
-  if (e.phase == TouchPhase::Began) {
-    setAlpha(kPressedAlpha);
-    backActive_ = true;
-    backTouch_ = e.id;
-    engine_.setFocus(backButton_, e.id);
-    playClick();
-    return true;
-  }
-  const bool mine = backActive_ && e.id == backTouch_;
-  if (e.phase == TouchPhase::Moved && mine) {
-    setAlpha(insideOf(*backButton_, kBackButton.w, kBackButton.h, e.x, e.y) ? kPressedAlpha : 1);
-    return true;
-  }
-  engine_.releaseFocus(e.id);
-  if (!mine) return true;
-  backActive_ = false;
-  backTouch_ = -1;
-  setAlpha(1);
-  if (e.phase == TouchPhase::Ended && insideOf(*backButton_, kBackButton.w, kBackButton.h, e.x, e.y))
-    leaveByButton();
-  return true;
-}
-
 // --- leaving --------------------------------------------------------------------------
 
 void Credits2::detachHandlers() {
-  if (socialAttached_) social_.pic->clearTouchHandler();
-  socialAttached_ = false;
-  if (stepId_) engine_.removeFrameListener(stepId_);
-  stepId_ = 0;
-  if (armTimer_) engine_.cancelTimer(armTimer_);
-  armTimer_ = 0;
-  backButton_->clearTouchHandler();
-  for (LinkButton* b : {&web_, &moreApps_, &rate_}) b->pic->clearTouchHandler();
+  hooks_.clear();
+  if (backPress_) backPress_->disarm();
+  for (auto& b : links_) b->disarm();
   if (panel_) panel_->detach();
 }
 
@@ -318,10 +243,7 @@ void Credits2::releaseAll() {
   if (fireworks_) fireworks_->clear();
   if (app_.particles) app_.particles->clear();
   sheets_.clear();
-  engine_.stopAllSounds();
-  for (SoundId id : sounds_) engine_.releaseSound(id);
-  sounds_.clear();
-  buttonSound_ = 0;
+  sounds_.stopAndRelease();
   left_ = true;
   app_.stagehand->changeScene("title", "crossfade");
 }

@@ -12,21 +12,15 @@
 #include "app/app_state.h"
 #include "app/links.h"
 #include "engine/engine.h"
+#include "kit/hooks.h"
+#include "kit/press_button.h"
+#include "kit/sound_list.h"
 #include "parents/settings_panel.h"
 #include "puzzle/fireworks.h"
 #include "puzzle/layout.h"
 #include "scenes/scene_module.h"
 
 namespace gp::parents {
-
-// A link button of this screen (also the social-page button).
-struct LinkButton {
-  Picture* pic = nullptr;
-  double w = 0, h = 0;  // touch area: the picture's own size around its centre
-  std::function<void()> open;
-  bool active = false;
-  int touch = -1;
-};
 
 class Credits2 : public scenes::SceneModule {
  public:
@@ -51,13 +45,13 @@ class Credits2 : public scenes::SceneModule {
   Text* rightText() const { return rightText_; }
   int leftPasses() const { return leftPasses_; }
   int rightPasses() const { return rightPasses_; }
-  Picture* rateButton() const { return rate_.pic; }
-  Picture* moreAppsButton() const { return moreApps_.pic; }
-  Picture* webButton() const { return web_.pic; }
-  Picture* socialButton() const { return social_.pic; }
+  Picture* rateButton() const { return rate_; }
+  Picture* moreAppsButton() const { return moreApps_; }
+  Picture* webButton() const { return web_; }
+  Picture* socialButton() const { return social_; }
   Picture* backButton() const { return backButton_; }
   Picture* backLabel() const { return backLabel_; }
-  bool backButtonArmed() const { return backArmed_; }
+  bool backButtonArmed() const { return backPress_ && backPress_->armed(); }
   puzzle::Fireworks* fireworks() const { return fireworks_.get(); }
   SettingsPanel* settings() const { return panel_.get(); }
   int64_t stepCount() const { return steps_; }
@@ -67,11 +61,9 @@ class Credits2 : public scenes::SceneModule {
   void reset();
   std::unique_ptr<Picture> picture(const std::string& file, const layout::PictureSpec& spec);
   std::unique_ptr<Sprite> sprite(const layout::SpriteSpec& spec, Sequence seq);
-  std::unique_ptr<Picture> makeButton(LinkButton& b, std::unique_ptr<Picture> pic, std::function<void()> open);
+  // Makes `pic` a link button that opens `link` on a release inside.
+  void linkButton(Picture& pic, const app::links::Link& link);
   void openLink(const app::links::Link& link);
-  bool onLinkButton(LinkButton& b, const TouchEvent& e);
-  bool onBackButton(const TouchEvent& e);
-  void playClick();
   void motion();
   void detachHandlers();
   void releaseAll();
@@ -92,27 +84,27 @@ class Credits2 : public scenes::SceneModule {
   Sprite* rollerTyres_ = nullptr;
   Text* leftText_ = nullptr;
   Text* rightText_ = nullptr;
-  LinkButton rate_, moreApps_, web_, social_;
+  Picture* rate_ = nullptr;
+  Picture* moreApps_ = nullptr;
+  Picture* web_ = nullptr;
+  Picture* social_ = nullptr;
   Picture* backButton_ = nullptr;
   Picture* backLabel_ = nullptr;
   std::unique_ptr<puzzle::Fireworks> fireworks_;
   std::unique_ptr<SettingsPanel> panel_;
   std::vector<std::shared_ptr<const SheetData>> sheets_;
-  std::vector<SoundId> sounds_;
-  SoundId buttonSound_ = 0;
+  kit::SoundList sounds_;
+  kit::Hooks hooks_;  // the per-frame step
+  // More apps, rate, web and (when shown) social; then the back button.
+  std::vector<std::unique_ptr<kit::PressButton>> links_;
+  std::unique_ptr<kit::PressButton> backPress_;
 
   int leftPasses_ = 0;
   int rightPasses_ = 0;
-  bool socialAttached_ = false;
-  bool backArmed_ = false;
-  bool backActive_ = false;
-  int backTouch_ = -1;
   bool backPending_ = false;  // the back key was seen while a change ran
   bool left_ = false;
   int64_t steps_ = 0;
-  ListenerId stepId_ = 0;
   ListenerId listenId_ = 0;
-  TimerId armTimer_ = 0;
 };
 
 }  // namespace gp::parents

@@ -27,8 +27,7 @@ bool inside(const DisplayObject& o, double w, double h, double x, double y) {
 
 }  // namespace
 
-SettingsPanel::SettingsPanel(app::AppState& app, std::function<void()> playClick)
-    : app_(app), playClick_(std::move(playClick)) {}
+SettingsPanel::SettingsPanel(app::AppState& app, const kit::SoundList& sounds) : app_(app), sounds_(sounds) {}
 
 bool SettingsPanel::value(Setting s) const {
   switch (s) {
@@ -49,6 +48,8 @@ std::unique_ptr<Group> SettingsPanel::build() {
     pic->setPosition(kToggleX, kToggleYs[i]);
     pic->setScale(kToggleScale);
     t.pic = group->insert(std::move(pic));
+    const Setting s = t.setting;
+    t.press = std::make_unique<kit::PressButton>(eng, sounds_, *t.pic, [this, s] { flip(s); });
     auto label = eng.newText(app_.tr(std::string(labelKey(t.setting))), kToggleLabelSize, kLabelColour,
                              kToggleLabelWrap);
     label->setPosition(kToggleX, kToggleYs[i] + kToggleLabelDy);
@@ -83,53 +84,21 @@ void SettingsPanel::showLeave() {
 
 void SettingsPanel::attach() {
   attached_ = true;
-  for (Toggle& t : toggles_) t.pic->setTouchHandler([this, &t](const TouchEvent& e) { return onToggle(t, e); });
+  for (Toggle& t : toggles_) t.press->arm();
   leaveButton_->setTouchHandler([this](const TouchEvent& e) { return onLeave(e); });
 }
 
 void SettingsPanel::detach() {
   attached_ = false;
   Engine& eng = app_.engine;
-  for (Toggle& t : toggles_) {
-    if (!t.pic) continue;
-    t.pic->clearTouchHandler();
-    if (t.touch >= 0 && eng.focusOf(t.touch) == t.pic) eng.releaseFocus(t.touch);
-    t.active = false;
-    t.touch = -1;
-  }
+  for (Toggle& t : toggles_)
+    if (t.press) t.press->disarm();
   if (leaveButton_) {
     leaveButton_->clearTouchHandler();
     if (holdTouch_ >= 0 && eng.focusOf(holdTouch_) == leaveButton_) eng.releaseFocus(holdTouch_);
   }
   holdTouch_ = -1;
   holdFrames_ = 0;
-}
-
-// The button rule: half opacity while pressed with the finger inside, the
-// click on press, the flip on a release inside. A cancel puts it back.
-bool SettingsPanel::onToggle(Toggle& t, const TouchEvent& e) {
-  Engine& eng = app_.engine;
-  Picture& pic = *t.pic;
-  if (e.phase == TouchPhase::Began) {
-    pic.alpha = kPressedAlpha;
-    t.active = true;
-    t.touch = e.id;
-    eng.setFocus(&pic, e.id);
-    playClick_();
-    return true;
-  }
-  const bool mine = t.active && e.id == t.touch;
-  if (e.phase == TouchPhase::Moved && mine) {
-    pic.alpha = inside(pic, kToggleW, kToggleH, e.x, e.y) ? kPressedAlpha : 1;
-    return true;
-  }
-  eng.releaseFocus(e.id);
-  if (!mine) return true;
-  t.active = false;
-  t.touch = -1;
-  pic.alpha = 1;
-  if (e.phase == TouchPhase::Ended && inside(pic, kToggleW, kToggleH, e.x, e.y)) flip(t.setting);
-  return true;
 }
 
 void SettingsPanel::flip(Setting s) {
@@ -170,7 +139,7 @@ bool SettingsPanel::onLeave(const TouchEvent& e) {
     holdFrames_ = 0;
     pic.alpha = kPressedAlpha;
     eng.setFocus(&pic, e.id);
-    playClick_();
+    sounds_.play(kit::kButtonSound);
     return true;
   }
   if (e.id != holdTouch_) return true;

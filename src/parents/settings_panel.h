@@ -9,6 +9,8 @@
 
 #include "app/app_state.h"
 #include "engine/display.h"
+#include "kit/press_button.h"
+#include "kit/sound_list.h"
 
 namespace gp::parents {
 
@@ -16,8 +18,8 @@ enum class Setting { Sound, EasyPlacing, StayInGame };
 
 class SettingsPanel {
  public:
-  // `playClick` plays the button sound of the scene.
-  SettingsPanel(app::AppState& app, std::function<void()> playClick);
+  // `sounds`: the scene's, with "button.wav" among them.
+  SettingsPanel(app::AppState& app, const kit::SoundList& sounds);
 
   // Makes the panel's objects; the caller inserts the group into its scene.
   std::unique_ptr<Group> build();
@@ -38,17 +40,15 @@ class SettingsPanel {
     Setting setting;
     Picture* pic = nullptr;
     Text* label = nullptr;
-    bool active = false;
-    int touch = -1;
+    std::unique_ptr<kit::PressButton> press = nullptr;  // flips the setting on a release inside
   };
-  bool onToggle(Toggle& t, const TouchEvent& e);
   bool onLeave(const TouchEvent& e);
   void flip(Setting s);
   void showLeave();
   void leaveGame();
 
   app::AppState& app_;
-  std::function<void()> playClick_;
+  const kit::SoundList& sounds_;
   std::array<Toggle, 3> toggles_{{{Setting::Sound}, {Setting::EasyPlacing}, {Setting::StayInGame}}};
   Picture* leaveButton_ = nullptr;
   Text* leaveLabel_ = nullptr;

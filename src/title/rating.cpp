@@ -49,17 +49,6 @@ void store(app::AppState& app, const char* ratingData) {
   s.save();
 }
 
-// TEMPORARY until the engine's Nook prompt lands.
-template <class E>
-void nookRatePrompt(E& engine) {
-  const std::string product(app::links::kNookProductNumber);
-  if constexpr (requires { engine.showNookRatePrompt(product); }) {
-    engine.showNookRatePrompt(product);
-  } else {
-    engine.trace({{"event", "review"}, {"store", "nook"}, {"product", product}});
-  }
-}
-
 }  // namespace
 
 double versionNumber(std::string_view version) {
@@ -83,7 +72,8 @@ void onRatingComplete(app::AppState& app, const AlertResult& result) {
       store(app, kRated);
       const app::links::RatingTarget target = app::links::ratingTarget(app.flags);
       if (target.kind == app::links::RatingTarget::Page) app.engine.openUrl(std::string(target.url));
-      if (target.kind == app::links::RatingTarget::NookPrompt) nookRatePrompt(app.engine);
+      if (target.kind == app::links::RatingTarget::NookPrompt)
+        app.engine.showNookRatePrompt(std::string(app::links::kNookProductNumber));
       break;
     }
     default: break;

@@ -205,6 +205,19 @@ TEST(Credits2, OnlyAReleaseInsideAfterAPressOpensAPage) {
   c.tap(p.x + parents::kRateButton.w / 2, p.y + parents::kRateButton.h / 2);
   EXPECT_EQ(c.s->platform().urls.size(), 1u);
   EXPECT_EQ(rate.alpha, 1);
+  // Two fingers: the first owns the press; the second's lift changes nothing.
+  c.s->down(p.x, p.y, 1);
+  c.s->step();
+  c.s->down(p.x + 20, p.y, 2);
+  c.s->step();
+  c.s->up(p.x + 20, p.y, 2);
+  c.s->step();
+  EXPECT_EQ(c.s->platform().urls.size(), 1u);
+  EXPECT_EQ(rate.alpha, parents::kPressedAlpha);
+  c.s->up(p.x, p.y, 1);
+  c.s->step();
+  EXPECT_EQ(c.s->platform().urls.size(), 2u);
+  EXPECT_EQ(rate.alpha, 1);
 }
 
 // Without `googleplus` the social button is invisible and a touch there
