@@ -30,27 +30,35 @@ struct Picture {
 
 bool isTwinName(const std::string& s) { return s.size() > 3 && s.compare(s.size() - 3, 3, "@2x") == 0; }
 
-// Shelf packing, tallest first. Returns false when the pictures do not fit.
+// Shelf packing, tallest first, in rows; when that fails, widest first in
+// columns. Returns false when the pictures fit neither way.
 bool pack(std::vector<Picture>& pics, int atlasW, int atlasH) {
-  std::vector<size_t> order(pics.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   auto w = [&](size_t i) { return cairo_image_surface_get_width(pics[i].pixels.get()); };
   auto h = [&](size_t i) { return cairo_image_surface_get_height(pics[i].pixels.get()); };
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return h(a) > h(b); });
-  int x = kBorder, y = kBorder, shelf = 0;
-  for (size_t i : order) {
-    if (x + w(i) > atlasW - kBorder && x > kBorder) {
-      x = kBorder;
-      y += shelf + kGap;
-      shelf = 0;
+  // Rows when `rows`, else columns: `along` runs across a shelf, `deep` down it.
+  auto shelves = [&](bool rows) {
+    auto along = [&](size_t i) { return rows ? w(i) : h(i); };
+    auto deep = [&](size_t i) { return rows ? h(i) : w(i); };
+    const int alongMax = rows ? atlasW : atlasH, deepMax = rows ? atlasH : atlasW;
+    std::vector<size_t> order(pics.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return deep(a) > deep(b); });
+    int a = kBorder, d = kBorder, shelf = 0;
+    for (size_t i : order) {
+      if (a + along(i) > alongMax - kBorder && a > kBorder) {
+        a = kBorder;
+        d += shelf + kGap;
+        shelf = 0;
+      }
+      if (a + along(i) > alongMax - kBorder || d + deep(i) > deepMax - kBorder) return false;
+      pics[i].x = rows ? a : d;
+      pics[i].y = rows ? d : a;
+      a += along(i) + kGap;
+      shelf = std::max(shelf, deep(i));
     }
-    if (x + w(i) > atlasW - kBorder || y + h(i) > atlasH - kBorder) return false;
-    pics[i].x = x;
-    pics[i].y = y;
-    x += w(i) + kGap;
-    shelf = std::max(shelf, h(i));
-  }
-  return true;
+    return true;
+  };
+  return shelves(true) || shelves(false);
 }
 
 Surface paintAtlas(const std::vector<Picture>& pics, int w, int h) {
@@ -148,13 +156,16 @@ void buildSheet(const ArtDoc& art, const gp::sheets::SheetSpec& sheet, const gp:
 
   if (!pack(pics, sheet.atlasW, sheet.atlasH)) {
     long area = 0;
-    for (const auto& p : pics)
-      area += static_cast<long>(cairo_image_surface_get_width(p.pixels.get()) + kGap) *
-              (cairo_image_surface_get_height(p.pixels.get()) + kGap);
+    std::string sizes;
+    for (const auto& p : pics) {
+      const int pw = cairo_image_surface_get_width(p.pixels.get()), ph = cairo_image_surface_get_height(p.pixels.get());
+      area += static_cast<long>(pw + kGap) * (ph + kGap);
+      sizes += (sizes.empty() ? "" : ", ") + std::to_string(pw) + "x" + std::to_string(ph);
+    }
     throw BuildError("sheet " + sheetName + ": its " + std::to_string(pics.size()) +
                      " frame pictures do not fit the " + std::to_string(sheet.atlasW) + "x" +
                      std::to_string(sheet.atlasH) + " atlas (they need about " + std::to_string(area) +
-                     " square pixels)");
+                     " square pixels: " + sizes + ")");
   }
   Surface atlas = paintAtlas(pics, sheet.atlasW, sheet.atlasH);
   savePng(atlas.get(), out / sheet.atlas);
