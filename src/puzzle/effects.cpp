@@ -86,6 +86,42 @@ Color shifted(int r, int g, int b, double by) {
 
 }  // namespace
 
+ParticleType smokeParticles(double scale) {
+  ParticleType t;
+  t.image = "smoke.png";
+  t.width = t.height = 50;
+  t.speed = 0;
+  t.speedVariation = 20;
+  t.alpha = 0;
+  t.alphaVariation = 0.15;
+  t.fadeIn = 1;
+  t.fadeOut = 0.6;
+  t.fadeOutDelayMs = 1500;
+  t.scale = scale;
+  t.scaleVariation = 0.2;
+  t.growth = 0.1;
+  t.lateGrowth = 0.2;
+  t.lateGrowthDelayMs = 1500;
+  t.rotationVariation = 360;
+  t.spin = 10;
+  t.weight = -0.007;
+  t.removeOutside = false;
+  t.lifeMs = 7000;
+  t.color = {0.235, 0.235, 0.235, 1};
+  t.colorChange = {-0.078, -0.078, -0.059, 0};
+  return t;
+}
+
+std::unique_ptr<Emitter> smokeEmitter(ParticleSystem& particles, Vec2 at, double scale, double rate, double ms) {
+  particles.defineType("SmokeParticles", smokeParticles(scale));
+  auto e = particles.newEmitter("Smoke1");
+  e->setPosition(at.x, at.y);
+  e->rotation = 0;
+  e->setLooping(true);
+  e->attach("SmokeParticles", rate, ms, 0);
+  return e;
+}
+
 Effects::Effects(Engine& engine, ParticleSystem& particles, Vec2 sparkleCreatedAt)
     : engine_(engine), particles_(particles) {
   particles_.defineType("FairyDust", fairyDust());

@@ -9,6 +9,12 @@
 
 namespace gp::puzzle {
 
+// The "SmokeParticles" type of puzzles 2 and 10 (grey puffs that grow, turn
+// and rise), starting at `scale`; and its looping emitter "Smoke1" at `at`,
+// rotation 0, emitting `rate` a second for `ms`, not yet started.
+ParticleType smokeParticles(double scale);
+std::unique_ptr<Emitter> smokeEmitter(ParticleSystem& particles, Vec2 at, double scale, double rate, double ms);
+
 class Effects {
  public:
   // Creates E1 (FairyDust) at `sparkleCreatedAt` and E3 (BigSplat, SmallSplats,

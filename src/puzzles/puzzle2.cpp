@@ -6,34 +6,9 @@ namespace gp::puzzle2 {
 
 namespace {
 
+constexpr double kSmokeScale = 0.05;
 constexpr double kSmokeRate = 10;
 constexpr double kSmokeMs = 9999;
-
-ParticleType smokeParticles() {
-  ParticleType t;
-  t.image = "smoke.png";
-  t.width = t.height = 50;
-  t.speed = 0;
-  t.speedVariation = 20;
-  t.alpha = 0;
-  t.alphaVariation = 0.15;
-  t.fadeIn = 1;
-  t.fadeOut = 0.6;
-  t.fadeOutDelayMs = 1500;
-  t.scale = 0.05;
-  t.scaleVariation = 0.2;
-  t.growth = 0.1;
-  t.lateGrowth = 0.2;
-  t.lateGrowthDelayMs = 1500;
-  t.rotationVariation = 360;
-  t.spin = 10;
-  t.weight = -0.007;
-  t.removeOutside = false;
-  t.lifeMs = 7000;
-  t.color = {0.235, 0.235, 0.235, 1};
-  t.colorChange = {-0.078, -0.078, -0.059, 0};
-  return t;
-}
 
 }  // namespace
 
@@ -50,14 +25,8 @@ void Puzzle2::buildShow() {
 void Puzzle2::buildEmitters() {
   smoke_ = nullptr;
   if (!app().particles) return;
-  ParticleSystem& ps = *app().particles;
-  ps.defineType("SmokeParticles", smokeParticles());
-  auto e = ps.newEmitter("Smoke1");
-  e->setPosition(kSmokePoint.x, kSmokePoint.y);
-  e->rotation = 0;
-  e->setLooping(true);
-  e->attach("SmokeParticles", kSmokeRate, kSmokeMs, 0);
-  smoke_ = addEmitter(std::move(e));
+  smoke_ = addEmitter(puzzle::smokeEmitter(*app().particles, {kSmokePoint.x, kSmokePoint.y}, kSmokeScale, kSmokeRate,
+                                            kSmokeMs));
 }
 
 // The drum's stripes lie between the drum and the cab's window.

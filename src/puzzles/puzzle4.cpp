@@ -10,19 +10,19 @@ void Puzzle4::buildShow() {
   cover_ = newPicture(kCover, false);
   makeGreyBlocks(kGreyBlock1, kGreyBlock2);
   // The rollers wait outside the picture, under the hole picture and the overlay.
-  vibratoryBody_ = newPicture(kVibratoryBody, true);
-  vibratoryBody_->xScale = -kRollerScale;
-  vibratoryTyres_ =
+  vibratory_.body = newPicture(kVibratoryBody, true);
+  vibratory_.body->xScale = -kRollerScale;
+  vibratory_.tyres =
       newSprite(kVibratoryTyres, {puzzle::sequence("drive", kVibratoryDriveFrames, kVibratoryDriveTime)}, true);
-  vibratoryTyres_->xScale = -kRollerScale;
-  rollerBody_ = newPicture(kRollerBody, true);
-  drum_ = newSprite(kRollerDrum, {puzzle::sequence("lift", kDrumFrames, kDrumTime)}, true);
-  rollerTyres_ = newSprite(kRollerTyres, {puzzle::sequence("drive", kRollerDriveFrames, kRollerDriveTime)}, true);
+  vibratory_.tyres->xScale = -kRollerScale;
+  roller_.body = newPicture(kRollerBody, true);
+  roller_.drum = newSprite(kRollerDrum, {puzzle::sequence("lift", kDrumFrames, kDrumTime)}, true);
+  roller_.tyres = newSprite(kRollerTyres, {puzzle::sequence("drive", kRollerDriveFrames, kRollerDriveTime)}, true);
 }
 
 // The rollers wait under the holes; the fireworks rise under E1 and E3.
 void Puzzle4::arrange(puzzle::DrawingSlots& slots) {
-  slots.underHoles = {drum_, rollerBody_, rollerTyres_, vibratoryBody_, vibratoryTyres_};
+  slots.underHoles = {roller_.drum, roller_.body, roller_.tyres, vibratory_.body, vibratory_.tyres};
   slots.underPieces = {greyBlock(1), greyBlock(2)};
   slots.show = {cover_};
   slots.show.insert(slots.show.end(), fireworksEmitters().begin(), fireworksEmitters().end());
@@ -33,24 +33,18 @@ void Puzzle4::onAllPlaced() {
   greyBlock(2)->visible = true;
   openShow(*cover_, false, [this] {
     raiseEmittersOverCover();
-    for (Sprite* s : {vibratoryTyres_, rollerTyres_, drum_}) s->play();
+    for (Sprite* s : {vibratory_.tyres, roller_.tyres, roller_.drum}) s->play();
   });
 }
 
 void Puzzle4::showStep() {
   launchAttempt();
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{greyBlock(1), greyBlock(2), drum_, rollerBody_,
-                                                                rollerTyres_, vibratoryBody_, vibratoryTyres_})
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{greyBlock(1), greyBlock(2), roller_.drum, roller_.body,
+                                                                roller_.tyres, vibratory_.body, vibratory_.tyres})
     o->toFront();
   raiseOverlay();
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{vibratoryBody_, vibratoryTyres_}) {
-    o->x += kDriveStep;
-    if (o->x > kVibratoryWrapX) o->x -= kVibratoryWrapBy;
-  }
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{drum_, rollerTyres_, rollerBody_}) {
-    o->x -= kDriveStep;
-    if (o->x < kRollerWrapX) o->x += kRollerWrapBy;
-  }
+  vibratory_.lap(kDriveStep, kVibratoryWrapX, kVibratoryWrapBy);
+  roller_.lap(-kDriveStep, kRollerWrapX, kRollerWrapBy);
 }
 
 }  // namespace gp::puzzle4

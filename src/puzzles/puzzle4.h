@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "puzzle/vehicle.h"
 #include "puzzles/fireworks_puzzle.h"
 
 namespace gp::puzzle4 {
@@ -14,11 +15,8 @@ class Puzzle4 : public puzzles::FireworksPuzzle {
   explicit Puzzle4(app::AppState& app);
 
   Picture* cover() const { return cover_; }
-  Picture* vibratoryBody() const { return vibratoryBody_; }
-  Sprite* vibratoryTyres() const { return vibratoryTyres_; }
-  Picture* rollerBody() const { return rollerBody_; }
-  Sprite* rollerDrum() const { return drum_; }
-  Sprite* rollerTyres() const { return rollerTyres_; }
+  const puzzle::Vehicle& vibratory() const { return vibratory_; }
+  const puzzle::Vehicle& roller() const { return roller_; }
 
  protected:
   void buildShow() override;
@@ -28,11 +26,7 @@ class Puzzle4 : public puzzles::FireworksPuzzle {
 
  private:
   Picture* cover_ = nullptr;
-  Picture* vibratoryBody_ = nullptr;
-  Sprite* vibratoryTyres_ = nullptr;
-  Picture* rollerBody_ = nullptr;
-  Sprite* drum_ = nullptr;
-  Sprite* rollerTyres_ = nullptr;
+  puzzle::Vehicle vibratory_, roller_;
 };
 
 }  // namespace gp::puzzle4

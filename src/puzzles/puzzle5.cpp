@@ -16,43 +16,37 @@ Puzzle5::Puzzle5(app::AppState& app)
 
 void Puzzle5::buildShow() {
   cover_ = newPicture(kCover, false);
-  graderBody_ = newPicture(kGraderBody, false);
-  graderBody_->xScale = -kGraderScale;
-  graderTyres_ = newSprite(kGraderTyres, {sequence("drive", kGraderDriveFrames, kGraderDriveTime)}, false);
-  graderTyres_->xScale = -kGraderScale;
-  rollerBody_ = newPicture(kRollerBody, false);
-  rollerTyres_ = newSprite(kRollerTyres, {sequence("drive", kRollerDriveFrames, kRollerDriveTime)}, false);
-  drum_ = newSprite(kRollerDrum, {sequence("lift", kDrumFrames, kDrumTime)}, false);
+  grader_.body = newPicture(kGraderBody, false);
+  grader_.body->xScale = -kGraderScale;
+  grader_.tyres = newSprite(kGraderTyres, {sequence("drive", kGraderDriveFrames, kGraderDriveTime)}, false);
+  grader_.tyres->xScale = -kGraderScale;
+  roller_.body = newPicture(kRollerBody, false);
+  roller_.tyres = newSprite(kRollerTyres, {sequence("drive", kRollerDriveFrames, kRollerDriveTime)}, false);
+  roller_.drum = newSprite(kRollerDrum, {sequence("lift", kDrumFrames, kDrumTime)}, false);
 }
 
 void Puzzle5::arrange(puzzle::DrawingSlots& slots) {
-  slots.show = {cover_, drum_, rollerBody_, rollerTyres_, graderBody_, graderTyres_};
+  slots.show = {cover_, roller_.drum, roller_.body, roller_.tyres, grader_.body, grader_.tyres};
 }
 
 void Puzzle5::onAllPlaced() {
   openShow(*cover_, true, [this] {
-    for (Sprite* s : {graderTyres_, rollerTyres_, drum_}) s->play();
+    for (Sprite* s : {grader_.tyres, roller_.tyres, roller_.drum}) s->play();
     for (DisplayObject* o :
-         std::initializer_list<DisplayObject*>{rollerBody_, graderBody_, graderTyres_, rollerTyres_, drum_})
+         std::initializer_list<DisplayObject*>{roller_.body, grader_.body, grader_.tyres, roller_.tyres, roller_.drum})
       o->visible = true;
   });
 }
 
 void Puzzle5::showStep() {
   for (DisplayObject* o :
-       std::initializer_list<DisplayObject*>{drum_, rollerBody_, rollerTyres_, graderBody_, graderTyres_})
+       std::initializer_list<DisplayObject*>{roller_.drum, roller_.body, roller_.tyres, grader_.body, grader_.tyres})
     o->toFront();
   if (bubbleFlag()) bubbleStep();
   raiseBackButton();
   raiseOverlay();
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{graderBody_, graderTyres_}) {
-    o->x += kDriveStep;
-    if (o->x > kGraderWrapX) o->x -= kGraderWrapBy;
-  }
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{drum_, rollerTyres_, rollerBody_}) {
-    o->x -= kDriveStep;
-    if (o->x < kRollerWrapX) o->x += kRollerWrapBy;
-  }
+  grader_.lap(kDriveStep, kGraderWrapX, kGraderWrapBy);
+  roller_.lap(-kDriveStep, kRollerWrapX, kRollerWrapBy);
 }
 
 }  // namespace gp::puzzle5

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "puzzle/frame.h"
+#include "puzzle/vehicle.h"
 
 namespace gp::puzzle5 {
 
@@ -14,11 +15,8 @@ class Puzzle5 : public puzzle::PuzzleScene {
   explicit Puzzle5(app::AppState& app);
 
   Picture* cover() const { return cover_; }
-  Picture* graderBody() const { return graderBody_; }
-  Sprite* graderTyres() const { return graderTyres_; }
-  Picture* rollerBody() const { return rollerBody_; }
-  Sprite* rollerTyres() const { return rollerTyres_; }
-  Sprite* drum() const { return drum_; }
+  const puzzle::Vehicle& grader() const { return grader_; }
+  const puzzle::Vehicle& roller() const { return roller_; }
 
  protected:
   void buildShow() override;
@@ -28,11 +26,7 @@ class Puzzle5 : public puzzle::PuzzleScene {
 
  private:
   Picture* cover_ = nullptr;
-  Picture* graderBody_ = nullptr;
-  Sprite* graderTyres_ = nullptr;
-  Picture* rollerBody_ = nullptr;
-  Sprite* rollerTyres_ = nullptr;
-  Sprite* drum_ = nullptr;
+  puzzle::Vehicle grader_, roller_;
 };
 
 }  // namespace gp::puzzle5

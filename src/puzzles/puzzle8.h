@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "puzzle/vehicle.h"
 #include "puzzles/fireworks_puzzle.h"
 
 namespace gp::puzzle8 {
@@ -14,10 +15,8 @@ class Puzzle8 : public puzzles::FireworksPuzzle {
   explicit Puzzle8(app::AppState& app);
 
   Picture* cover() const { return cover_; }
-  Picture* lowerBody() const { return lowerBody_; }
-  Sprite* lowerTyres() const { return lowerTyres_; }
-  Picture* upperBody() const { return upperBody_; }
-  Sprite* upperTyres() const { return upperTyres_; }
+  const puzzle::Vehicle& lower() const { return lower_; }
+  const puzzle::Vehicle& upper() const { return upper_; }
 
  protected:
   void buildShow() override;
@@ -27,10 +26,7 @@ class Puzzle8 : public puzzles::FireworksPuzzle {
 
  private:
   Picture* cover_ = nullptr;
-  Picture* lowerBody_ = nullptr;
-  Sprite* lowerTyres_ = nullptr;
-  Picture* upperBody_ = nullptr;
-  Sprite* upperTyres_ = nullptr;
+  puzzle::Vehicle lower_, upper_;
 };
 
 }  // namespace gp::puzzle8

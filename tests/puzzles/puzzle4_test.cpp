@@ -49,30 +49,30 @@ TEST_F(Puzzle4, PiecesFiveAndSixRaiseTheBackButton) { expectSnapsRaiseBackButton
 // the cover, the grey blocks and the back button, beneath the frame overlay.
 TEST_F(Puzzle4, RollersDriveAboveTheCoverAndBlocksBelowTheOverlay) {
   const Group& g = scene->group();
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{scene->rollerDrum(), scene->rollerBody(),
-                                                                scene->rollerTyres(), scene->vibratoryBody(),
-                                                                scene->vibratoryTyres()})
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{scene->roller().drum, scene->roller().body,
+                                                                scene->roller().tyres, scene->vibratory().body,
+                                                                scene->vibratory().tyres})
     EXPECT_LT(g.indexOf(o), g.indexOf(scene->holes()));
   EXPECT_FALSE(scene->cover()->visible);
   EXPECT_FALSE(scene->greyBlock(1)->visible);
-  EXPECT_FALSE(scene->vibratoryTyres()->isPlaying());
+  EXPECT_FALSE(scene->vibratory().tyres->isPlaying());
 
   complete();
   EXPECT_TRUE(scene->cover()->visible);
   EXPECT_TRUE(scene->greyBlock(1)->visible);
   EXPECT_TRUE(scene->greyBlock(2)->visible);
   EXPECT_FALSE(scene->bubbleFlag());
-  for (Sprite* sp : {scene->vibratoryTyres(), scene->rollerTyres(), scene->rollerDrum()})
+  for (Sprite* sp : {scene->vibratory().tyres, scene->roller().tyres, scene->roller().drum})
     EXPECT_TRUE(sp->isPlaying());
-  EXPECT_EQ(scene->rollerDrum()->sequence(), "lift");
-  EXPECT_EQ(scene->vibratoryBody()->xScale, -0.5);
-  EXPECT_EQ(scene->vibratoryTyres()->xScale, -0.5);
+  EXPECT_EQ(scene->roller().drum->sequence(), "lift");
+  EXPECT_EQ(scene->vibratory().body->xScale, -0.5);
+  EXPECT_EQ(scene->vibratory().tyres->xScale, -0.5);
   EXPECT_EQ(sounds("applause.wav"), 1);
 
   const size_t n = g.size();
-  const DisplayObject* top[] = {scene->greyBlock(1),     scene->greyBlock(2),    scene->rollerDrum(),
-                                scene->rollerBody(),     scene->rollerTyres(),   scene->vibratoryBody(),
-                                scene->vibratoryTyres(), scene->overlay()};
+  const DisplayObject* top[] = {scene->greyBlock(1),     scene->greyBlock(2),    scene->roller().drum,
+                                scene->roller().body,     scene->roller().tyres,   scene->vibratory().body,
+                                scene->vibratory().tyres, scene->overlay()};
   // In this order among themselves; the effects may lie between them (they
   // are kept above every show object, below the overlay).
   std::vector<const DisplayObject*> seen;
@@ -95,13 +95,13 @@ TEST_F(Puzzle4, RollerPartsWrapOnTheirOwn) {
     double step, wrapBy;
     int wrapsAt = 0;
   };
-  Part parts[] = {{scene->vibratoryBody(), 1, -770},
-                  {scene->vibratoryTyres(), 1, -770},
-                  {scene->rollerBody(), -1, 870},
-                  {scene->rollerTyres(), -1, 870},
-                  {scene->rollerDrum(), -1, 870}};
-  EXPECT_EQ(scene->vibratoryBody()->x, -209);
-  EXPECT_EQ(scene->rollerBody()->x, 594);
+  Part parts[] = {{scene->vibratory().body, 1, -770},
+                  {scene->vibratory().tyres, 1, -770},
+                  {scene->roller().body, -1, 870},
+                  {scene->roller().tyres, -1, 870},
+                  {scene->roller().drum, -1, 870}};
+  EXPECT_EQ(scene->vibratory().body->x, -209);
+  EXPECT_EQ(scene->roller().body->x, 594);
   for (int n = 2; n <= 1000; ++n) {
     double before[5];
     for (int i = 0; i < 5; ++i) before[i] = parts[i].obj->x;
@@ -114,7 +114,7 @@ TEST_F(Puzzle4, RollerPartsWrapOnTheirOwn) {
       }
     }
     if (n == 811) {
-      EXPECT_EQ(scene->vibratoryBody()->x, -169);
+      EXPECT_EQ(scene->vibratory().body->x, -169);
     }
   }
   EXPECT_EQ(parts[0].wrapsAt, 811);
@@ -122,11 +122,11 @@ TEST_F(Puzzle4, RollerPartsWrapOnTheirOwn) {
   EXPECT_EQ(parts[2].wrapsAt, 696);
   EXPECT_EQ(parts[3].wrapsAt, 696 + 22);
   EXPECT_EQ(parts[4].wrapsAt, 696 + 24);
-  const DisplayObject& vb = *scene->vibratoryBody();
-  EXPECT_EQ(scene->vibratoryTyres()->x - vb.x, -75);
-  EXPECT_EQ(scene->vibratoryTyres()->y - vb.y, 24);
-  EXPECT_EQ(scene->rollerTyres()->x - scene->rollerBody()->x, 22);
-  EXPECT_EQ(scene->rollerDrum()->x - scene->rollerBody()->x, 24);
+  const DisplayObject& vb = *scene->vibratory().body;
+  EXPECT_EQ(scene->vibratory().tyres->x - vb.x, -75);
+  EXPECT_EQ(scene->vibratory().tyres->y - vb.y, 24);
+  EXPECT_EQ(scene->roller().tyres->x - scene->roller().body->x, 22);
+  EXPECT_EQ(scene->roller().drum->x - scene->roller().body->x, 24);
 }
 
 // On a 2.17:1 screen the bands beyond the full-screen art stay one flat mask
@@ -155,7 +155,7 @@ TEST(Puzzle4Wide, RollersOffThePictureStayOutOfSight) {
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->showFlag());
     s.steps(60);  // the vibratory roller's drum reaches into the left band
-    ASSERT_GT(scene->vibratoryTyres()->x + 240 * 0.5, -115);
+    ASSERT_GT(scene->vibratory().tyres->x + 240 * 0.5, -115);
     s.engine().render();
     const int band = 29;  // content x beyond -106.5 and 586.5
     const uint32_t mask = s.display().pixel(0, 0) & 0xffffff;

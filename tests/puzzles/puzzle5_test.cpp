@@ -56,27 +56,27 @@ TEST_F(Puzzle5, ShowLayersTheMachinesUnderBubblesAndTheBackButton) {
   EXPECT_TRUE(scene->bubbleFlag());
   EXPECT_TRUE(scene->showFlag());
   EXPECT_TRUE(scene->cover()->visible);
-  for (DisplayObject* o : std::initializer_list<DisplayObject*>{scene->drum(), scene->rollerBody(),
-                                                                scene->rollerTyres(), scene->graderBody(),
-                                                                scene->graderTyres()})
+  for (DisplayObject* o : std::initializer_list<DisplayObject*>{scene->roller().drum, scene->roller().body,
+                                                                scene->roller().tyres, scene->grader().body,
+                                                                scene->grader().tyres})
     EXPECT_TRUE(o->visible);
-  for (Sprite* sp : {scene->graderTyres(), scene->rollerTyres(), scene->drum()}) EXPECT_TRUE(sp->isPlaying());
-  EXPECT_EQ(scene->drum()->sequence(), "lift");
-  EXPECT_EQ(scene->rollerTyres()->sequence(), "drive");
-  EXPECT_EQ(scene->graderBody()->xScale, -0.36);
-  EXPECT_EQ(scene->graderTyres()->xScale, -0.36);
-  EXPECT_EQ(scene->graderTyres()->yScale, 0.36);
+  for (Sprite* sp : {scene->grader().tyres, scene->roller().tyres, scene->roller().drum}) EXPECT_TRUE(sp->isPlaying());
+  EXPECT_EQ(scene->roller().drum->sequence(), "lift");
+  EXPECT_EQ(scene->roller().tyres->sequence(), "drive");
+  EXPECT_EQ(scene->grader().body->xScale, -0.36);
+  EXPECT_EQ(scene->grader().tyres->xScale, -0.36);
+  EXPECT_EQ(scene->grader().tyres->yScale, 0.36);
 
   for (int n = 1; n <= 120; ++n) {
     if (n > 1) s->step();
     if (n % 30 != 1 && n != 120) continue;
     EXPECT_GT(g.indexOf(scene->cover()), g.indexOf(piece(6).image)) << "show frame " << n;
-    const int drum = g.indexOf(scene->drum());
+    const int drum = g.indexOf(scene->roller().drum);
     EXPECT_GT(drum, g.indexOf(scene->cover()));
-    EXPECT_EQ(g.indexOf(scene->rollerBody()), drum + 1) << "show frame " << n;
-    EXPECT_EQ(g.indexOf(scene->rollerTyres()), drum + 2) << "show frame " << n;
-    EXPECT_EQ(g.indexOf(scene->graderBody()), drum + 3) << "show frame " << n;
-    EXPECT_EQ(g.indexOf(scene->graderTyres()), drum + 4) << "show frame " << n;
+    EXPECT_EQ(g.indexOf(scene->roller().body), drum + 1) << "show frame " << n;
+    EXPECT_EQ(g.indexOf(scene->roller().tyres), drum + 2) << "show frame " << n;
+    EXPECT_EQ(g.indexOf(scene->grader().body), drum + 3) << "show frame " << n;
+    EXPECT_EQ(g.indexOf(scene->grader().tyres), drum + 4) << "show frame " << n;
     for (const auto& b : scene->bubbles()) EXPECT_GT(g.indexOf(b.image), drum + 4) << "show frame " << n;
     EXPECT_EQ(g.child(g.size() - 1), scene->overlay()) << "show frame " << n;
     EXPECT_EQ(g.child(g.size() - 2), scene->backLabel()) << "show frame " << n;
@@ -91,11 +91,11 @@ TEST_F(Puzzle5, ShowLayersTheMachinesUnderBubblesAndTheBackButton) {
 // machines never stop.
 TEST_F(Puzzle5, PartsWrapOnTheirOwnAndNeverStop) {
   complete();  // show frame 1: every part has moved once
-  Picture& gBody = *scene->graderBody();
-  Sprite& gTyres = *scene->graderTyres();
-  Picture& rBody = *scene->rollerBody();
-  Sprite& rTyres = *scene->rollerTyres();
-  Sprite& drum = *scene->drum();
+  Picture& gBody = *scene->grader().body;
+  Sprite& gTyres = *scene->grader().tyres;
+  Picture& rBody = *scene->roller().body;
+  Sprite& rTyres = *scene->roller().tyres;
+  Sprite& drum = *scene->roller().drum;
   EXPECT_NEAR(gBody.x, 171.7, 1e-9);
   EXPECT_NEAR(gTyres.x, 122.7, 1e-9);
   EXPECT_NEAR(rBody.x, 379.3, 1e-9);

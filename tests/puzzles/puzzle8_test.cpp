@@ -65,27 +65,27 @@ TEST_F(Puzzle8, PiecesFiveToEightRaiseTheBackButton) {
 // the grey blocks, under the back button and the overlay, and move from the
 // first show frame on.
 TEST_F(Puzzle8, TrucksAppearInThePictureAndDriveUnderTheBackButton) {
-  EXPECT_FALSE(scene->lowerBody()->visible);
+  EXPECT_FALSE(scene->lower().body->visible);
   complete();  // show frame 1
   for (DisplayObject* o : std::initializer_list<DisplayObject*>{scene->cover(), scene->greyBlock(1),
-                                                                scene->greyBlock(2), scene->lowerBody(),
-                                                                scene->lowerTyres(), scene->upperBody(),
-                                                                scene->upperTyres()})
+                                                                scene->greyBlock(2), scene->lower().body,
+                                                                scene->lower().tyres, scene->upper().body,
+                                                                scene->upper().tyres})
     EXPECT_TRUE(o->visible);
   EXPECT_FALSE(scene->bubbleFlag());
-  EXPECT_TRUE(scene->lowerTyres()->isPlaying());
-  EXPECT_TRUE(scene->upperTyres()->isPlaying());
-  EXPECT_EQ(scene->lowerBody()->xScale, -1);
-  EXPECT_EQ(scene->lowerTyres()->xScale, -0.5);
-  EXPECT_EQ(scene->lowerBody()->x, 201);
-  EXPECT_EQ(scene->lowerBody()->y, 244);
-  EXPECT_EQ(scene->upperBody()->x, 379);
-  EXPECT_EQ(scene->upperBody()->y, 188);
+  EXPECT_TRUE(scene->lower().tyres->isPlaying());
+  EXPECT_TRUE(scene->upper().tyres->isPlaying());
+  EXPECT_EQ(scene->lower().body->xScale, -1);
+  EXPECT_EQ(scene->lower().tyres->xScale, -0.5);
+  EXPECT_EQ(scene->lower().body->x, 201);
+  EXPECT_EQ(scene->lower().body->y, 244);
+  EXPECT_EQ(scene->upper().body->x, 379);
+  EXPECT_EQ(scene->upper().body->y, 188);
 
   const Group& g = scene->group();
   const size_t n = g.size();
-  const DisplayObject* top[] = {scene->greyBlock(1), scene->greyBlock(2), scene->upperBody(),
-                                scene->upperTyres(), scene->lowerBody(),  scene->lowerTyres(),
+  const DisplayObject* top[] = {scene->greyBlock(1), scene->greyBlock(2), scene->upper().body,
+                                scene->upper().tyres, scene->lower().body,  scene->lower().tyres,
                                 scene->backButton(), scene->backLabel(),  scene->overlay()};
   // In this order among themselves; the effects may lie between them (they
   // are kept above every show object, below the overlay).
@@ -110,10 +110,10 @@ TEST_F(Puzzle8, TruckPartsWrapOnTheirOwn) {
     int wrapsAt = 0;
     double from = 0, to = 0;
   };
-  Part parts[] = {{scene->lowerBody(), 1, -770},
-                  {scene->lowerTyres(), 1, -770},
-                  {scene->upperBody(), -1, 870},
-                  {scene->upperTyres(), -1, 870}};
+  Part parts[] = {{scene->lower().body, 1, -770},
+                  {scene->lower().tyres, 1, -770},
+                  {scene->upper().body, -1, 870},
+                  {scene->upper().tyres, -1, 870}};
   for (int n = 2; n <= 700; ++n) {
     double before[4];
     for (int i = 0; i < 4; ++i) before[i] = parts[i].obj->x;
@@ -133,10 +133,10 @@ TEST_F(Puzzle8, TruckPartsWrapOnTheirOwn) {
   EXPECT_EQ(parts[2].from, -101);
   EXPECT_EQ(parts[2].to, 769);
   EXPECT_EQ(parts[3].wrapsAt, 481 + 77);
-  EXPECT_EQ(scene->lowerTyres()->x - scene->lowerBody()->x, -77);
-  EXPECT_EQ(scene->lowerTyres()->y - scene->lowerBody()->y, 21);
-  EXPECT_EQ(scene->upperTyres()->x - scene->upperBody()->x, 77.5);
-  EXPECT_EQ(scene->upperTyres()->y - scene->upperBody()->y, 21);
+  EXPECT_EQ(scene->lower().tyres->x - scene->lower().body->x, -77);
+  EXPECT_EQ(scene->lower().tyres->y - scene->lower().body->y, 21);
+  EXPECT_EQ(scene->upper().tyres->x - scene->upper().body->x, 77.5);
+  EXPECT_EQ(scene->upper().tyres->y - scene->upper().body->y, 21);
 }
 
 }  // namespace

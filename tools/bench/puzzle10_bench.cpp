@@ -6,48 +6,19 @@
 //   BM_Puzzle10ShowRender: the software render of that scene at 1280 x 720.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
-
+#include "bench/puzzle_session.h"
 #include "puzzles/puzzle10.h"
-#include "replay/replay.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class SmokeShow {
  public:
-  SmokeShow() {
-    char tmpl[] = "/tmp/gp-puzzle10-bench-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    gp::replay::Options o;
-    o.scene = "puzzle10";
-    o.settingsDir = dir_.string();
-    o.assetDir = GP_ASSET_DIR;
-    session_ = std::make_unique<gp::replay::Session>(o);
-    session_->steps(170);
-    scene_ = dynamic_cast<gp::puzzle10::Puzzle10*>(session_->engine().modules().get("puzzle10"));
+  SmokeShow() : run_("puzzle10"), session_(&run_.session()), scene_(run_.scene()) {
     if (!scene_) return;
-    for (auto& p : scene_->pieces()) {
-      const auto c = p.spec->snapCentre;
-      session_->down(p.image->x, p.image->y);
-      session_->step();
-      session_->move(c.x, c.y);
-      session_->step();
-      session_->up(c.x, c.y);
-      session_->step();
-    }
+    run_.completeAll();
     // Past the smoke's 7 s life, so it is at its steady count.
     for (int f = 0; f < 2000 && (f < 240 || scene_->bubbles().size() < 20); ++f) session_->step();
     refresh();
-  }
-  ~SmokeShow() {
-    session_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   bool ok() const { return scene_ && scene_->bubbles().size() == 20 && scene_->smoke(); }
@@ -64,9 +35,9 @@ class SmokeShow {
   }
 
  private:
-  fs::path dir_;
-  std::unique_ptr<gp::replay::Session> session_;
-  gp::puzzle10::Puzzle10* scene_ = nullptr;
+  gp::bench::PuzzleSession<gp::puzzle10::Puzzle10> run_;
+  gp::replay::Session* session_;
+  gp::puzzle10::Puzzle10* scene_;
 };
 
 void report(benchmark::State& state, SmokeShow& show) {

@@ -6,47 +6,17 @@
 //   BM_Puzzle8ShowRender: the software render of that scene at 1280 x 720.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
+#include "bench/puzzle_session.h"
 #include "puzzles/puzzle8.h"
-#include "replay/replay.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class TrucksShow {
  public:
-  TrucksShow() {
-    char tmpl[] = "/tmp/gp-puzzle8-bench-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    gp::replay::Options o;
-    o.scene = "puzzle8";
-    o.settingsDir = dir_.string();
-    o.assetDir = GP_ASSET_DIR;
-    session_ = std::make_unique<gp::replay::Session>(o);
-    session_->steps(170);
-    scene_ = dynamic_cast<gp::puzzle8::Puzzle8*>(session_->engine().modules().get("puzzle8"));
+  TrucksShow() : run_("puzzle8"), session_(&run_.session()), scene_(run_.scene()) {
     if (!scene_) return;
-    for (auto& p : scene_->pieces()) {
-      const auto c = p.spec->snapCentre;
-      session_->down(p.image->x, p.image->y);
-      session_->step();
-      session_->move(c.x, c.y);
-      session_->step();
-      session_->up(c.x, c.y);
-      session_->step();
-    }
+    run_.completeAll();
     refresh();
-  }
-  ~TrucksShow() {
-    session_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   bool ok() const { return scene_ && scene_->showFlag(); }
@@ -56,10 +26,10 @@ class TrucksShow {
   // Trucks back in the picture and two fresh bursts over it, a few frames on
   // so that their sparks have spread.
   void refresh() {
-    scene_->lowerBody()->x = 200;
-    scene_->lowerTyres()->x = 123;
-    scene_->upperBody()->x = 380;
-    scene_->upperTyres()->x = 457.5;
+    scene_->lower().body->x = 200;
+    scene_->lower().tyres->x = 123;
+    scene_->upper().body->x = 380;
+    scene_->upper().tyres->x = 457.5;
     scene_->fireworks().rocketEnded({220, 90});
     scene_->fireworks().rocketEnded({360, 70});
     session_->steps(15);
@@ -71,9 +41,9 @@ class TrucksShow {
   }
 
  private:
-  fs::path dir_;
-  std::unique_ptr<gp::replay::Session> session_;
-  gp::puzzle8::Puzzle8* scene_ = nullptr;
+  gp::bench::PuzzleSession<gp::puzzle8::Puzzle8> run_;
+  gp::replay::Session* session_;
+  gp::puzzle8::Puzzle8* scene_;
 };
 
 void BM_Puzzle8ShowFrame(benchmark::State& state) {

@@ -8,33 +8,24 @@
 // The push moves on, so every 45 frames the scene is built again (untimed).
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
+#include "bench/puzzle_session.h"
 #include "puzzles/puzzle9.h"
-#include "replay/replay.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kWindow = 45;  // frames from the first full contact on
 
 class PushScene {
  public:
-  PushScene() { build(); }
-  ~PushScene() { drop(); }
+  PushScene() : run_("puzzle9") { build(); }
 
   bool ok() const { return ok_; }
-  gp::replay::Session& session() { return *session_; }
+  gp::replay::Session& session() { return run_.session(); }
   gp::puzzle9::Puzzle9& scene() { return *scene_; }
 
   // Numbers touching the line, another number, the blade or the body.
   int inContact() {
-    gp::Physics& ph = session_->engine().physics();
+    gp::Physics& ph = session().engine().physics();
     int n = 0;
     for (int k = 1; k <= 10; ++k) {
       const gp::BodyId id = scene_->numberId(k);
@@ -47,7 +38,7 @@ class PushScene {
   }
   // The machine (blade or body, whose outlines share the front edge) on a number.
   bool bladeInContact() {
-    gp::Physics& ph = session_->engine().physics();
+    gp::Physics& ph = session().engine().physics();
     for (int k = 1; k <= 10; ++k)
       if (ph.touching(scene_->bladeId(), scene_->numberId(k)) || ph.touching(scene_->bodyId(), scene_->numberId(k)))
         return true;
@@ -55,30 +46,13 @@ class PushScene {
   }
 
   void build() {
-    drop();
-    char tmpl[] = "/tmp/gp-puzzle9-bench-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    gp::replay::Options o;
-    o.scene = "puzzle9";
-    o.settingsDir = dir_.string();
-    o.assetDir = GP_ASSET_DIR;
-    session_ = std::make_unique<gp::replay::Session>(o);
-    session_->steps(170);
-    scene_ = dynamic_cast<gp::puzzle9::Puzzle9*>(session_->engine().modules().get("puzzle9"));
+    run_.start();
+    scene_ = run_.scene();
     ok_ = false;
     if (!scene_) return;
-    for (int k = 1; k <= 10; ++k) {
-      gp::Picture& img = *scene_->piece(k).image;
-      const auto c = scene_->piece(k).spec->snapCentre;
-      session_->down(img.x, img.y);
-      session_->step();
-      session_->move(c.x, c.y);
-      session_->step();
-      session_->up(c.x, c.y);
-      session_->step();
-    }
+    run_.completeAll();
     for (int f = 0; f < 900 && !ok_; ++f) {
-      session_->step();
+      session().step();
       ok_ = bladeInContact() && inContact() == 10;
     }
     frames_ = 0;
@@ -88,16 +62,7 @@ class PushScene {
   bool advance() { return ++frames_ <= kWindow; }
 
  private:
-  void drop() {
-    session_.reset();
-    if (!dir_.empty()) {
-      std::error_code ec;
-      fs::remove_all(dir_, ec);
-    }
-  }
-
-  fs::path dir_;
-  std::unique_ptr<gp::replay::Session> session_;
+  gp::bench::PuzzleSession<gp::puzzle9::Puzzle9> run_;
   gp::puzzle9::Puzzle9* scene_ = nullptr;
   bool ok_ = false;
   int frames_ = 0;

@@ -6,49 +6,18 @@
 //   BM_Puzzle1ShowRender: the software render of that scene at 1280 x 720.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
+#include "bench/puzzle_session.h"
 #include "puzzles/puzzle1.h"
-#include "replay/replay.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class ShowScene {
  public:
-  ShowScene() {
-    char tmpl[] = "/tmp/gp-puzzle-bench-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    gp::replay::Options o;
-    o.scene = "puzzle1";
-    o.settingsDir = dir_.string();
-    o.assetDir = GP_ASSET_DIR;
-    session_ = std::make_unique<gp::replay::Session>(o);
-    session_->steps(170);
-    scene_ = dynamic_cast<gp::puzzle1::Puzzle1*>(session_->engine().modules().get("puzzle1"));
+  ShowScene() : run_("puzzle1"), session_(&run_.session()), scene_(run_.scene()) {
     if (!scene_) return;
-    for (int k = 1; k <= 4; ++k) {
-      gp::Picture& img = *scene_->piece(k).image;
-      const auto c = scene_->piece(k).spec->snapCentre;
-      session_->down(img.x, img.y);
-      session_->step();
-      session_->move(c.x, c.y);
-      session_->step();
-      session_->up(c.x, c.y);
-      session_->step();
-    }
+    run_.completeAll();
     for (int f = 0; f < 2000 && scene_->bubbles().size() < 20; ++f) session_->step();
     refresh();
-  }
-  ~ShowScene() {
-    session_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   bool ok() const { return scene_ && scene_->bubbles().size() == 20; }
@@ -66,9 +35,9 @@ class ShowScene {
   }
 
  private:
-  fs::path dir_;
-  std::unique_ptr<gp::replay::Session> session_;
-  gp::puzzle1::Puzzle1* scene_ = nullptr;
+  gp::bench::PuzzleSession<gp::puzzle1::Puzzle1> run_;
+  gp::replay::Session* session_;
+  gp::puzzle1::Puzzle1* scene_;
 };
 
 void reportScene(benchmark::State& state, ShowScene& show) {
