@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,20 +103,26 @@ std::vector<float> insideDistance(const std::vector<float>& a, int w, int h) {
   return d;
 }
 
-// Turns the piece's silhouette (alpha of `mask`) into a recessed hole in the
-// opaque picture `pic`: a pale, desaturated tone of what lies behind (lighter
-// than dark ground, a little darker than bright sky), shaded along the
-// upper-left inner edge (light comes from the upper left), with a dark rim of
-// about one picture unit along its own outline at every resolution, so a hole
-// reads on any ground and neighbouring holes never merge. `k` is pixels per
-// picture unit.
-void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k) {
+// Holes, in two passes over the opaque picture `pic`, each given a piece's
+// silhouette (the alpha of its mask). `recess`: a pale, desaturated tone of
+// what lies behind (lighter than dark ground, a little darker than bright sky),
+// shaded along the upper-left inner edge (light comes from the upper left).
+// `rim`: a dark line of about one picture unit along the silhouette's own
+// outline, at every resolution. Every rim is drawn after every recess, so a
+// hole that overlaps another keeps its whole outline and holes never merge.
+// `k` is pixels per picture unit.
+enum class HolePass { recess, rim };
+
+void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k, HolePass pass) {
   const int w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
   std::vector<float> a = alphaPlane(mask);
-  std::vector<float> shade = shifted(a, w, h, static_cast<int>(std::lround(2.4 * k)),
-                                     static_cast<int>(std::lround(2.4 * k)));
-  blur(shade, w, h, static_cast<int>(std::lround(1.4 * k)));
-  const std::vector<float> depth = insideDistance(a, w, h);
+  std::vector<float> shade, depth;
+  if (pass == HolePass::recess) {
+    shade = shifted(a, w, h, static_cast<int>(std::lround(2.4 * k)), static_cast<int>(std::lround(2.4 * k)));
+    blur(shade, w, h, static_cast<int>(std::lround(1.4 * k)));
+  } else {
+    depth = insideDistance(a, w, h);
+  }
   const float rimFull = 1.3f * static_cast<float>(k), rimFade = 0.7f * static_cast<float>(k);
   constexpr float kRim[3] = {0x2B / 255.0f, 0x1D / 255.0f, 0x14 / 255.0f};
 
@@ -132,15 +139,17 @@ void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k) {
       float c[3] = {static_cast<float>((p[x] >> 16) & 255) / 255.0f / alpha,
                     static_cast<float>((p[x] >> 8) & 255) / 255.0f / alpha,
                     static_cast<float>(p[x] & 255) / 255.0f / alpha};
-      const float grey = 0.30f * c[0] + 0.59f * c[1] + 0.11f * c[2];
-      const float inShadow = std::clamp(m * (1.0f - shade[y * w + x]), 0.0f, 1.0f);
-      const float line = std::clamp(1.0f - (depth[y * w + x] - rimFull) / rimFade, 0.0f, 1.0f);
-      for (int i = 0; i < 3; ++i) {
-        float& ch = c[i];
-        float hole = (ch + (grey - ch) * 0.55f) * 0.45f + 0.45f;  // desaturated, pale
-        hole *= 1.0f - 0.38f * inShadow;
-        hole += (kRim[i] - hole) * 0.95f * line;
-        ch = std::clamp(ch * (1.0f - m) + hole * m, 0.0f, 1.0f);
+      if (pass == HolePass::recess) {
+        const float grey = 0.30f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+        const float inShadow = std::clamp(m * (1.0f - shade[y * w + x]), 0.0f, 1.0f);
+        for (int i = 0; i < 3; ++i) {
+          float hole = (c[i] + (grey - c[i]) * 0.55f) * 0.45f + 0.45f;  // desaturated, pale
+          hole *= 1.0f - 0.38f * inShadow;
+          c[i] = std::clamp(c[i] * (1.0f - m) + hole * m, 0.0f, 1.0f);
+        }
+      } else {
+        const float line = std::clamp(1.0f - (depth[y * w + x] - rimFull) / rimFade, 0.0f, 1.0f);
+        for (int i = 0; i < 3; ++i) c[i] = std::clamp(c[i] + (kRim[i] - c[i]) * 0.95f * line * m, 0.0f, 1.0f);
       }
       auto q = [alpha](float v) { return static_cast<uint32_t>(std::lround(v * alpha * 255.0f)); };
       p[x] = (p[x] & 0xff000000u) | (q(c[0]) << 16) | (q(c[1]) << 8) | q(c[2]);
@@ -150,6 +159,24 @@ void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k) {
 }
 
 // ---- outputs ----
+
+// Every picture the puzzles write, with the puzzle that wrote it first and its
+// bytes: a file two puzzles both draw (a shared name) must come out the same.
+struct Written {
+  std::string puzzle;
+  std::string bytes;
+};
+std::map<std::string, Written> gWritten;
+
+void savePuzzlePng(const PuzzleArt& pz, cairo_surface_t* s, const fs::path& out) {
+  std::string bytes = encodePng(s, out.string());
+  const std::string name = out.filename().string();
+  auto [it, fresh] = gWritten.try_emplace(name, Written{pz.name, bytes});
+  if (!fresh && it->second.bytes != bytes)
+    throw BuildError(name + " is drawn by both " + it->second.puzzle + " and " + pz.name +
+                     ", differently: draw it alike in both pictures");
+  writeIfChanged(out, bytes);
+}
 
 fs::path scaledName(const std::string& file, int k) { return k == 1 ? fs::path(file) : twinName(file); }
 
@@ -193,7 +220,7 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
     for (const auto& p : pz.pieces) {
       const std::string what = std::string(pz.name) + " " + pieceWhat(p);
       Surface s = doc.renderInside(elementId(p.file), pieceBox(p), pixels(p.w, k, what), pixels(p.h, k, what), what);
-      savePng(s.get(), out / scaledName(p.file, k));
+      savePuzzlePng(pz, s.get(), out / scaledName(p.file, k));
     }
     // Hole picture: the background with every piece's silhouette recessed.
     {
@@ -201,16 +228,16 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
       const Box region = pictureBox(hs);
       const int w = pixels(hs.w, k, hs.file), h = pixels(hs.h, k, hs.file);
       Surface pic = doc.render(region, w, h, {}, allPieces);
-      for (const auto& id : allPieces) {
-        Surface mask = doc.render(region, w, h, id);
-        cutHole(pic.get(), mask.get(), k);
-      }
-      savePng(pic.get(), out / scaledName(hs.file, k));
+      std::vector<Surface> masks;
+      for (const auto& id : allPieces) masks.push_back(doc.render(region, w, h, id));
+      for (HolePass pass : {HolePass::recess, HolePass::rim})
+        for (const auto& mask : masks) cutHole(pic.get(), mask.get(), k, pass);
+      savePuzzlePng(pz, pic.get(), out / scaledName(hs.file, k));
     }
     // Covers: the picture without the pieces the show replaces.
     for (const auto* c : pz.covers) {
       Surface s = doc.render(pictureBox(*c), pixels(c->w, k, c->file), pixels(c->h, k, c->file), {}, replaced);
-      savePng(s.get(), out / scaledName(c->file, k));
+      savePuzzlePng(pz, s.get(), out / scaledName(c->file, k));
     }
   }
 
@@ -230,17 +257,17 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
     };
     const int w = pixels(sp->w, 1, what), h = pixels(sp->h, 1, what);
     Surface s = cut(w, h, what);
-    savePng(s.get(), out / file);
+    savePuzzlePng(pz, s.get(), out / file);
     const fs::path stem = fs::path(file).stem();
     const std::string st = stem.string();
     if (st.size() > 3 && st.compare(st.size() - 3, 3, "@2x") == 0) {
       if (w % 2 || h % 2) throw BuildError(what + ": odd size, no 1x twin possible");
       const std::string one = st.substr(0, st.size() - 3) + fs::path(file).extension().string();
       Surface s1 = cut(w / 2, h / 2, what + " (1x twin)");
-      savePng(s1.get(), out / one);
+      savePuzzlePng(pz, s1.get(), out / one);
     } else {
       Surface s2 = cut(w * 2, h * 2, what + " (@2x twin)");
-      savePng(s2.get(), out / twinName(file));
+      savePuzzlePng(pz, s2.get(), out / twinName(file));
     }
   }
 

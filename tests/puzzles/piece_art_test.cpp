@@ -1,0 +1,118 @@
+// The built piece and hole pictures of every puzzle, as a child sees them:
+// a waiting piece is drawn inside the tray panel of the frame overlay, and
+// every hole shows a dark rim along its own outline around a lighter recess.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "puzzles/catalog.h"
+
+namespace gp {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = GP_ASSET_DIR;
+
+// The tray panel drawn in "puzzleback2.png", to the middle of its outline, in content units.
+constexpr double kTrayLeft = -2.5, kTrayRight = 85.5, kTrayTop = 4, kTrayBottom = 316;
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// The @2x twin of a picture, as RGBA.
+SurfacePtr loadTwin(const std::string& file) {
+  const fs::path f(file);
+  const fs::path twin = kAssets / (f.stem().string() + "@2x" + f.extension().string());
+  SurfacePtr s(IMG_Load(twin.string().c_str()));
+  if (s) s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  return s;
+}
+
+const unsigned char* pixel(const SDL_Surface* s, int x, int y) {
+  return static_cast<const unsigned char*>(s->pixels) + y * s->pitch + x * 4;
+}
+double alphaAt(const SDL_Surface* s, int x, int y) {
+  if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+  return pixel(s, x, y)[3] / 255.0;
+}
+double lumaAt(const SDL_Surface* s, int x, int y) {
+  const unsigned char* p = pixel(s, x, y);
+  return (0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2]) / 255.0;
+}
+
+TEST(PieceArt, EveryWaitingPieceIsDrawnInsideTheTray) {
+  for (const auto* art : puzzles::kAllArt) {
+    for (const auto& p : art->pieces) {
+      SCOPED_TRACE(std::string(art->name) + " " + p.file);
+      SurfacePtr s = loadTwin(p.file);
+      ASSERT_TRUE(s) << IMG_GetError();
+      int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
+      for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+          if (alphaAt(s.get(), x, y) > 0.1) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+          }
+      ASSERT_GE(maxX, 0) << "the piece is empty";
+      auto cx = [&](double px) { return p.tray.x + (px / 2 - p.w / 2) * p.trayScale; };
+      auto cy = [&](double py) { return p.tray.y + (py / 2 - p.h / 2) * p.trayScale; };
+      EXPECT_GE(cx(minX), kTrayLeft);
+      EXPECT_LE(cx(maxX + 1), kTrayRight);
+      EXPECT_GE(cy(minY), kTrayTop);
+      EXPECT_LE(cy(maxY + 1), kTrayBottom);
+    }
+  }
+}
+
+// Along each piece's outline, in the hole picture: dark pixels (the rim), and a
+// clearly lighter recess two units further in.
+TEST(PieceArt, EveryHoleHasADarkRimAroundALighterRecess) {
+  for (const auto* art : puzzles::kAllArt) {
+    SurfacePtr holes = loadTwin(art->holes->file);
+    ASSERT_TRUE(holes) << art->holes->file << ": " << IMG_GetError();
+    const double left = art->holes->pos.x - art->holes->w / 2, top = art->holes->pos.y - art->holes->h / 2;
+    for (const auto& p : art->pieces) {
+      SCOPED_TRACE(std::string(art->name) + " " + p.file);
+      SurfacePtr s = loadTwin(p.file);
+      ASSERT_TRUE(s) << IMG_GetError();
+      const int dx = static_cast<int>(std::lround(2 * (p.snapPos.x - p.w / 2 - left)));
+      const int dy = static_cast<int>(std::lround(2 * (p.snapPos.y - p.h / 2 - top)));
+      auto inside = [&](int x, int y) { return alphaAt(s.get(), x, y) >= 0.5; };
+      auto solid = [&](int x, int y, int r) {
+        for (int oy = -r; oy <= r; ++oy)
+          for (int ox = -r; ox <= r; ++ox)
+            if (!inside(x + ox, y + oy)) return false;
+        return true;
+      };
+      double rim = 0, recess = 0;
+      int rims = 0, recesses = 0;
+      for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+          const int hx = x + dx, hy = y + dy;
+          if (!inside(x, y) || hx < 0 || hy < 0 || hx >= holes->w || hy >= holes->h) continue;
+          if (!solid(x, y, 1)) {
+            rim += lumaAt(holes.get(), hx, hy), ++rims;
+          } else if (solid(x, y, 5)) {
+            recess += lumaAt(holes.get(), hx, hy), ++recesses;
+          }
+        }
+      ASSERT_GT(rims, 0);
+      ASSERT_GT(recesses, 0);
+      rim /= rims, recess /= recesses;
+      EXPECT_LT(rim, 0.35) << "rim " << rim;
+      EXPECT_GT(recess - rim, 0.2) << "rim " << rim << ", recess " << recess;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gp
