@@ -82,6 +82,40 @@ TEST_P(HeadlessRender, FillsRectAtItsPixels) {
   EXPECT_TRUE(near(rgb(display.pixel(110, 20)), {128, 128, 128}, 2));
 }
 
+// A frame equal to the last is not drawn (nothing new to present); a change to
+// any draw, or an invalidated screen, is drawn in full.
+TEST_P(HeadlessRender, AFrameEqualToTheLastIsNotDrawnAndAnyChangeIs) {
+  ASSERT_TRUE(display.ok()) << display.error();
+  TexturePtr tex = load("quads.png");
+  ASSERT_TRUE(tex);
+  SdlRenderer& r = display.renderer();
+  struct Step {
+    const char* label;
+    double alpha, x;
+    bool invalidate, changed;
+    Rgb at30x30;
+  };
+  const Step steps[] = {
+      {"first frame", 1, 20, false, true, {255, 0, 0}},
+      {"the same frame", 1, 20, false, false, {255, 0, 0}},
+      {"the picture fades", 0.5, 20, false, true, {128, 0, 0}},
+      {"the same again", 0.5, 20, false, false, {128, 0, 0}},
+      {"the picture moves away", 0.5, 60, false, true, {0, 0, 0}},
+      {"the screen was lost", 0.5, 60, true, true, {0, 0, 0}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.label);
+    if (s.invalidate) r.invalidate();
+    r.beginFrame({0, 0, 0, 1});
+    r.drawTexture(*tex, {0, 0, 32, 32}, boxQuad(Affine::translate(s.x, 20) * Affine::scale(2, 2), 0, 0, 32, 32),
+                  {1, 1, 1, s.alpha}, BlendMode::Normal);
+    r.endFrame();
+    EXPECT_EQ(r.frameChanged(), s.changed);
+    EXPECT_TRUE(near(at({30, 30}), s.at30x30, 2));
+    EXPECT_TRUE(near(at({150, 100}), {0, 0, 0}, 0));
+  }
+}
+
 TEST_P(HeadlessRender, PictureFollowsTheFullAffineTransform) {
   ASSERT_TRUE(display.ok()) << display.error();
   TexturePtr tex = load("quads.png");

@@ -279,6 +279,8 @@ void App::handle(const SDL_Event& e) {
     case SDL_APP_WILLENTERBACKGROUND: setMinimised(true); break;
     case SDL_APP_DIDENTERFOREGROUND: setMinimised(false); break;
     case SDL_WINDOWEVENT:
+      // Whatever happened to the window, its next frame is drawn and shown in full.
+      renderer_->invalidate();
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: refit(); break;
         case SDL_WINDOWEVENT_CLOSE: closeRefused_ = platform_.kioskMode(); break;
@@ -326,7 +328,7 @@ void App::handle(const SDL_Event& e) {
 int App::run() {
   if (!init()) return 1;
   refit();
-  int presented = 0;
+  int rendered = 0;
   double backlog = kStepMs;  // the first pass runs one logic frame before drawing
   double last = nowMs();
   while (!quit_ && !engine_->exitRequested()) {
@@ -352,18 +354,21 @@ int App::run() {
     }
     if (backlog >= kStepMs) backlog = std::fmod(backlog, kStepMs);  // a stall: drop it
 
+    // A frame equal to the one on screen is neither drawn nor presented.
     engine_->render();
-    present();
-    if (++presented == 1 && opts_.exitAfterFrames > 0) {
+    const bool shown = renderer_->frameChanged();
+    if (shown) present();
+    if (++rendered == 1 && opts_.exitAfterFrames > 0) {
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opts_.processStart).count();
       std::printf("gravelpup: first frame after %.1f ms\n", ms);
       std::fflush(stdout);
     }
-    if (opts_.exitAfterFrames > 0 && presented >= opts_.exitAfterFrames) break;
-    // Without vsync, sleep until the next logic frame is due.
+    if (opts_.exitAfterFrames > 0 && rendered >= opts_.exitAfterFrames) break;
+    // Without vsync (or without a present that waits for it), sleep until the
+    // next logic frame is due.
     const double spent = nowMs() - loopStart;
-    const double wait = vsync_ ? kMinLoopMs - spent : kStepMs - backlog - (nowMs() - last);
+    const double wait = vsync_ && shown ? kMinLoopMs - spent : kStepMs - backlog - (nowMs() - last);
     if (wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
   }
   return 0;

@@ -196,14 +196,30 @@ TexturePtr SdlRenderer::renderText(const std::string& utf8, const TextStyle& sty
   return fromSurface(s, s->w, "", error);
 }
 
+bool SdlRenderer::Draw::operator==(const Draw& o) const {
+  if (tex != o.tex || blend != o.blend) return false;
+  for (int i = 0; i < 4; ++i)
+    if (dst[i].x != o.dst[i].x || dst[i].y != o.dst[i].y) return false;
+  return src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h && tint.r == o.tint.r &&
+         tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a;
+}
+
 void SdlRenderer::beginFrame(Color clear) {
   if (canvas_) {
     canvas_->clear(clear);
     return;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
-  SDL_RenderClear(renderer_);
+  frame_.clear();
+  clear_ = clear;
+  frameOpen_ = true;
+}
+
+bool SdlRenderer::frameChanged() const { return canvas_ ? canvas_->changed() : changed_; }
+
+void SdlRenderer::invalidate() {
+  if (canvas_) canvas_->invalidate();
+  lastValid_ = false;
+  lastFrame_.clear();
 }
 
 void SdlRenderer::geometry(SDL_Texture* tex, SDL_Texture* premul, const float* uv, const Quad& dst, Color c,
@@ -252,6 +268,32 @@ void SdlRenderer::drawTexture(const Texture& tex, const SrcRect& src, const Quad
     t->premulTried = true;
     t->premul = premultiplied(t->source);
   }
+  if (tint.a <= 0) return;
+  if (frameOpen_) {
+    frame_.push_back({t->shared_from_this(), src, dst, tint, blend});
+    return;
+  }
+  // Drawn over a finished frame: straight away, and the screen is no longer that frame.
+  lastValid_ = false;
+  drawNow(*t, src, dst, tint, blend);
+}
+
+void SdlRenderer::flushDraws() {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, channel(clear_.r), channel(clear_.g), channel(clear_.b), channel(clear_.a));
+  SDL_RenderClear(renderer_);
+  static const float kUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  for (const Draw& d : frame_) {
+    if (!d.tex) {
+      geometry(white_, nullptr, kUv, d.dst, d.tint, d.blend);
+      continue;
+    }
+    drawNow(*d.tex, d.src, d.dst, d.tint, d.blend);
+  }
+}
+
+void SdlRenderer::drawNow(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint, BlendMode blend) {
+  const auto* t = static_cast<const SdlTexture*>(&tex);
   int w = 0, h = 0;
   SDL_QueryTexture(t->tex, nullptr, nullptr, &w, &h);
   const float u0 = static_cast<float>(src.x / w), v0 = static_cast<float>(src.y / h);
@@ -265,13 +307,37 @@ void SdlRenderer::fillQuad(const Quad& dst, Color color, BlendMode blend) {
     canvas_->quad(nullptr, nullptr, {}, dst, color, blend);
     return;
   }
+  if (color.a <= 0) return;
+  if (frameOpen_) {
+    frame_.push_back({nullptr, {}, dst, color, blend});
+    return;
+  }
+  lastValid_ = false;
   static const float kUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
   geometry(white_, nullptr, kUv, dst, color, blend);
 }
 
 void SdlRenderer::endFrame() {
-  if (canvas_) canvas_->flush();
-  if (renderer_) SDL_RenderFlush(renderer_);
+  if (canvas_) {
+    canvas_->flush();
+    return;
+  }
+  if (!renderer_) return;
+  if (!frameOpen_) {  // draws since the last end went straight out
+    SDL_RenderFlush(renderer_);
+    return;
+  }
+  frameOpen_ = false;
+  changed_ = !(lastValid_ && clear_.r == lastClear_.r && clear_.g == lastClear_.g && clear_.b == lastClear_.b &&
+               clear_.a == lastClear_.a && frame_ == lastFrame_);
+  if (changed_) {
+    flushDraws();
+    SDL_RenderFlush(renderer_);
+  }
+  lastFrame_.swap(frame_);
+  frame_.clear();
+  lastClear_ = clear_;
+  lastValid_ = true;
 }
 
 int SdlRenderer::outputWidth() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -35,8 +36,13 @@ class SdlRenderer : public Renderer {
   void drawTexture(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint,
                    BlendMode blend) override;
   void fillQuad(const Quad& dst, Color color, BlendMode blend) override;
-  // Flushes queued drawing; presenting is the caller's business.
+  // Flushes queued drawing; presenting is the caller's business. A frame
+  // equal to the one before (same draws, same clear colour) draws nothing.
   void endFrame() override;
+  // False when the last frame equalled the one before: nothing new to present.
+  bool frameChanged() const;
+  // The next frame is drawn even if it equals the last (a lost or resized window).
+  void invalidate();
   int outputWidth() const override;
   int outputHeight() const override;
 
@@ -62,6 +68,21 @@ class SdlRenderer : public Renderer {
   void geometry(SDL_Texture* tex, SDL_Texture* premul, const float* uv, const Quad& dst, Color c,
                 BlendMode blend);
 
+  // SDL_Renderer mode: a frame's draws, held until endFrame to compare with the last.
+  struct Draw {
+    std::shared_ptr<const Texture> tex;  // null: a fill
+    SrcRect src;
+    Quad dst;
+    Color tint;
+    BlendMode blend;
+    bool operator==(const Draw& o) const;
+  };
+  void flushDraws();
+  void drawNow(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint, BlendMode blend);
+  std::vector<Draw> frame_, lastFrame_;
+  bool frameOpen_ = false;
+  Color clear_{0, 0, 0, 1}, lastClear_{0, 0, 0, 1};
+  bool lastValid_ = false, changed_ = true;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* target_ = nullptr;
   std::unique_ptr<SoftCanvas> canvas_;

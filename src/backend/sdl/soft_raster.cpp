@@ -60,15 +60,22 @@ template <BlendMode B>
     uint32_t ag = ((d >> 8) & kRB) * inv;
     ag = (ag + ((ag >> 8) & kRB) + 0x00800080u) & ~kRB;
     d = s + (rb | ag);
-  } else {
+  } else if constexpr (B == BlendMode::Add) {
+    // Saturating per channel, red and blue in 16-bit lanes; the target's alpha stays.
     if ((s & 0x00ffffffu) == 0) return;
-    uint32_t out = d & 0xff000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int dc = static_cast<int>((d >> shift) & 255), sc = static_cast<int>((s >> shift) & 255);
-      const int v = B == BlendMode::Add ? std::min(255, dc + sc) : std::max(0, dc - sc);
-      out |= static_cast<uint32_t>(v) << shift;
-    }
-    d = out;
+    uint32_t rb = (d & kRB) + (s & kRB);
+    rb = (rb | ((rb >> 8) & 0x00010001u) * 255) & kRB;
+    uint32_t g = (d & 0xff00u) + (s & 0xff00u);
+    g = (g | ((g >> 8) & 0x100u) * 255) & 0xff00u;
+    d = (d & 0xff000000u) | rb | g;
+  } else {
+    // max(0, d - s) per channel: a lane keeps its borrow bit when it did not underflow.
+    if ((s & 0x00ffffffu) == 0) return;
+    uint32_t rb = ((d & kRB) | 0x01000100u) - (s & kRB);
+    rb &= ((rb >> 8) & 0x00010001u) * 255;
+    uint32_t g = ((d & 0xff00u) | 0x10000u) - (s & 0xff00u);
+    g &= ((g >> 16) & 1u) * 0xff00u;
+    d = (d & 0xff000000u) | rb | g;
   }
 }
 
@@ -263,6 +270,16 @@ bool clipUnit(double c, double k, double& lo, double& hi) {
   return lo < hi;
 }
 
+void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* image, const SrcRect& src, const Quad& q,
+                Color tint, BlendMode blendMode, int band, int bands);
+
+// Calls f(y) for the rows of `band` of `bands` (stripes dealt out in turn).
+template <class F>
+void forBandRows(int band, int bands, int H, F&& f) {
+  for (int y0 = band * kStripe; y0 < H; y0 += bands * kStripe)
+    for (int y = y0; y < std::min(H, y0 + kStripe); ++y) f(y);
+}
+
 int32_t fixed(double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -32000.0, 32000.0) * 65536.0)); }
 
 }  // namespace
@@ -328,7 +345,16 @@ void rasterClear(SDL_Surface* target, Color c) {
 
 void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src, const Quad& q, Color tint,
                 BlendMode blendMode, int band, int bands) {
-  if (!target || tint.a <= 0 || !softRasterTarget(target)) return;
+  if (!target || !softRasterTarget(target)) return;
+  rasterInto(static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch, image, src, q, tint,
+             blendMode, band, bands);
+}
+
+namespace {
+
+void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* image, const SrcRect& src, const Quad& q,
+                Color tint, BlendMode blendMode, int band, int bands) {
+  if (!pixels || tint.a <= 0) return;
   if (image && (image->width <= 0 || image->height <= 0 || src.w <= 0 || src.h <= 0)) return;
   for (const auto& p : q)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
@@ -347,7 +373,6 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
   const double ys[4] = {q[0].y, q[1].y, q[3].y, q[1].y + fy};
   const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
   const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
-  const int W = target->w, H = target->h;
   // Clamped as doubles first: a far-off quad must not overflow the int casts.
   const int rowFirst = static_cast<int>(std::clamp(std::ceil(minY - 0.5), 0.0, double(H)));
   const int rowLast = static_cast<int>(std::clamp(std::floor(maxY - 0.5), -1.0, double(H - 1)));
@@ -377,7 +402,7 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
     solid = toByte(a) << 24 | toByte(tint.r * a) << 16 | toByte(tint.g * a) << 8 | toByte(tint.b * a);
   }
 
-  auto* base = static_cast<uint8_t*>(target->pixels);
+  auto* base = reinterpret_cast<uint8_t*>(pixels);
   thread_local std::vector<StepRange> steps;
   for (int y = rowFirst; y <= rowLast; ++y) {
     if (bands > 1 && (y / kStripe) % bands != band) {
@@ -391,7 +416,7 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
     const int x0 = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
     const int x1 = std::min(W - 1, static_cast<int>(std::ceil(hi - 0.5)) - 1);
     if (x0 > x1) continue;
-    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * target->pitch);
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * pitch);
     if (!image) {
       switch (blendMode) {
         case BlendMode::Normal: solidSpan<BlendMode::Normal>(row, x0, x1, solid); break;
@@ -412,6 +437,8 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
       span(row, x0 + r.first, x0 + r.last, static_cast<int32_t>(fu + int64_t(r.first) * du), fv, du, 0, sampler, t);
   }
 }
+
+}  // namespace
 
 bool SoftCanvas::Command::operator==(const Command& o) const {
   if (image != o.image || blend != o.blend) return false;
@@ -449,6 +476,8 @@ void SoftCanvas::invalidate() {
   layerValid_ = false;
   previous_.clear();
   layerDraws_.clear();
+  sampled_.clear();
+  sampledOf_.clear();
 }
 
 void SoftCanvas::clear(Color c) {
@@ -492,25 +521,104 @@ void SoftCanvas::runBand(int band) {
   const Pass& p = pass_;
   const int W = target_->w, H = target_->h;
   auto* base = static_cast<uint8_t*>(target_->pixels);
-  auto rows = [&](auto&& f) {
-    for (int y0 = band * kStripe; y0 < H; y0 += bands_ * kStripe)
-      for (int y = y0; y < std::min(H, y0 + kStripe); ++y) f(reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_->pitch), y);
-  };
+  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_->pitch); };
   if (p.fromLayer)
-    rows([&](uint32_t* row, int y) { std::memcpy(row, layer_.data() + size_t(y) * size_t(W), size_t(W) * 4); });
+    forBandRows(band, bands_, H, [&](int y) { std::memcpy(row(y), layer_.data() + size_t(y) * size_t(W), size_t(W) * 4); });
   else if (p.clear)
-    rows([&](uint32_t* row, int) { std::fill(row, row + W, clearPixel_); });
+    forBandRows(band, bands_, H, [&](int y) { std::fill(row(y), row(y) + W, clearPixel_); });
   const size_t split = p.snapshotAt > p.first ? p.snapshotAt : p.first;
-  for (size_t i = p.first; i < split; ++i) {
-    const Command& c = queue_[i];
-    rasterQuad(target_, c.image, c.src, c.dst, c.tint, c.blend, band, bands_);
-  }
+  for (size_t i = p.first; i < split; ++i) drawCommand(i, band);
   if (p.snapshotAt > p.first)
-    rows([&](uint32_t* row, int y) { std::memcpy(layer_.data() + size_t(y) * size_t(W), row, size_t(W) * 4); });
-  for (size_t i = split; i < p.last; ++i) {
-    const Command& c = queue_[i];
-    rasterQuad(target_, c.image, c.src, c.dst, c.tint, c.blend, band, bands_);
+    forBandRows(band, bands_, H, [&](int y) { std::memcpy(layer_.data() + size_t(y) * size_t(W), row(y), size_t(W) * 4); });
+  for (size_t i = split; i < p.last; ++i) drawCommand(i, band);
+}
+
+namespace {
+template <BlendMode B>
+void blendSegments(uint32_t* row, const uint32_t* src, const std::vector<SoftCanvas::SampledSegment>& segs) {
+  for (const auto& g : segs) {
+    if (B == BlendMode::Normal && g.opaque) {
+      std::memcpy(row + g.first, src + g.first, size_t(g.last - g.first + 1) * 4);
+      continue;
+    }
+    for (int x = g.first; x <= g.last; ++x) blend<B>(row[x], src[x]);
   }
+}
+}  // namespace
+
+void SoftCanvas::drawCommand(size_t i, int band) {
+  const Command& c = queue_[i];
+  const int entry = i < sampledOf_.size() ? sampledOf_[i] : -1;
+  if (entry < 0) {
+    rasterQuad(target_, c.image, c.src, c.dst, c.tint, c.blend, band, bands_);
+    return;
+  }
+  Sampled& sm = *sampled_[size_t(entry)];
+  const int W = target_->w, H = target_->h;
+  if (sm.fill) {
+    // Drawn with Normal over nothing, every pixel holds exactly the source value.
+    forBandRows(band, bands_, H, [&](int y) { std::fill_n(sm.px.data() + size_t(y) * size_t(W), W, 0u); });
+    rasterInto(sm.px.data(), W, H, W * 4, c.image, c.src, c.dst, c.tint, BlendMode::Normal, band, bands_);
+    forBandRows(band, bands_, H, [&](int y) {
+      const uint32_t* r = sm.px.data() + size_t(y) * size_t(W);
+      auto& segs = sm.rows[size_t(y)];
+      segs.clear();
+      for (int x = 0; x < W;) {
+        if (r[x] == 0) {
+          ++x;
+          continue;
+        }
+        const bool opaque = (r[x] >> 24) == 255;
+        const int first = x;
+        while (x < W && r[x] != 0 && ((r[x] >> 24) == 255) == opaque) ++x;
+        segs.push_back({first, x - 1, opaque});
+      }
+    });
+  }
+  auto* base = static_cast<uint8_t*>(target_->pixels);
+  forBandRows(band, bands_, H, [&](int y) {
+    auto* row = reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_->pitch);
+    const uint32_t* src = sm.px.data() + size_t(y) * size_t(W);
+    switch (c.blend) {
+      case BlendMode::Normal: blendSegments<BlendMode::Normal>(row, src, sm.rows[size_t(y)]); break;
+      case BlendMode::Add: blendSegments<BlendMode::Add>(row, src, sm.rows[size_t(y)]); break;
+      case BlendMode::Subtract: blendSegments<BlendMode::Subtract>(row, src, sm.rows[size_t(y)]); break;
+    }
+  });
+}
+
+// Pairs queue_[first, last) with samples: kept ones that match, new ones for
+// large draws that were in the previous frame too. Unmatched samples go.
+void SoftCanvas::matchSamples(size_t first, size_t last) {
+  constexpr double kWorthSampling = 0.25;  // screens of pixels
+  constexpr size_t kMaxSamples = 2;
+  const int W = target_->w, H = target_->h;
+  std::vector<std::unique_ptr<Sampled>> next;
+  sampledOf_.assign(queue_.size(), -1);
+  sampledUsed_ = 0;
+  for (size_t i = first; i < last && next.size() < kMaxSamples; ++i) {
+    const Command& c = queue_[i];
+    if (!c.image || !c.keep || coverage(i, i + 1) < kWorthSampling) continue;
+    std::unique_ptr<Sampled> sm;
+    for (auto& old : sampled_)
+      if (old && old->draw == c && old->px.size() == size_t(W) * size_t(H)) {
+        sm = std::move(old);
+        sm->fill = false;
+        ++sampledUsed_;
+        break;
+      }
+    if (!sm) {
+      if (std::find(previous_.begin(), previous_.end(), c) == previous_.end()) continue;
+      sm = std::make_unique<Sampled>();
+      sm->draw = c;
+      sm->px.resize(size_t(W) * size_t(H));
+      sm->rows.resize(size_t(H));
+      sm->fill = true;
+    }
+    sampledOf_[i] = static_cast<int>(next.size());
+    next.push_back(std::move(sm));
+  }
+  sampled_ = std::move(next);
 }
 
 void SoftCanvas::worker(int band) {
@@ -556,6 +664,7 @@ void SoftCanvas::flush() {
   changed_ = true;
   if (!clearPending_) {
     // Draws over whatever is there: not a frame to compare or keep.
+    sampledOf_.clear();
     pass_ = Pass{false, false, 0, queue_.size(), 0};
     runPass();
     queue_.clear();
@@ -586,6 +695,7 @@ void SoftCanvas::flush() {
     layerH_ = target_->h;
     layer_.resize(size_t(layerW_) * size_t(layerH_));
   }
+  matchSamples(p.first, p.last);
   pass_ = p;
   runPass();
   layerUsed_ = kept;

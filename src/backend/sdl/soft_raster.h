@@ -56,8 +56,10 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
 // A frame starts with clear(). The longest run of draws at its bottom that
 // also began the previous frame, when it covers enough of the screen, is kept
 // as a composited layer: later frames that start with the same draws copy it
-// instead of drawing them again. A frame equal to the one before is not drawn
-// at all (changed() tells). Draws compare equal when they show the same
+// instead of drawing them again. A large draw above it that repeats (a frame
+// overlay) is sampled once at screen size and then copied, or blended where it
+// is not opaque, instead of sampled every frame. A frame equal to the one
+// before is not drawn at all (changed() tells). Draws compare equal when they show the same
 // picture (held alive by `keep`) in the same way; a draw without `keep` never
 // does.
 class SoftCanvas {
@@ -83,6 +85,13 @@ class SoftCanvas {
   void invalidate();
   // Draws of the current frame that the kept layer stands for (for tests and benchmarks).
   size_t keptDraws() const { return layerUsed_; }
+  // Draws of the current frame copied from their samples.
+  size_t sampledDraws() const { return sampledUsed_; }
+
+  struct SampledSegment {
+    int first, last;
+    bool opaque;
+  };
 
  private:
   struct Command {
@@ -101,9 +110,19 @@ class SoftCanvas {
     size_t first = 0, last = 0;  // queue_[first, last) to draw
     size_t snapshotAt = 0;    // > first: copy into the layer after drawing queue_[first, snapshotAt)
   };
+  // A draw sampled at screen size: its source values (premultiplied, 0 where
+  // it draws nothing) and each row's runs of them.
+  struct Sampled {
+    Command draw;
+    std::vector<uint32_t> px;
+    std::vector<std::vector<SampledSegment>> rows;
+    bool fill = false;  // to be sampled in the coming pass
+  };
   void runBand(int band);
   void worker(int band);
   void runPass();
+  void drawCommand(size_t i, int band);
+  void matchSamples(size_t first, size_t last);
   size_t commonPrefix(const std::vector<Command>& a, const std::vector<Command>& b) const;
   double coverage(size_t first, size_t last) const;
 
@@ -117,7 +136,9 @@ class SoftCanvas {
   uint32_t clearPixel_ = 0, previousClear_ = 0, layerClear_ = 0;
   bool clearPending_ = false, previousValid_ = false, layerValid_ = false;
   bool changed_ = true;
-  size_t layerUsed_ = 0;
+  size_t layerUsed_ = 0, sampledUsed_ = 0;
+  std::vector<std::unique_ptr<Sampled>> sampled_;
+  std::vector<int> sampledOf_;  // per queued draw: its entry in sampled_, or -1
   Pass pass_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
