@@ -4,7 +4,9 @@
 //
 // A puzzle derives from PuzzleScene, hands it its piece table and tuning in a
 // FrameConfig and fills in the hooks: buildShow() makes its hidden show
-// objects, onAllPlaced() starts the show, showStep() runs it every frame.
+// objects, arrange() puts them into the drawing order's slots (when the
+// default does not fit), onAllPlaced() starts the show (most through
+// openShow()), showStep() runs it every frame.
 #pragma once
 
 #include <array>
