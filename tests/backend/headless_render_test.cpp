@@ -303,6 +303,42 @@ TEST_P(HeadlessRender, SavesTheFrameAsPng) {
   EXPECT_FALSE(display.savePng("/nonexistent/dir/frame.png", err));
 }
 
+// The fast encoder loses nothing: every channel of every pixel, alpha
+// included, reads back as written, at odd sizes too.
+TEST(FastPng, ReadsBackExactly) {
+  char tmpl[] = "/tmp/gp-png-XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{301, 17}}) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+            Uint32(x * 37 + y) << 24 | Uint32(x * 5) << 16 | Uint32(y * 11 + x) << 8 | Uint32(x ^ y);
+    std::string err;
+    const fs::path file = dir / ("shot" + std::to_string(w) + ".png");
+    ASSERT_TRUE(writeFastPng(s, file.string(), err)) << err;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_TRUE(loaded) << IMG_GetError();
+    SDL_Surface* back = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_EQ(back->w, w);
+    ASSERT_EQ(back->h, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(static_cast<Uint32*>(back->pixels)[y * back->pitch / 4 + x],
+                  static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x])
+            << w << "x" << h << " at " << x << "," << y;
+    SDL_FreeSurface(back);
+    SDL_FreeSurface(loaded);
+    SDL_FreeSurface(s);
+  }
+  std::string err;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  EXPECT_FALSE(writeFastPng(s, "/nonexistent/dir/x.png", err));
+  EXPECT_NE(err.find("/nonexistent/dir/x.png"), std::string::npos);
+  SDL_FreeSurface(s);
+  fs::remove_all(dir);
+}
+
 // Striping the rows over threads must not change a single pixel.
 TEST(SoftCanvas, ThreadedDrawingMatchesOneThread) {
   SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 24, 24, 32, SDL_PIXELFORMAT_ARGB8888);

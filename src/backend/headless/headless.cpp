@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include <SDL_image.h>
+#include <zlib.h>
 
 namespace gp {
 
@@ -49,8 +50,62 @@ bool HeadlessDisplay::savePng(const std::string& path, std::string& error) {
     return false;
   }
   if (renderer_) renderer_->endFrame();
-  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + IMG_GetError();
+  return writeFastPng(surface_, path, error);
+}
+
+namespace {
+
+void put32(std::string& out, uint32_t v) {
+  const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  out.append(b, 4);
+}
+
+void chunk(std::string& out, const char* type, const std::string& data) {
+  put32(out, uint32_t(data.size()));
+  const size_t at = out.size();
+  out.append(type, 4);
+  out += data;
+  put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(out.data() + at), uInt(out.size() - at))));
+}
+
+}  // namespace
+
+bool writeFastPng(SDL_Surface* surface, const std::string& path, std::string& error) {
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);  // R, G, B, A bytes
+  if (!s) {
+    error = "cannot write " + path + ": " + SDL_GetError();
+    return false;
+  }
+  const size_t rowBytes = size_t(s->w) * 4;
+  std::string raw(size_t(s->h) * (rowBytes + 1), '\0');
+  for (int y = 0; y < s->h; ++y) {
+    // Filter 1 (Sub): each byte less the one a pixel to its left.
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch;
+    auto* out = reinterpret_cast<uint8_t*>(raw.data()) + size_t(y) * (rowBytes + 1);
+    out[0] = 1;
+    for (size_t i = 0; i < rowBytes; ++i) out[1 + i] = uint8_t(row[i] - (i >= 4 ? row[i - 4] : 0));
+  }
+  SDL_FreeSurface(s);
+  uLongf packedSize = compressBound(uLong(raw.size()));
+  std::string packed(packedSize, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                uLong(raw.size()), Z_BEST_SPEED) != Z_OK) {
+    error = "cannot compress " + path;
+    return false;
+  }
+  packed.resize(packedSize);
+  std::string png("\x89PNG\r\n\x1a\n", 8), header;
+  put32(header, uint32_t(surface->w));
+  put32(header, uint32_t(surface->h));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter set, no interlace
+  chunk(png, "IHDR", header);
+  chunk(png, "IDAT", packed);
+  chunk(png, "IEND", "");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(png.data(), std::streamsize(png.size()));
+  out.close();
+  if (!out) {
+    error = "cannot write " + path;
     return false;
   }
   return true;

@@ -47,6 +47,10 @@ class HeadlessDisplay {
   std::string error_;
 };
 
+// Writes `surface` as an RGBA PNG compressed for speed (shots are for looking);
+// false and a message on failure.
+bool writeFastPng(SDL_Surface* surface, const std::string& path, std::string& error);
+
 // True when `path` is a readable RIFF/WAVE file; otherwise false and a message.
 bool checkWavFile(const std::string& path, std::string& error);
 // The same on bytes in memory; `name` goes into the message.
