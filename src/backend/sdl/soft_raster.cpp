@@ -190,7 +190,11 @@ void texturedSpan(uint32_t* row, int x0, int x1, int32_t u, int32_t v, int32_t d
       }
     }
   } else {
-    for (int k = a; k <= b; ++k, uu += du, vv += dv) blend<B>(out[k], modulate<M>(s.inner(uu, vv), t));
+    for (int k = a; k <= b; ++k, uu += du, vv += dv) {
+      const uint32_t* r0 = s.px + static_cast<ptrdiff_t>(vv >> 16) * s.stride + (uu >> 16);
+      if ((r0[0] | r0[1] | r0[s.stride] | r0[s.stride + 1]) == 0) continue;  // draws nothing
+      blend<B>(out[k], modulate<M>(s.inner(uu, vv), t));
+    }
   }
   if (b < n - 1) clamped(b + 1, n - 1);
 }
@@ -383,6 +387,7 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
   uint32_t solid = 0;
   Tint t{toWeight(tint.r * tint.a), toWeight(tint.g * tint.a), toWeight(tint.b * tint.a), toWeight(tint.a)};
   if (image) {
+    if (t.a == 0) return;  // every texel would scale to nothing
     sampler.px = image->pixels.data();
     sampler.stride = image->width;
     const auto within = [](double v, int lo, int hi) { return static_cast<int>(std::clamp(v, double(lo), double(hi))); };
@@ -400,6 +405,7 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
   } else {
     const double a = std::clamp(tint.a, 0.0, 1.0);
     solid = toByte(a) << 24 | toByte(tint.r * a) << 16 | toByte(tint.g * a) << 8 | toByte(tint.b * a);
+    if (solid == 0) return;  // blends to no change in every mode
   }
 
   auto* base = reinterpret_cast<uint8_t*>(pixels);
@@ -475,6 +481,7 @@ void SoftCanvas::invalidate() {
   previousValid_ = false;
   layerValid_ = false;
   previous_.clear();
+  older_.clear();
   layerDraws_.clear();
   sampled_.clear();
   sampledOf_.clear();
@@ -591,7 +598,7 @@ void SoftCanvas::drawCommand(size_t i, int band) {
 // large draws that were in the previous frame too. Unmatched samples go.
 void SoftCanvas::matchSamples(size_t first, size_t last) {
   constexpr double kWorthSampling = 0.25;  // screens of pixels
-  constexpr size_t kMaxSamples = 2;
+  constexpr size_t kMaxSamples = 3;
   const int W = target_->w, H = target_->h;
   std::vector<std::unique_ptr<Sampled>> next;
   sampledOf_.assign(queue_.size(), -1);
@@ -608,7 +615,10 @@ void SoftCanvas::matchSamples(size_t first, size_t last) {
         break;
       }
     if (!sm) {
-      if (std::find(previous_.begin(), previous_.end(), c) == previous_.end()) continue;
+      // Only a draw that repeats: in one of the last two frames (a shake between two places).
+      if (std::find(previous_.begin(), previous_.end(), c) == previous_.end() &&
+          std::find(older_.begin(), older_.end(), c) == older_.end())
+        continue;
       sm = std::make_unique<Sampled>();
       sm->draw = c;
       sm->px.resize(size_t(W) * size_t(H));
@@ -707,6 +717,7 @@ void SoftCanvas::flush() {
     layerValid_ = false;  // let go of pictures no frame draws any more
     layerDraws_.clear();
   }
+  older_ = std::move(previous_);
   previous_ = std::move(queue_);
   previousClear_ = clearPixel_;
   previousValid_ = true;

@@ -57,7 +57,7 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
 // also began the previous frame, when it covers enough of the screen, is kept
 // as a composited layer: later frames that start with the same draws copy it
 // instead of drawing them again. A large draw above it that repeats (a frame
-// overlay) is sampled once at screen size and then copied, or blended where it
+// overlay, a picture shaking between two places) is sampled once at screen size and then copied, or blended where it
 // is not opaque, instead of sampled every frame. A frame equal to the one
 // before is not drawn at all (changed() tells). Draws compare equal when they show the same
 // picture (held alive by `keep`) in the same way; a draw without `keep` never
@@ -130,6 +130,7 @@ class SoftCanvas {
   int bands_;
   std::vector<Command> queue_;
   std::vector<Command> previous_;  // the last frame's draws
+  std::vector<Command> older_;     // the frame's before
   std::vector<Command> layerDraws_;  // what the kept layer holds, drawn over clearPixel_
   std::vector<uint32_t> layer_;    // target-sized, target pitch
   int layerW_ = 0, layerH_ = 0;
