@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -122,23 +123,43 @@ class Group : public DisplayObject {
   template <class T>
   T* insert(std::unique_ptr<T> child) {
     T* raw = child.get();
-    insertAt(children_.size(), std::unique_ptr<DisplayObject>(std::move(child)));
+    append(std::unique_ptr<DisplayObject>(std::move(child)));
     return raw;
   }
+  // On top (index >= size()): O(1); below the top: O(n).
   void insertAt(size_t index, std::unique_ptr<DisplayObject> child);
   // Moves an object from wherever it is to the top of this group.
   void adopt(DisplayObject* obj);
-  // Detaches a child without destroying it; nullptr if it is not a child.
+  // Detaches a child without destroying it; nullptr if it is not a child
+  // (any pointer may be passed, even one to an object already gone).
   std::unique_ptr<DisplayObject> release(DisplayObject* child);
   void raise(DisplayObject* child);
   void clear();
 
-  size_t size() const { return children_.size(); }
-  DisplayObject* child(size_t i) const { return children_[i].get(); }
+  size_t size() const { return slots_.size() - holes_; }
+  // O(1) after inserts on top; O(log n) while raises or releases have left holes.
+  DisplayObject* child(size_t i) const { return slots_[holes_ ? slotOfIndex(i) : i].get(); }
   int indexOf(const DisplayObject* child) const;
 
  private:
-  std::vector<std::unique_ptr<DisplayObject>> children_;
+  // Children sit in slots in drawing order; a raise or release leaves a hole
+  // (null) where the child was, so both are O(1) but for the live-count tree
+  // below, O(log n). Holes go once they outnumber the children.
+  size_t slotOfIndex(size_t i) const;
+  void vacate(size_t slot);
+  void append(std::unique_ptr<DisplayObject> child);
+  void compact();
+  template <class F>
+  void forEachChild(F&& f) const {
+    for (const auto& c : slots_)
+      if (c) f(*c);
+  }
+
+  std::unordered_map<const DisplayObject*, size_t> slotOf_;  // child -> its slot
+  std::vector<uint32_t> live_;  // Fenwick tree of live slots, 1-based (live_[0] unused)
+  size_t holes_ = 0;
+  // Declared last so that children go first, bottom to top, as they always have.
+  std::vector<std::unique_ptr<DisplayObject>> slots_;  // the last one is never a hole
 };
 
 // A picture shown at a requested content size.

@@ -19,6 +19,10 @@ Engine::Engine(EngineServices s)
       epoch_(s.epochSeconds),
       stage_(std::make_unique<Group>()),
       alertLayer_(std::make_unique<Group>()),
+      timers_(std::make_unique<TimerQueue>()),
+      tweens_(std::make_unique<TweenList>()),
+      frameListeners_(std::make_unique<ListenerList<std::function<void()>>>(false)),
+      keyListeners_(std::make_unique<ListenerList<std::function<bool(const KeyEvent&)>>>(true)),
       physics_([this](const std::string& message) { reportError(message); }),
       rng_(s.seed) {
   stage_->name = "stage";

@@ -77,6 +77,11 @@ struct EngineServices {
   double epochSeconds = 0;  // wall clock at frame 0
 };
 
+class TimerQueue;
+class TweenList;
+template <class Fn>
+class ListenerList;
+
 class Engine {
  public:
   explicit Engine(EngineServices services);
@@ -220,9 +225,6 @@ class Engine {
   std::weak_ptr<void> lifeToken() const { return life_; }
 
  private:
-  struct Timer;
-  struct Tween;
-  struct Listener;
   struct Sound;
   struct Alert;
 
@@ -255,11 +257,10 @@ class Engine {
   std::function<TextStyle(const std::string&)> fontChooser_;
 
   uint64_t nextId_ = 1;
-  std::vector<std::unique_ptr<Timer>> timers_;
-  std::vector<std::unique_ptr<Tween>> tweens_;
-  std::vector<std::unique_ptr<Listener>> frameListeners_;
-  std::vector<std::unique_ptr<Listener>> keyListeners_;
-  int keyDispatchDepth_ = 0;  // dead key listeners are erased when no dispatch runs
+  std::unique_ptr<TimerQueue> timers_;
+  std::unique_ptr<TweenList> tweens_;
+  std::unique_ptr<ListenerList<std::function<void()>>> frameListeners_;
+  std::unique_ptr<ListenerList<std::function<bool(const KeyEvent&)>>> keyListeners_;
   std::vector<std::function<void()>> input_;
   std::map<int, WeakRef<DisplayObject>> focus_;
   std::vector<WeakRef<Sprite>> sprites_;

@@ -77,39 +77,21 @@ bool Engine::dispatchKey(const KeyEvent& e) {
     if (e.phase == "down") answerAlert(0);
     return true;
   }
-  std::vector<ListenerId> ids;
-  for (auto& l : keyListeners_)
-    if (!l->dead) ids.push_back(l->id);
-  ++keyDispatchDepth_;
-  bool consumed = false;
-  for (ListenerId id : ids) {
-    auto it = std::find_if(keyListeners_.begin(), keyListeners_.end(), [&](auto& p) { return p->id == id; });
-    if (it == keyListeners_.end() || (*it)->dead) continue;
-    auto fn = (*it)->key;
-    if (fn(e)) {
-      consumed = true;
-      break;
-    }
-  }
-  if (--keyDispatchDepth_ == 0) std::erase_if(keyListeners_, [](auto& l) { return l->dead; });
-  return consumed;
+  return keyListeners_->walk([&e](const std::function<bool(const KeyEvent&)>& fn) { return fn(e); });
 }
 
 ListenerId Engine::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
-  auto l = std::make_unique<Listener>();
-  l->key = std::move(fn);
-  return addListener(keyListeners_, nextId_, std::move(l));
+  const ListenerId id = nextId_++;
+  keyListeners_->add(id, std::move(fn));
+  return id;
 }
 
-void Engine::removeKeyListener(ListenerId id) {
-  markDead(keyListeners_, id);
-  if (keyDispatchDepth_ == 0) std::erase_if(keyListeners_, [](auto& l) { return l->dead; });
-}
+void Engine::removeKeyListener(ListenerId id) { keyListeners_->remove(id); }
 
 Hook Engine::hookKey(std::function<bool(const KeyEvent&)> fn) {
   const ListenerId id = addKeyListener(std::move(fn));
   return Hook(life_, [this, id] { removeKeyListener(id); });
 }
-size_t Engine::keyListenerCount() const { return countLive(keyListeners_); }
+size_t Engine::keyListenerCount() const { return keyListeners_->size(); }
 
 }  // namespace gp

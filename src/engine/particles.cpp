@@ -275,20 +275,19 @@ void ParticleSystem::removeType(const std::string& typeName) {
 
 std::unique_ptr<Emitter> ParticleSystem::newEmitter(const std::string& emitterName) {
   std::unique_ptr<Emitter> e(new Emitter(*this, emitterName));
-  emitters_.emplace_back(e.get());
+  e->entry_ = emitters_.insert(emitters_.end(), e.get());
   return e;
 }
 
 Emitter* ParticleSystem::emitter(const std::string& emitterName) const {
-  for (const auto& w : emitters_)
-    if (Emitter* e = w.get(); e && e->system_ == this && e->name == emitterName) return e;
+  for (Emitter* e : emitters_)
+    if (e->name == emitterName) return e;
   return nullptr;
 }
 
 void ParticleSystem::removeEmitter(Emitter* e) {
   if (!e || e->system_ != this) return;
   makeInert(*e);
-  std::erase_if(emitters_, [e](const WeakRef<Emitter>& w) { return !w || w.get() == e; });
 }
 
 void ParticleSystem::step() {
@@ -311,28 +310,24 @@ void ParticleSystem::step() {
 void ParticleSystem::clear() {
   ++generation_;
   for (Emitter* e : liveEmitters()) makeInert(*e);
-  emitters_.clear();
   types_.clear();
 }
 
 size_t ParticleSystem::emitterCount() const {
-  size_t n = 0;
-  for (const auto& w : emitters_)
-    if (w) ++n;
-  return n;
+  return emitters_.size();
 }
 
 size_t ParticleSystem::particleCount() const {
   size_t n = 0;
-  for (const auto& w : emitters_)
-    if (Emitter* e = w.get()) n += e->particleCount();
+  for (const Emitter* e : emitters_) n += e->particleCount();
   return n;
 }
 
 void ParticleSystem::forget(Emitter* e) {
   if (e->sound_) engine_.releaseSound(e->sound_);
   e->sound_ = 0;
-  std::erase_if(emitters_, [e](const WeakRef<Emitter>& w) { return !w || w.get() == e; });
+  emitters_.erase(e->entry_);
+  e->system_ = nullptr;
 }
 
 void ParticleSystem::makeInert(Emitter& e) {
@@ -342,15 +337,12 @@ void ParticleSystem::makeInert(Emitter& e) {
   e.onEnd_ = nullptr;
   if (e.sound_) engine_.releaseSound(e.sound_);
   e.sound_ = 0;
+  emitters_.erase(e.entry_);
   e.system_ = nullptr;
 }
 
 std::vector<Emitter*> ParticleSystem::liveEmitters() {
-  std::erase_if(emitters_, [](const WeakRef<Emitter>& w) { return !w; });
-  std::vector<Emitter*> out;
-  out.reserve(emitters_.size());
-  for (const auto& w : emitters_) out.push_back(w.get());
-  return out;
+  return {emitters_.begin(), emitters_.end()};
 }
 
 }  // namespace gp

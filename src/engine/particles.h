@@ -25,6 +25,7 @@
 #pragma once
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -185,6 +186,7 @@ class Emitter : public DisplayObject {
   void advance(const Bounds& visible, std::vector<PendingEnd>& ends);
 
   ParticleSystem* system_;
+  std::list<Emitter*>::iterator entry_;  // in system_->emitters_ while system_ is set
   std::vector<Attachment> attachments_;
   std::vector<Particle> particles_;
   std::function<void(const ParticleEnd&)> onEnd_;
@@ -238,7 +240,7 @@ class ParticleSystem {
 
   Engine& engine_;
   std::map<std::string, std::shared_ptr<ParticleTypeSlot>> types_;
-  std::vector<WeakRef<Emitter>> emitters_;
+  std::list<Emitter*> emitters_;  // the live ones, in the order they were made
   uint64_t generation_ = 0;  // bumped by clear(), so callbacks stop mid-walk
 };
 
