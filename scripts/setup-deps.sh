@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev libjpeg-dev
   libbox2d-dev nlohmann-json3-dev zlib1g-dev
   librsvg2-dev libcairo2-dev libpango1.0-dev
   libgtest-dev libbenchmark-dev libfontconfig-dev

@@ -158,12 +158,15 @@ bool checkWavFile(const std::string& path, std::string& error) {
     return false;
   }
   constexpr size_t kMaxSoundBytes = 64u << 20;  // no sound of ours comes near
-  std::string bytes(kMaxSoundBytes + 1, '\0');
-  in.read(bytes.data(), std::streamsize(bytes.size()));
-  bytes.resize(size_t(in.gcount()));
-  if (bytes.size() > kMaxSoundBytes) {
-    error = "WAV file too large: " + path;
-    return false;
+  // As much as the file holds and no more, so that memory follows the file's size.
+  std::string bytes;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk), in.gcount() > 0) {
+    bytes.append(chunk, size_t(in.gcount()));
+    if (bytes.size() > kMaxSoundBytes) {
+      error = "WAV file too large: " + path;
+      return false;
+    }
   }
   return checkWavBytes(bytes.data(), bytes.size(), path, error);
 }

@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 
+#include "backend/sdl/picture_file.h"
 #include "backend/sdl/soft_raster.h"
 
 namespace gp {
@@ -119,6 +120,14 @@ TexturePtr SdlRenderer::fromSurface(SDL_Surface* surface, int logicalW, const st
 }
 
 TexturePtr SdlRenderer::loadTexture(const std::string& path, std::string& error) {
+  if (target_) {
+    // Our rasteriser: decoded once, straight into its own format.
+    auto t = std::make_shared<SdlTexture>(0, 0, path, alive_);
+    if (!decodePicture(path, t->soft, error)) return nullptr;
+    t->width = t->soft.width;
+    t->height = t->soft.height;
+    return t;
+  }
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) {
     error = "cannot load picture " + path + ": " + IMG_GetError();

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <SDL_image.h>
+#include <png.h>
+
+#include "backend/sdl/picture_file.h"
+#include "backend/sdl/soft_raster.h"
+
+namespace gp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the game used before: SDL_image, converted and premultiplied.
+SoftImage throughSdlImage(const fs::path& file) {
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) return {};
+  SoftImage img = toSoftImage(s);
+  SDL_FreeSurface(s);
+  return img;
+}
+
+::testing::AssertionResult samePixels(const fs::path& file) {
+  SoftImage want = throughSdlImage(file), got;
+  std::string error;
+  if (!decodePicture(file.string(), got, error)) return ::testing::AssertionFailure() << file << ": " << error;
+  if (got.width != want.width || got.height != want.height)
+    return ::testing::AssertionFailure() << file << ": " << got.width << "x" << got.height << ", SDL_image "
+                                         << want.width << "x" << want.height;
+  for (size_t i = 0; i < got.pixels.size(); ++i)
+    if (got.pixels[i] != want.pixels[i])
+      return ::testing::AssertionFailure() << file << ": pixel " << i << " is " << std::hex << got.pixels[i]
+                                           << ", SDL_image " << want.pixels[i];
+  return ::testing::AssertionSuccess();
+}
+
+class PictureFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gp-picture-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A 7 x 5 picture in one of libpng's formats, every pixel different.
+  fs::path writePng(const std::string& name, png_uint_32 format, bool colormap = false) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = 7;
+    img.height = 5;
+    img.format = format;
+    std::vector<png_byte> px(PNG_IMAGE_SIZE(img));
+    for (size_t i = 0; i < px.size(); ++i) px[i] = png_byte(i * 37 + 11);
+    std::vector<png_byte> cmap;
+    if (colormap) {
+      img.format |= PNG_FORMAT_FLAG_COLORMAP;
+      img.colormap_entries = 16;
+      cmap.resize(PNG_IMAGE_COLORMAP_SIZE(img));
+      for (size_t i = 0; i < cmap.size(); ++i) cmap[i] = png_byte(i * 53 + 7);
+      for (auto& p : px) p %= 16;
+      px.resize(size_t(img.width) * img.height);
+    }
+    const fs::path file = dir_ / name;
+    EXPECT_TRUE(png_image_write_to_file(&img, file.c_str(), 0, px.data(), 0, colormap ? cmap.data() : nullptr))
+        << img.message;
+    return file;
+  }
+
+  fs::path dir_;
+};
+
+// The game's own pictures, and PNG kinds it does not make today, decode to
+// exactly what SDL_image gives.
+TEST_F(PictureFile, DecodesExactlyAsSdlImageDoes) {
+  for (const auto& [name, format, colormap] :
+       std::vector<std::tuple<std::string, png_uint_32, bool>>{{"rgba.png", PNG_FORMAT_RGBA, false},
+                                                               {"rgb.png", PNG_FORMAT_RGB, false},
+                                                               {"grey.png", PNG_FORMAT_GRAY, false},
+                                                               {"greyalpha.png", PNG_FORMAT_GA, false},
+                                                               {"deep.png", PNG_FORMAT_LINEAR_RGB_ALPHA, false},
+                                                               {"palette.png", PNG_FORMAT_RGBA, true}})
+    EXPECT_TRUE(samePixels(writePng(name, format, colormap)));
+
+  int pictures = 0;
+  for (const auto& f : fs::directory_iterator(GP_ASSET_DIR)) {
+    const std::string ext = f.path().extension().string();
+    if (ext != ".png" && ext != ".jpg") continue;
+    EXPECT_TRUE(samePixels(f.path()));
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 100);
+}
+
+// A cut-off JPEG decodes as far as it goes, the rest grey, as before; a
+// cut-off or corrupt PNG, an empty file and a missing one are refused with a
+// message naming the file.
+TEST_F(PictureFile, DamagedFilesAsBefore) {
+  const fs::path jpeg = fs::path(GP_ASSET_DIR) / "splashscreen.jpg";
+  std::ifstream in(jpeg, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const fs::path cut = dir_ / "cut.jpg";
+  std::ofstream(cut, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() / 2));
+  EXPECT_TRUE(samePixels(cut));
+
+  const fs::path png = writePng("whole.png", PNG_FORMAT_RGBA);
+  std::ifstream pin(png, std::ios::binary);
+  std::string pbytes((std::istreambuf_iterator<char>(pin)), {});
+  const fs::path cutPng = dir_ / "cut.png", badPng = dir_ / "bad.png", empty = dir_ / "empty.png";
+  std::ofstream(cutPng, std::ios::binary).write(pbytes.data(), std::streamsize(pbytes.size() - 20));
+  pbytes[40] = char(pbytes[40] ^ 0x5a);
+  std::ofstream(badPng, std::ios::binary).write(pbytes.data(), std::streamsize(pbytes.size()));
+  std::ofstream{empty};
+  for (const fs::path& f : {cutPng, badPng, empty, dir_ / "missing.png"}) {
+    SoftImage img;
+    std::string error;
+    EXPECT_FALSE(decodePicture(f.string(), img, error)) << f;
+    EXPECT_NE(error.find(f.string()), std::string::npos) << error;
+    EXPECT_TRUE(img.pixels.empty()) << f;
+  }
+}
+
+}  // namespace
+}  // namespace gp
