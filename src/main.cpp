@@ -46,5 +46,8 @@ int main(int argc, char** argv) {
   if (const int n = envCount("GP_EXIT_AFTER_FRAMES")) opts.exitAfterFrames = n;
   const gp::app::StartOptions start = cl.start;
   opts.start = [start](gp::Engine& engine) -> std::shared_ptr<void> { return gp::app::startGame(engine, start); };
-  return gp::runApp(opts);
+  const int rc = gp::runApp(opts);
+  // Everything the game keeps is written; the rest is the system's to reclaim.
+  std::fflush(nullptr);
+  std::_Exit(rc);
 }

@@ -7,6 +7,10 @@
 //     2: our rasteriser on one thread per core (at most 8; the headless default).
 //   BM_FirstFrame/dummy|x11: spawns `gravelpup` with GP_EXIT_AFTER_FIRST_FRAME=1
 //     and times process start to the first presented frame (the line it prints).
+//   BM_FirstFrame/floor_dummy: the same for `gravelpup-floor`, a C program that
+//     opens a window and presents one frame: the floor for the start-up.
+//   BM_Exit/dummy: from the first frame's line to the end of the process that
+//     then leaves, with SDL's dummy audio device open (its thread running).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -114,15 +118,17 @@ BENCHMARK(BM_FrameOf500Pictures)
     ->ArgNames({"units", "raster"})
     ->Unit(benchmark::kMillisecond);
 
-fs::path gameBinary() {
-  if (const char* env = std::getenv("GP_GRAVELPUP"); env && *env) return env;
+fs::path gameBinary(const char* name = "gravelpup") {
+  if (const char* env = std::getenv("GP_GRAVELPUP"); env && *env && std::string(name) == "gravelpup") return env;
   std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path() / "gravelpup";
+  return fs::read_symlink("/proc/self/exe", ec).parent_path() / name;
 }
 
-// Spawns the game once; returns the wall time to its first-frame line, or a negative value.
-double spawnToFirstFrame(const std::vector<std::string>& extraEnv, double& reported, std::string& error) {
-  const fs::path bin = gameBinary();
+// Spawns `bin` once; returns the wall time to its first-frame line, or a
+// negative value. `exitSeconds`, if given, gets the time from that line to
+// the process's end.
+double spawnToFirstFrame(const fs::path& bin, const std::vector<std::string>& extraEnv, double& reported,
+                         std::string& error, double* exitSeconds = nullptr) {
   if (!fs::exists(bin)) {
     error = "no game binary at " + bin.string() + " (set GP_GRAVELPUP)";
     return -1;
@@ -168,9 +174,11 @@ double spawnToFirstFrame(const std::vector<std::string>& extraEnv, double& repor
       break;
     }
   }
-  close(fds[0]);
+  const auto line = std::chrono::steady_clock::now();
   int status = 0;
   waitpid(pid, &status, 0);
+  if (exitSeconds) *exitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - line).count();
+  close(fds[0]);
   if (elapsed < 0) {
     error = "the game exited without presenting a frame: " + out;
     return -1;
@@ -179,7 +187,7 @@ double spawnToFirstFrame(const std::vector<std::string>& extraEnv, double& repor
   return elapsed;
 }
 
-void BM_FirstFrame(benchmark::State& state, bool x11) {
+void BM_FirstFrame(benchmark::State& state, bool x11, const char* binary) {
   std::vector<std::string> env;
   if (x11) {
     if (!std::getenv("DISPLAY")) {
@@ -193,7 +201,7 @@ void BM_FirstFrame(benchmark::State& state, bool x11) {
   for (auto _ : state) {
     double reported = 0;
     std::string error;
-    const double s = spawnToFirstFrame(env, reported, error);
+    const double s = spawnToFirstFrame(gameBinary(binary), env, reported, error);
     if (s < 0) {
       state.SkipWithError(error.c_str());
       return;
@@ -203,8 +211,26 @@ void BM_FirstFrame(benchmark::State& state, bool x11) {
   }
   state.counters["in_process_ms"] = reportedSum / static_cast<double>(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_FirstFrame, dummy, false)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FirstFrame, x11, true)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, dummy, false, "gravelpup")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, floor_dummy, false, "gravelpup-floor")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, x11, true, "gravelpup")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_Exit(benchmark::State& state) {
+  const std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  for (auto _ : state) {
+    double reported = 0, exitSeconds = 0;
+    std::string error;
+    if (spawnToFirstFrame(gameBinary(), env, reported, error, &exitSeconds) < 0) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.SetIterationTime(exitSeconds);
+  }
+}
+BENCHMARK(BM_Exit)->Name("BM_Exit/dummy")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

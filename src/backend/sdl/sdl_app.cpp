@@ -92,15 +92,18 @@ class App {
 };
 
 App::~App() {
+  // The game goes first: its settings box is written whole as it changes, so
+  // nothing is left to save. Sound is stopped but its device left open, and
+  // SDL is not shut down: closing the device waits for the audio thread (up to
+  // a buffer's time), so that, the window system's connection and every other
+  // thing SDL holds are left to the process's exit, which follows (runApp).
   game_.reset();
   engine_.reset();
-  audio_.reset();
+  if (audio_) audio_->stopAll();
+  (void)audio_.release();
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
-  Mix_Quit();
-  IMG_Quit();
-  SDL_Quit();
 }
 
 bool App::init() {

@@ -29,6 +29,9 @@ struct AppOptions {
 
 // Runs until the window is closed or the game asks to exit; returns the exit code.
 // A second start while a game runs raises that game's window and returns 0.
+// Once: the game is torn down and its window closed, but sound and SDL are
+// left for the process's exit, which should follow at once (std::_Exit: no
+// waiting on the audio thread, no library clean-up racing it).
 int runApp(const AppOptions& options);
 
 // The folders searched for the game's assets, in order: "assets" beside the
