@@ -16,7 +16,8 @@
 #define GP_PUZZLE_ART_ONLY_LIST(X)
 // clang-format on
 
-// The layout headers of the thirteen puzzles, as far as they exist.
+// The layout headers of puzzles 1 to 20, as far as they exist (a new puzzle
+// up to 20 needs no line here).
 #if __has_include("puzzles/puzzle1_layout.h")
 #include "puzzles/puzzle1_layout.h"
 #endif
@@ -55,6 +56,27 @@
 #endif
 #if __has_include("puzzles/puzzle13_layout.h")
 #include "puzzles/puzzle13_layout.h"
+#endif
+#if __has_include("puzzles/puzzle14_layout.h")
+#include "puzzles/puzzle14_layout.h"
+#endif
+#if __has_include("puzzles/puzzle15_layout.h")
+#include "puzzles/puzzle15_layout.h"
+#endif
+#if __has_include("puzzles/puzzle16_layout.h")
+#include "puzzles/puzzle16_layout.h"
+#endif
+#if __has_include("puzzles/puzzle17_layout.h")
+#include "puzzles/puzzle17_layout.h"
+#endif
+#if __has_include("puzzles/puzzle18_layout.h")
+#include "puzzles/puzzle18_layout.h"
+#endif
+#if __has_include("puzzles/puzzle19_layout.h")
+#include "puzzles/puzzle19_layout.h"
+#endif
+#if __has_include("puzzles/puzzle20_layout.h")
+#include "puzzles/puzzle20_layout.h"
 #endif
 
 namespace gp::puzzles {

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "puzzles/catalog.h"
 
+// The scene headers of puzzles 1 to 20, as far as they exist.
 #if __has_include("puzzles/puzzle1.h")
 #include "puzzles/puzzle1.h"
 #endif
@@ -46,6 +47,27 @@
 #endif
 #if __has_include("puzzles/puzzle13.h")
 #include "puzzles/puzzle13.h"
+#endif
+#if __has_include("puzzles/puzzle14.h")
+#include "puzzles/puzzle14.h"
+#endif
+#if __has_include("puzzles/puzzle15.h")
+#include "puzzles/puzzle15.h"
+#endif
+#if __has_include("puzzles/puzzle16.h")
+#include "puzzles/puzzle16.h"
+#endif
+#if __has_include("puzzles/puzzle17.h")
+#include "puzzles/puzzle17.h"
+#endif
+#if __has_include("puzzles/puzzle18.h")
+#include "puzzles/puzzle18.h"
+#endif
+#if __has_include("puzzles/puzzle19.h")
+#include "puzzles/puzzle19.h"
+#endif
+#if __has_include("puzzles/puzzle20.h")
+#include "puzzles/puzzle20.h"
 #endif
 
 namespace gp::puzzles {
