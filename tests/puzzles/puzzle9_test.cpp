@@ -178,7 +178,8 @@ TEST_F(Puzzle9, ReplayPushesEveryNumberOffAndNeverThroughTheBlade) {
   int throughBlade = 0;
   bool checked = false;
   const int64_t asked = playCheckedInScript(1680, [&](int64_t f) {
-    if (!scene->showFlag() || scene->left()) return;
+    // The scene module goes once the change to the title is over.
+    if (!engine().modules().isLoaded("puzzle9") || !scene->showFlag() || scene->left()) return;
     const auto b = blade(ph, scene->bladeId());
     for (int k = 1; k <= 10; ++k) {
       const BodyId id = scene->numberId(k);
