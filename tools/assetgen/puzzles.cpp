@@ -2,10 +2,14 @@
 // sheets of each puzzle, all cut from the puzzle's one finished picture.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modules.h"
@@ -167,14 +171,21 @@ struct Written {
   std::string bytes;
 };
 std::map<std::string, Written> gWritten;
+std::mutex gWrittenLock;  // puzzles are built side by side
 
 void savePuzzlePng(const PuzzleArt& pz, cairo_surface_t* s, const fs::path& out) {
   std::string bytes = encodePng(s, out.string());
   const std::string name = out.filename().string();
-  auto [it, fresh] = gWritten.try_emplace(name, Written{pz.name, bytes});
-  if (!fresh && it->second.bytes != bytes)
-    throw BuildError(name + " is drawn by both " + it->second.puzzle + " and " + pz.name +
-                     ", differently: draw it alike in both pictures");
+  {
+    std::lock_guard lock(gWrittenLock);
+    auto [it, fresh] = gWritten.try_emplace(name, Written{pz.name, bytes});
+    if (!fresh) {
+      if (it->second.bytes != bytes)
+        throw BuildError(name + " is drawn by both " + it->second.puzzle + " and " + pz.name +
+                         ", differently: draw it alike in both pictures");
+      return;  // the same bytes, written by the puzzle that drew them first
+    }
+  }
   writeIfChanged(out, bytes);
 }
 
@@ -320,7 +331,26 @@ Box pictureBox(const layout::PictureSpec& p) {
 }
 
 void buildPuzzles(const fs::path& src, const fs::path& out) {
-  for (const auto& pz : kPuzzles) buildPuzzle(pz, src, out);
+  // As many puzzles at a time as there are cores (each holds its pictures'
+  // surfaces); every file is written by one of them.
+  const size_t n = std::size(kPuzzles);
+  std::vector<std::exception_ptr> faults(n);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < n;) {
+      try {
+        buildPuzzle(kPuzzles[i], src, out);
+      } catch (...) {
+        faults[i] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> workers(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, n));
+  for (auto& w : workers) w = std::thread(work);
+  for (auto& w : workers) w.join();
+  // The first failure in the list's order, as a build one after another would give.
+  for (auto& f : faults)
+    if (f) std::rethrow_exception(f);
 }
 
 }  // namespace assetgen
