@@ -1,6 +1,7 @@
 // The built piece and hole pictures of every puzzle, as a child sees them:
 // a waiting piece is drawn inside the tray panel of the frame overlay, and
-// every hole shows a dark rim along its own outline around a lighter recess.
+// every hole shows a dark rim along its own outline around a lighter recess,
+// and a hole that a cover hides during the show leaves no rim outside it.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,44 @@ TEST(PieceArt, EveryHoleHasADarkRimAroundALighterRecess) {
       rim /= rims, recess /= recesses;
       EXPECT_LT(rim, 0.35) << "rim " << rim;
       EXPECT_GT(recess - rim, 0.2) << "rim " << rim << ", recess " << recess;
+    }
+  }
+}
+
+// A piece the show hides lies under a cover; its hole's rim must not show
+// beyond the cover, nor on the cover's outermost half unit, where the edge
+// pixels of the scaled cover blend with what lies below.
+TEST(PieceArt, AHoleUnderACoverLeavesNoRimOutsideIt) {
+  for (const auto* art : puzzles::kAllArt) {
+    if (art->covers.empty()) continue;
+    SurfacePtr holes = loadTwin(art->holes->file);
+    ASSERT_TRUE(holes) << art->holes->file << ": " << IMG_GetError();
+    const double left = art->holes->pos.x - art->holes->w / 2, top = art->holes->pos.y - art->holes->h / 2;
+    auto underCover = [&](double x, double y) {
+      for (const auto* c : art->covers) {
+        const double w = c->w * c->scale, h = c->h * c->scale;
+        const double cl = c->pos.x - c->anchor.x * w, ct = c->pos.y - c->anchor.y * h;
+        if (x > cl + 0.5 && x < cl + w - 0.5 && y > ct + 0.5 && y < ct + h - 0.5) return true;
+      }
+      return false;
+    };
+    for (const auto& p : art->pieces) {
+      if (std::find(art->replaced.begin(), art->replaced.end(), p.index) == art->replaced.end()) continue;
+      SCOPED_TRACE(std::string(art->name) + " " + p.file);
+      SurfacePtr s = loadTwin(p.file);
+      ASSERT_TRUE(s) << IMG_GetError();
+      const double pl = p.snapPos.x - p.w / 2, pt = p.snapPos.y - p.h / 2;
+      int shown = 0;
+      for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+          const double cx = pl + (x + 0.5) / 2, cy = pt + (y + 0.5) / 2;
+          if (alphaAt(s.get(), x, y) < 0.5 || underCover(cx, cy)) continue;
+          const int hx = static_cast<int>(std::floor(2 * (cx - left))), hy = static_cast<int>(std::floor(2 * (cy - top)));
+          if (hx < 0 || hy < 0 || hx >= holes->w || hy >= holes->h) continue;
+          const unsigned char* c = pixel(holes.get(), hx, hy);
+          if (std::abs(c[0] - 0x2B) < 24 && std::abs(c[1] - 0x1D) < 24 && std::abs(c[2] - 0x14) < 24) ++shown;
+        }
+      EXPECT_EQ(shown, 0) << "rim pixels outside the cover";
     }
   }
 }

@@ -162,6 +162,26 @@ void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k, HolePass pass) 
   cairo_surface_mark_dirty(pic);
 }
 
+// A hole under a cover must end inside it: once the show hides the piece, any
+// of its rim beyond the cover (or on the cover's very edge, where the edge
+// pixels blend) would show. Clears the mask outside the covers, inset by one
+// picture unit.
+void keepInsideCovers(cairo_surface_t* mask, const PuzzleArt& pz, const Box& region, int k) {
+  if (pz.covers.empty()) return;
+  cairo_t* cr = cairo_create(mask);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+  cairo_scale(cr, k, k);
+  cairo_translate(cr, -region.x, -region.y);
+  for (const auto* c : pz.covers) {
+    const Box b = pictureBox(*c);
+    cairo_rectangle(cr, b.x + 1, b.y + 1, b.w - 2, b.h - 2);
+  }
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+}
+
 // ---- outputs ----
 
 // Every picture the puzzles write, with the puzzle that wrote it first and its
@@ -240,7 +260,11 @@ void buildPuzzle(const PuzzleArt& pz, const fs::path& src, const fs::path& out) 
       const int w = pixels(hs.w, k, hs.file), h = pixels(hs.h, k, hs.file);
       Surface pic = doc.render(region, w, h, {}, allPieces);
       std::vector<Surface> masks;
-      for (const auto& id : allPieces) masks.push_back(doc.render(region, w, h, id));
+      for (size_t i = 0; i < allPieces.size(); ++i) {
+        masks.push_back(doc.render(region, w, h, allPieces[i]));
+        if (std::find(pz.replaced.begin(), pz.replaced.end(), pz.pieces[i].index) != pz.replaced.end())
+          keepInsideCovers(masks.back().get(), pz, region, k);
+      }
       for (HolePass pass : {HolePass::recess, HolePass::rim})
         for (const auto& mask : masks) cutHole(pic.get(), mask.get(), k, pass);
       savePuzzlePng(pz, pic.get(), out / scaledName(hs.file, k));
