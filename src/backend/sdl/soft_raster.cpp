@@ -595,7 +595,8 @@ void SoftCanvas::drawCommand(size_t i, int band) {
 }
 
 // Pairs queue_[first, last) with samples: kept ones that match, new ones for
-// large draws that were in the previous frame too. Unmatched samples go.
+// large draws that were in one of the two frames before. Samples no draw
+// matched go after a frame.
 void SoftCanvas::matchSamples(size_t first, size_t last) {
   constexpr double kWorthSampling = 0.25;  // screens of pixels
   constexpr size_t kMaxSamples = 3;
@@ -611,6 +612,7 @@ void SoftCanvas::matchSamples(size_t first, size_t last) {
       if (old && old->draw == c && old->px.size() == size_t(W) * size_t(H)) {
         sm = std::move(old);
         sm->fill = false;
+        sm->idle = 0;
         ++sampledUsed_;
         break;
       }
@@ -628,6 +630,9 @@ void SoftCanvas::matchSamples(size_t first, size_t last) {
     sampledOf_[i] = static_cast<int>(next.size());
     next.push_back(std::move(sm));
   }
+  // A sample the frame before used waits one frame more (the other place of a shake).
+  for (auto& old : sampled_)
+    if (old && old->idle++ == 0 && next.size() < kMaxSamples) next.push_back(std::move(old));
   sampled_ = std::move(next);
 }
 

@@ -117,6 +117,7 @@ class SoftCanvas {
     std::vector<uint32_t> px;
     std::vector<std::vector<SampledSegment>> rows;
     bool fill = false;  // to be sampled in the coming pass
+    int idle = 0;       // frames since a draw last matched it
   };
   void runBand(int band);
   void worker(int band);
