@@ -102,6 +102,44 @@ TEST(SdlAudio, LoadsPlaysAndReportsOnTheDummyDevice) {
   fs::remove_all(dir);
 }
 
+// Opened after loading: clips loaded before the device opened play once it has.
+TEST(SdlAudio, OpensLaterAndPlaysWhatWasLoadedBefore) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path dir = fs::temp_directory_path() / ("gp-mixlater-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "good.wav", std::ios::binary) << wav(true, true);
+  std::ofstream(dir / "bad.wav", std::ios::binary) << "RIFF garbage";
+  {
+    SdlAudio audio(SdlAudio::Open::Later);
+    EXPECT_TRUE(audio.silent());
+    std::string err;
+    auto early = audio.load((dir / "good.wav").string(), err);
+    ASSERT_TRUE(early) << err;
+    std::ofstream(dir / "gone.wav", std::ios::binary) << wav(true, true);
+    auto gone = audio.load((dir / "gone.wav").string(), err);
+    ASSERT_TRUE(gone) << err;
+    fs::remove(dir / "gone.wav");
+    EXPECT_FALSE(audio.load((dir / "bad.wav").string(), err));  // refused before the mixer is there too
+    EXPECT_NE(err.find("bad.wav"), std::string::npos) << err;
+    audio.play(*early);  // before the device: nothing, no crash
+    audio.setPaused(true);
+    audio.open();
+    ASSERT_FALSE(audio.silent());
+    audio.open();  // a second call changes nothing
+    audio.setPaused(false);
+    for (int i = 0; i < 20; ++i) audio.play(*early);
+    auto late = audio.load((dir / "good.wav").string(), err);
+    ASSERT_TRUE(late) << err;
+    audio.play(*late);
+    // A file that went away before its first play stays silent, asked once or twice.
+    audio.play(*gone);
+    audio.play(*gone);
+    audio.stopAll();
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  fs::remove_all(dir);
+}
+
 // A WAV with the given format fields and `samples` bytes of data declared as `declared`.
 std::string wavOf(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t samples, uint32_t declared) {
   std::string body = "WAVEfmt ";

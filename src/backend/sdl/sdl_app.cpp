@@ -15,7 +15,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_platform.h"
@@ -152,7 +151,9 @@ bool App::init() {
     if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer_ = std::make_unique<SdlRenderer>(sdl_);
   }
-  audio_ = std::make_unique<SdlAudio>();
+  // Sound opens once the first frame is on screen (run); the splash's first
+  // sound is seconds away.
+  audio_ = std::make_unique<SdlAudio>(SdlAudio::Open::Later);
 
   EngineServices services;
   services.renderer = renderer_.get();
@@ -368,6 +369,7 @@ int App::run() {
       std::fflush(stdout);
     }
     if (opts_.exitAfterFrames > 0 && rendered >= opts_.exitAfterFrames) break;
+    if (rendered == 1) audio_->open();
     // Without vsync (or without a present that waits for it), sleep until the
     // next logic frame is due.
     const double spent = nowMs() - loopStart;

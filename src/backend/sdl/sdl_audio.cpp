@@ -1,9 +1,12 @@
 #include "backend/sdl/sdl_audio.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <type_traits>
+#include <utility>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -13,13 +16,77 @@
 namespace gp {
 namespace {
 
+// The few mixer calls we make, looked up in the library once it is loaded.
+struct Mixer {
+  int (*openAudio)(int, Uint16, int, int) = nullptr;
+  int (*allocateChannels)(int) = nullptr;
+  Mix_Chunk* (*loadWavRw)(SDL_RWops*, int) = nullptr;
+  void (*freeChunk)(Mix_Chunk*) = nullptr;
+  int (*playChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
+  int (*haltChannel)(int) = nullptr;
+  void (*pause)(int) = nullptr;
+  void (*resume)(int) = nullptr;
+  void (*closeAudio)() = nullptr;
+};
+Mixer mix;
+
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// Loads the library (kept for the process's life); false with the reason in `why`.
+bool loadMixer(std::string& why) {
+  if (mix.openAudio) return true;
+  void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* e = dlerror();
+    why = e ? e : kMixerLibrary;
+    return false;
+  }
+  Mixer m;
+  bool ok = true;
+  auto find = [&](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+    if (!fn) {
+      ok = false;
+      why = std::string(kMixerLibrary) + " has no " + name;
+    }
+  };
+  find(m.openAudio, "Mix_OpenAudio");
+  find(m.allocateChannels, "Mix_AllocateChannels");
+  find(m.loadWavRw, "Mix_LoadWAV_RW");
+  find(m.freeChunk, "Mix_FreeChunk");
+  find(m.playChannelTimed, "Mix_PlayChannelTimed");
+  find(m.haltChannel, "Mix_HaltChannel");
+  find(m.pause, "Mix_Pause");
+  find(m.resume, "Mix_Resume");
+  find(m.closeAudio, "Mix_CloseAudio");
+  if (!ok) {
+    dlclose(lib);
+    return false;
+  }
+  mix = m;
+  return true;
+}
+
+// A sound checked at load; decoded by the mixer then, or on its first play
+// when it was loaded before the device opened.
 class MixClip : public SoundClip {
  public:
-  explicit MixClip(Mix_Chunk* c) : chunk(c) {}
+  MixClip(std::string p, Mix_Chunk* c) : path(std::move(p)), chunk(c) {}
   // Halts channels still playing it; safe after the device has closed.
-  ~MixClip() override { Mix_FreeChunk(chunk); }
+  ~MixClip() override {
+    if (chunk) mix.freeChunk(chunk);
+  }
+  std::string path;
   Mix_Chunk* chunk;
+  bool failed = false;
 };
+
+Mix_Chunk* decode(const std::string& path, std::string& error) {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  Mix_Chunk* chunk = file ? mix.loadWavRw(file, 1) : nullptr;
+  if (!chunk) error = "cannot load sound " + path + ": " + SDL_GetError();
+  return chunk;
+}
 
 // Silences stderr for its lifetime: sound libraries (ALSA above all) print
 // several lines of their own while SDL probes for a device.
@@ -47,18 +114,29 @@ class QuietStderr {
 
 }  // namespace
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio(Open when) {
+  if (when == Open::Now) open();
+}
+
+void SdlAudio::open() {
+  if (tried_) return;
+  tried_ = true;
   std::string why;
+  if (!loadMixer(why)) {
+    std::fprintf(stderr, "gravelpup: no sound mixer (%s); running silent\n", why.c_str());
+    return;
+  }
   {
     QuietStderr quiet;
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!subsystem_) {
       why = SDL_GetError();
-    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-      why = Mix_GetError();
+    } else if (mix.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      why = SDL_GetError();
     } else {
       open_ = true;
-      Mix_AllocateChannels(16);
+      mix.allocateChannels(16);
+      if (paused_) mix.pause(-1);
     }
   }
   if (!open_) std::fprintf(stderr, "gravelpup: no audio device (%s); running silent\n", why.c_str());
@@ -66,43 +144,52 @@ SdlAudio::SdlAudio() {
 
 SdlAudio::~SdlAudio() {
   if (open_) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    mix.haltChannel(-1);
+    mix.closeAudio();
   }
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::unique_ptr<SoundClip> SdlAudio::load(const std::string& path, std::string& error) {
-  if (!open_) {
-    // Still check the file, so a broken asset is reported with or without sound.
-    if (!checkWavFile(path, error)) return nullptr;
-    return std::make_unique<SoundClip>();
-  }
-  // The same check first, so a lying file never reaches the mixer.
+  // Checked with or without sound, so a broken asset is always reported and a
+  // lying file never reaches the mixer.
   if (!checkWavFile(path, error)) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-  if (!chunk) {
-    error = "cannot load sound " + path + ": " + Mix_GetError();
-    return nullptr;
+  if (open_) {
+    Mix_Chunk* chunk = decode(path, error);
+    if (!chunk) return nullptr;
+    return std::make_unique<MixClip>(path, chunk);
   }
-  return std::make_unique<MixClip>(chunk);
+  if (tried_) return std::make_unique<SoundClip>();  // silent for good
+  return std::make_unique<MixClip>(path, nullptr);
 }
 
 void SdlAudio::play(SoundClip& clip) {
   if (!open_) return;
-  if (auto* c = dynamic_cast<MixClip*>(&clip)) Mix_PlayChannel(-1, c->chunk, 0);  // -1: every channel busy
+  auto* c = dynamic_cast<MixClip*>(&clip);
+  if (!c || c->failed) return;
+  if (!c->chunk) {
+    std::string error;
+    c->chunk = decode(c->path, error);
+    if (!c->chunk) {
+      c->failed = true;
+      std::fprintf(stderr, "gravelpup: %s\n", error.c_str());
+      return;
+    }
+  }
+  mix.playChannelTimed(-1, c->chunk, 0, -1);  // -1: every channel busy
 }
 
 void SdlAudio::stopAll() {
-  if (open_) Mix_HaltChannel(-1);
+  if (open_) mix.haltChannel(-1);
 }
 
 void SdlAudio::setPaused(bool paused) {
+  paused_ = paused;
   if (!open_) return;
   if (paused)
-    Mix_Pause(-1);
+    mix.pause(-1);
   else
-    Mix_Resume(-1);
+    mix.resume(-1);
 }
 
 }  // namespace gp
