@@ -37,6 +37,12 @@ SoftImage throughSdlImage(const fs::path& file) {
     if (got.pixels[i] != want.pixels[i])
       return ::testing::AssertionFailure() << file << ": pixel " << i << " is " << std::hex << got.pixels[i]
                                            << ", SDL_image " << want.pixels[i];
+  // The runs drawing skips by must match too, however they were found.
+  if (got.rowRuns != want.rowRuns || got.runs.size() != want.runs.size())
+    return ::testing::AssertionFailure() << file << ": " << got.runs.size() << " runs, SDL_image " << want.runs.size();
+  for (size_t i = 0; i < got.runs.size(); ++i)
+    if (got.runs[i].first != want.runs[i].first || got.runs[i].last != want.runs[i].last)
+      return ::testing::AssertionFailure() << file << ": run " << i << " differs";
   return ::testing::AssertionSuccess();
 }
 

@@ -191,7 +191,7 @@ bool decodePicture(const std::string& path, SoftImage& out, std::string& error) 
   }
   if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) {
     switch (readJpeg(file.f, path, out, error)) {
-      case JpegResult::Done: out.findRuns(); return true;  // opaque: nothing to premultiply
+      case JpegResult::Done: out.opaqueRuns(); return true;  // opaque: nothing to premultiply, no gaps
       case JpegResult::Failed: return false;
       case JpegResult::NotRgb: break;
     }

@@ -342,6 +342,12 @@ void SoftImage::findRuns() {
   rowRuns[size_t(height)] = static_cast<uint32_t>(runs.size());
 }
 
+void SoftImage::opaqueRuns() {
+  rowRuns.resize(size_t(height) + 1);
+  runs.assign(width > 0 ? size_t(height) : 0, Run{0, width - 1});
+  for (size_t y = 0; y < rowRuns.size(); ++y) rowRuns[y] = width > 0 ? static_cast<uint32_t>(y) : 0;
+}
+
 void rasterClear(SDL_Surface* target, Color c) {
   if (!target) return;
   SDL_FillRect(target, nullptr, 0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b));

@@ -31,6 +31,8 @@ struct SoftImage {
   std::vector<Run> runs;
   // Fills rowRuns and runs from pixels.
   void findRuns();
+  // The same for an image known to be opaque throughout: one run a row.
+  void opaqueRuns();
 };
 
 // Targets must be ARGB8888 or XRGB8888 (SDL_PIXELFORMAT_RGB888).
