@@ -369,7 +369,10 @@ int App::run() {
       std::fflush(stdout);
     }
     if (opts_.exitAfterFrames > 0 && rendered >= opts_.exitAfterFrames) break;
-    if (rendered == 1) audio_->open();
+    if (rendered == 1) {
+      audio_->open();
+      timingReset_ = true;  // the time that took is not logic time to catch up on
+    }
     // Without vsync (or without a present that waits for it), sleep until the
     // next logic frame is due.
     const double spent = nowMs() - loopStart;
