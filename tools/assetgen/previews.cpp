@@ -226,12 +226,16 @@ Match compare(cairo_surface_t* a, cairo_surface_t* b, const PixRect& r) {
   const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
   const unsigned char* da = cairo_image_surface_get_data(a);
   const unsigned char* db = cairo_image_surface_get_data(b);
+  // Only the part of the rectangle that lies on both surfaces.
+  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  const int x1 = std::min({r.x + r.w, cairo_image_surface_get_width(a), cairo_image_surface_get_width(b)});
+  const int y1 = std::min({r.y + r.h, cairo_image_surface_get_height(a), cairo_image_surface_get_height(b)});
   Match m;
   double sum = 0;
-  for (int y = r.y; y < r.y + r.h; ++y) {
+  for (int y = y0; y < y1; ++y) {
     const auto* pa = reinterpret_cast<const uint32_t*>(da + y * sa);
     const auto* pb = reinterpret_cast<const uint32_t*>(db + y * sb);
-    for (int x = r.x; x < r.x + r.w; ++x) {
+    for (int x = x0; x < x1; ++x) {
       int worst = 0;
       for (int sh : {16, 8, 0}) {
         int d = std::abs(static_cast<int>((pa[x] >> sh) & 255) - static_cast<int>((pb[x] >> sh) & 255));
