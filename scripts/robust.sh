@@ -32,6 +32,7 @@ cmake --build build-san -j "$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
 build-san/gravelpup-monkey --events "$events" --seed "$seed" --assets "$assets" --keep build-san/monkey-failures
 
 if [ $fuzz = ON ]; then

@@ -164,6 +164,9 @@ class Engine {
   }
   void queueInput(std::function<void()> fn) { input_.push_back(std::move(fn)); }
   void dispatchTouch(TouchEvent e);
+  // The object a press at `p` reaches first: the topmost visible one with a
+  // touch handler (the open alert's, while one is open); null for none.
+  DisplayObject* touchTargetAt(Vec2 p);
   // Returns whether a listener consumed the event. While an alert is open the
   // back key only dismisses it.
   bool dispatchKey(const KeyEvent& e);

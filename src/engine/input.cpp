@@ -29,6 +29,12 @@ void Engine::collectTouchTargets(DisplayObject& obj, Vec2 p, std::vector<WeakRef
   if (obj.hasTouchHandler() && obj.contains(p)) out.emplace_back(&obj);
 }
 
+DisplayObject* Engine::touchTargetAt(Vec2 p) {
+  std::vector<WeakRef<DisplayObject>> targets;
+  collectTouchTargets(alert_ ? *alertLayer_ : *stage_, p, targets);
+  return targets.empty() ? nullptr : targets.front().get();
+}
+
 void Engine::dispatchTouch(TouchEvent e) {
   if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
     // No point to hit: a press or move is dropped; a release still ends the

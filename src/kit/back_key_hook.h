@@ -1,6 +1,8 @@
 // A scene's `listenforback`: while attached, the back key's `switchscene`
-// detaches the watcher and runs the scene's leave. Detached when the hook
-// goes; a later scene's watcher is never touched.
+// detaches the watcher and runs the scene's leave. A press seen while the
+// scene manager is changing scenes (the crossfade that brings the scene in,
+// when a request would be dropped) is kept, and the leave runs once the change
+// is over. Detached when the hook goes; a later scene's watcher is never touched.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +22,12 @@ class BackKeyHook {
   void attach(std::function<void()> leave);
   void detach();
   bool attached() const { return mine_ != 0 && app_.listenforbackId == mine_; }
+  bool pending() const { return pending_.pending(); }
 
  private:
   app::AppState& app_;
   uint64_t mine_ = 0;
+  Hook pending_;  // waits for the change in progress to end
 };
 
 }  // namespace gp::kit

@@ -46,6 +46,16 @@ double glideTowards(double v, double home, bool fromAbove) {
 
 }  // namespace
 
+bool pressable(const ContentRect& box, const ContentRect& screen, const ContentRect* cover) {
+  const double x0 = std::max(box.x, screen.x), x1 = std::min(box.x + box.w, screen.x + screen.w);
+  const double y0 = std::max(box.y, screen.y), y1 = std::min(box.y + box.h, screen.y + screen.h);
+  if (!(x1 - x0 >= kReach && y1 - y0 >= kReach)) return false;
+  if (!cover) return true;
+  // A strip beside the cover spans the whole visible box the other way.
+  return cover->x - x0 >= kReach || x1 - (cover->x + cover->w) >= kReach || cover->y - y0 >= kReach ||
+         y1 - (cover->y + cover->h) >= kReach;
+}
+
 PuzzleScene::PuzzleScene(app::AppState& app, FrameConfig config)
     : app_(app),
       engine_(app.engine),
@@ -282,6 +292,7 @@ bool PuzzleScene::onPieceTouch(Piece& p, const TouchEvent& e) {
       if (p.focusTouch == e.id) {
         engine().releaseFocus(e.id);
         p.focusTouch = -1;
+        if (e.phase == TouchPhase::Cancelled && !reachable(p)) p.held = false;  // glides home
       }
       if (e.phase == TouchPhase::Ended) {
         // Easy placing: a tap (the finger barely moved) on a waiting piece
@@ -307,6 +318,21 @@ void PuzzleScene::release(Piece& p) {
     p.held = false;
     playSound(kReturn);
   }
+}
+
+bool PuzzleScene::reachable(const Piece& p) const {
+  // At full size, as a held piece grows; on the screen and within the frame's art.
+  const ContentRect box{p.image->x - p.spec->w / 2, p.image->y - p.spec->h / 2, p.spec->w, p.spec->h};
+  const Letterbox& lb = engine_.letterbox();
+  const layout::PictureSpec& art = layout::kFrameOverlay;
+  const double left = std::max(lb.left(), art.pos.x), top = std::max(lb.top(), art.pos.y);
+  const double right = std::min(kContentW - lb.left(), art.pos.x + art.w);
+  const double bottom = std::min(kContentH - lb.top(), art.pos.y + art.h);
+  const ContentRect screen{left, top, right - left, bottom - top};
+  if (config_.raiseBackButtonFrom <= 0) return pressable(box, screen, nullptr);
+  const layout::PictureSpec& b = layout::kBackButton;
+  const ContentRect button{b.pos.x - b.w * b.scale / 2, b.pos.y - b.h * b.scale / 2, b.w * b.scale, b.h * b.scale};
+  return pressable(box, screen, &button);
 }
 
 void PuzzleScene::dropLifted() {

@@ -35,6 +35,8 @@ namespace gp::puzzle {
 inline constexpr double kSnapTolerance = 40;
 // Easy placing: a release this close to its press (each axis) is a tap.
 inline constexpr double kTapSlop = 8;
+// A cancelled piece must keep a part this wide on each axis that a finger can press.
+inline constexpr double kReach = 16;
 inline constexpr int kMaxBubbles = 20;
 inline constexpr double kBubbleSize = 32;
 inline constexpr double kBubbleStartY = 360;
@@ -55,6 +57,10 @@ template <size_t N>
 Sequence sequence(const char* name, const std::array<int, N>& frames, double time, int loops = 0) {
   return {name, std::vector<int>(frames.begin(), frames.end()), time, loops};
 }
+
+// Whether a finger can press `box`: some part of it, at least kReach on each
+// axis, lies on `screen` and off `cover` (an object above it, when given).
+bool pressable(const ContentRect& box, const ContentRect& screen, const ContentRect* cover);
 
 struct FrameConfig {
   std::span<const layout::PieceSpec> pieces;  // in the order of the all-placed check
@@ -224,6 +230,9 @@ class PuzzleScene : public scenes::SceneModule {
   bool onPieceTouch(Piece& p, const TouchEvent& e);
   // The release of a piece: it snaps when near its place, else it goes back.
   void release(Piece& p);
+  // A cancel leaves a piece where it is, unless no finger could reach it
+  // there (off the screen, or under the back button once that is raised).
+  bool reachable(const Piece& p) const;
   void snap(Piece& p);
   // Easy placing: a tap lifts a tray piece; a tap on the picture puts the
   // lifted piece there and releases it.

@@ -3,11 +3,14 @@
 // state it cannot be finished from, and then by completing the puzzle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -57,6 +60,38 @@ class Play {
   void up(Vec2 p, int id) { s->up(p.x, p.y, id); }
   void cancel(Vec2 p, int id) { s->apply({0, "cancel", p.x, p.y, id, {}, {}, 0}); }
   void step(int n = 1) { s->steps(n); }
+  // The point of piece k nearest its centre where a press reaches the piece
+  // (on the screen, not under an object that takes touches); none if nowhere.
+  std::optional<Vec2> pressPoint(int k) {
+    const Letterbox& lb = s->engine().letterbox();
+    const puzzle::Piece& pc = piece(k);
+    const double w = pc.spec->w * pc.image->xScale, h = pc.spec->h * pc.image->yScale;
+    std::vector<std::pair<double, Vec2>> points;
+    for (double dy = -h / 2 + 1; dy <= h / 2 - 1; dy += 2)
+      for (double dx = -w / 2 + 1; dx <= w / 2 - 1; dx += 2) {
+        const Vec2 q{at(k).x + dx, at(k).y + dy};
+        if (q.x >= lb.left() && q.x <= kContentW - lb.left() && q.y >= lb.top() && q.y <= kContentH - lb.top())
+          points.push_back({dx * dx + dy * dy, q});
+      }
+    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, q] : points)
+      if (s->engine().touchTargetAt(q) == pc.image) return q;
+    return std::nullopt;
+  }
+  // The smallest piece but `except`.
+  int smallest(int except) {
+    int best = 0;
+    for (int k = 1; k <= count(); ++k) {
+      const auto* sp = piece(k).spec;
+      if (k != except && (!best || sp->w * sp->h < piece(best).spec->w * piece(best).spec->h)) best = k;
+    }
+    return best;
+  }
+  void dropOnPlace(int k) {
+    down(at(k), 20), step();
+    move(place(k), 20), step();
+    up(place(k), 20), step();
+  }
   int sounds(const std::string& file) {
     int n = 0;
     for (const auto& e : s->trace().named("sound")) n += e["file"] == file;
@@ -167,6 +202,29 @@ const TouchCase kTouchCases[] = {
        p.up(p.place(1), 1), p.step();
        return std::vector<int>{};  // placed or left in play: either is fine
      }},
+    {"CancelWhereTheRaisedBackButtonCoversIt",
+     [](Play& p) {
+       // The last piece first: where a puzzle raises the back button on a
+       // snap, it now lies over the tray side's pieces.
+       const int last = p.count();
+       p.dropOnPlace(last);
+       const int k = p.smallest(last);
+       const Vec2 button{443, 301};
+       p.down(p.at(k), 1), p.step();
+       p.move(button, 1), p.step();
+       p.cancel(button, 1), p.step();
+       return std::vector<int>{last};
+     }},
+    {"CancelBeyondTheScreenEdge",
+     [](Play& p) {
+       const Vec2 off{-300, 160};
+       p.down(p.at(1), 1), p.step();
+       p.move(off, 1), p.step();
+       p.cancel(off, 1), p.step(40);
+       EXPECT_NEAR(p.at(1).x, p.piece(1).tray().x, 1);
+       EXPECT_NEAR(p.at(1).y, p.piece(1).tray().y, 1);
+       return std::vector<int>{};
+     }},
     {"ThreeFingersOnThreePiecesLiftTogether",
      [](Play& p) {
        for (int k = 1; k <= 3; ++k) p.down(p.at(k), 10 + k);
@@ -196,9 +254,15 @@ TEST_P(TouchRules, NoPlayLeavesAPieceUnfinishable) {
       puzzle::Piece& pc = p.piece(k);
       if (pc.placed) continue;
       EXPECT_TRUE(pc.image->hasTouchHandler()) << "piece " << k;
-      p.down(p.at(k), 30), p.step();
-      p.move(p.place(k), 30), p.step();
-      p.up(p.place(k), 30), p.step();
+      const std::optional<Vec2> q = p.pressPoint(k);
+      if (!q) {
+        ADD_FAILURE() << "no finger reaches piece " << k << " at (" << p.at(k).x << ", " << p.at(k).y << ")";
+        continue;
+      }
+      const Vec2 to{p.place(k).x + q->x - p.at(k).x, p.place(k).y + q->y - p.at(k).y};
+      p.down(*q, 30), p.step();
+      p.move(to, 30), p.step();
+      p.up(to, 30), p.step();
     }
     EXPECT_TRUE(p.scene->allPlaced());
     EXPECT_TRUE(p.scene->showFlag());
@@ -227,9 +291,50 @@ TEST_P(TouchRules, TouchesDuringTheCrossfadeMoveNothing) {
   EXPECT_EQ(p.sounds("chime.wav"), 0);
 }
 
+// The scene manager drops a request while the crossfade runs: a back key
+// seen then is kept, and the scene leaves once it is in.
+TEST_P(TouchRules, TheBackKeyWhileTheSceneFadesInLeavesOnceItIsIn) {
+  const std::string scene = "puzzle" + std::to_string(GetParam());
+  Play p(scene);
+  if (!p.s->engine().modules().known(scene)) GTEST_SKIP() << scene << " is not built yet";
+  ASSERT_TRUE(p.start(scene, 140));  // the crossfade into the scene runs until 165
+  p.s->key("back", "down"), p.step();
+  p.s->key("back", "up"), p.step();
+  while (p.s->engine().frame() < 164) {
+    EXPECT_FALSE(p.scene->left()) << "frame " << p.s->engine().frame();
+    p.step();
+  }
+  p.step(10);
+  EXPECT_TRUE(p.scene->left());
+  p.step(40);
+  EXPECT_TRUE(p.s->engine().modules().isLoaded("title"));
+}
+
 std::string puzzleName(const ::testing::TestParamInfo<int>& info) { return "puzzle" + std::to_string(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(EveryPuzzle, TouchRules, ::testing::Range(1, 14), puzzleName);
+
+TEST(Pressable, APieceNeedsAPartOnTheScreenAndOffTheCover) {
+  const ContentRect screen{0, 0, 480, 320};
+  const ContentRect button{408.25, 288.5, 69.5, 25};
+  struct Row {
+    const char* what;
+    ContentRect box;
+    bool withCover, pressable;
+  } rows[] = {
+      {"in the middle", {200, 100, 40, 40}, true, true},
+      {"under the button, smaller than it", {418.5, 288.5, 49, 25}, true, false},
+      {"under the button, taller than it", {420, 270, 40, 60}, true, true},
+      {"a strip just too thin above the button", {420, 273, 40, 40}, true, false},
+      {"a strip of exactly the reach above it", {420, 272.5, 40, 40}, true, true},
+      {"under the button, with no cover given", {418.5, 288.5, 49, 25}, false, true},
+      {"beyond the left edge", {-300, 140, 40, 40}, false, false},
+      {"half beyond the bottom edge", {200, 300, 40, 40}, false, true},
+      {"all but a sliver beyond the right edge", {470, 100, 40, 40}, false, false},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(puzzle::pressable(r.box, screen, r.withCover ? &button : nullptr), r.pressable) << r.what;
+}
 
 }  // namespace
 }  // namespace gp

@@ -8,7 +8,10 @@
 // the puzzle and checks the completion and every piece on its place.
 // A failing run's script is written out for gravelpup-replay.
 //
-//   gravelpup-monkey [--events N] [--seed S] [--keep DIR] [--assets DIR]
+//   gravelpup-monkey [--events N] [--seed S] [--keep DIR] [--assets DIR] [--only SCENE:RUNSEED]
+//
+// --only plays the one run that a failure line names, for a closer look.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,17 +107,26 @@ class Run {
     for (int round = 0; round < 6 && !scene()->allPlaced(); ++round) {
       for (auto& p : scene()->pieces()) {
         if (p.placed) continue;
-        const double x = p.image->x, y = p.image->y;
+        // Pressed where a finger reaches it (not where the raised back button
+        // lies over it), and carried by that grab onto its place.
+        const auto at = pressPoint(p);
+        if (!at) continue;
         const auto c = p.spec->snapCentre;
-        queue(touch("down", x, y, 40)), step();
-        queue(touch("move", c.x, c.y, 40)), step();
-        queue(touch("up", c.x, c.y, 40)), step();
+        const double gx = at->x - p.image->x, gy = at->y - p.image->y;
+        queue(touch("down", at->x, at->y, 40)), step();
+        queue(touch("move", c.x + gx, c.y + gy, 40)), step();
+        queue(touch("up", c.x + gx, c.y + gy, 40)), step();
         events += 3;
       }
       steps(45);
     }
     gp::puzzle::PuzzleScene* sc = scene();
-    if (!sc->allPlaced()) return "a piece could not be placed";
+    if (!sc->allPlaced()) {
+      for (auto& p : sc->pieces())
+        if (!p.placed)
+          return "piece " + std::to_string(p.index()) + " could not be placed (left at " + std::to_string(p.image->x) +
+                 ", " + std::to_string(p.image->y) + ")";
+    }
     if (!sc->showFlag()) return "no show after the last piece";
     // Pop a few bubbles, then every piece must sit on its place at full size.
     for (int i = 0; i < 20; ++i) {
@@ -158,6 +171,26 @@ class Run {
  private:
   gp::puzzle::PuzzleScene* scene() {
     return dynamic_cast<gp::puzzle::PuzzleScene*>(s_->engine().modules().get(scene_));
+  }
+  // A point of the piece on the screen where a press reaches the piece
+  // itself, the nearest to its centre; none when no point does.
+  std::optional<gp::Vec2> pressPoint(const gp::puzzle::Piece& p) {
+    gp::Engine& eng = s_->engine();
+    const gp::Letterbox& lb = eng.letterbox();
+    const double w = p.spec->w * std::abs(p.image->xScale), h = p.spec->h * std::abs(p.image->yScale);
+    std::vector<std::pair<double, gp::Vec2>> points;
+    for (double dy = -h / 2 + 1; dy <= h / 2 - 1; dy += 2) {
+      for (double dx = -w / 2 + 1; dx <= w / 2 - 1; dx += 2) {
+        const gp::Vec2 q{tidy(p.image->x + dx), tidy(p.image->y + dy)};
+        if (q.x < lb.left() || q.x > gp::kContentW - lb.left() || q.y < lb.top() || q.y > gp::kContentH - lb.top())
+          continue;
+        points.push_back({dx * dx + dy * dy, q});
+      }
+    }
+    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, q] : points)
+      if (eng.touchTargetAt(q) == p.image) return q;
+    return std::nullopt;
   }
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
   double pick(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
@@ -290,7 +323,8 @@ class Run {
 };
 
 int usage() {
-  std::fputs("usage: gravelpup-monkey [--events N] [--seed S] [--keep DIR] [--assets DIR]\n", stderr);
+  std::fputs("usage: gravelpup-monkey [--events N] [--seed S] [--keep DIR] [--assets DIR] [--only SCENE:RUNSEED]\n",
+             stderr);
   return 2;
 }
 
@@ -299,7 +333,7 @@ int usage() {
 int main(int argc, char** argv) {
   long total = 2000;
   uint64_t seed = 1;
-  std::string keepDir = "monkey-failures", assets;
+  std::string keepDir = "monkey-failures", assets, only;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return usage();
@@ -309,6 +343,7 @@ int main(int argc, char** argv) {
     else if (a == "--seed") seed = std::strtoull(v.c_str(), &end, 10);
     else if (a == "--keep") keepDir = v;
     else if (a == "--assets") assets = v;
+    else if (a == "--only") only = v;
     else return usage();
     if (end && *end) return usage();
   }
@@ -321,25 +356,34 @@ int main(int argc, char** argv) {
 
   Stats st;
   const auto t0 = std::chrono::steady_clock::now();
+  auto runOne = [&](const std::string& scene, uint64_t runSeed) {
+    const long budget = 100 + long(runSeed % 300);
+    Run run(scene, runSeed, assets, work);
+    long events = 0;
+    const std::string fault = run.play(budget, events);
+    ++st.runs;
+    st.events += events;
+    if (fault.empty()) {
+      ++(run.leftByBackKey() ? st.backKey : st.completed);
+    } else {
+      ++st.failures;
+      std::fprintf(stderr, "FAIL %s seed %llu: %s\n  replay: %s\n", scene.c_str(),
+                   static_cast<unsigned long long>(runSeed), fault.c_str(), run.keep(keepDir).c_str());
+    }
+  };
+  if (!only.empty()) {
+    const size_t colon = only.find(':');
+    if (colon == std::string::npos) return usage();
+    char* end = nullptr;
+    const uint64_t runSeed = std::strtoull(only.c_str() + colon + 1, &end, 10);
+    if (*end || colon + 1 == only.size()) return usage();
+    runOne(only.substr(0, colon), runSeed);
+  }
   std::mt19937_64 master(seed);
-  while (st.events < total) {
+  while (only.empty() && st.events < total) {
     for (const auto& entry : gp::puzzles::kCatalog) {
       if (st.events >= total) break;
-      const std::string scene(entry.scene());
-      const uint64_t runSeed = master() % 1'000'000'000;
-      const long budget = 100 + long(runSeed % 300);
-      Run run(scene, runSeed, assets, work);
-      long events = 0;
-      const std::string fault = run.play(budget, events);
-      ++st.runs;
-      st.events += events;
-      if (fault.empty()) {
-        ++(run.leftByBackKey() ? st.backKey : st.completed);
-      } else {
-        ++st.failures;
-        std::fprintf(stderr, "FAIL %s seed %llu: %s\n  replay: %s\n", scene.c_str(),
-                     static_cast<unsigned long long>(runSeed), fault.c_str(), run.keep(keepDir).c_str());
-      }
+      runOne(std::string(entry.scene()), master() % 1'000'000'000);
     }
   }
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
