@@ -13,7 +13,7 @@ if [ "$mode" = long ]; then events=200000; seconds=300; else events=6000; second
 events=${MONKEY_EVENTS:-$events}
 seconds=${FUZZ_SECONDS:-$seconds}
 seed=${MONKEY_SEED:-1}
-jobs=${JOBS:-8}
+jobs=${JOBS:-4}
 assets=$PWD/build/assets
 [ -f "$assets/translations.json" ] || { echo "robust.sh: no assets in build/assets; run scripts/test.sh first"; exit 1; }
 

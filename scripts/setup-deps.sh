@@ -9,6 +9,7 @@ pkgs=(
   libgtest-dev libbenchmark-dev libfontconfig-dev
   fonts-noto-core fonts-noto-cjk
   desktop-file-utils appstream dpkg-dev file
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do
