@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -218,6 +219,87 @@ TEST(Credits2, OnlyAReleaseInsideAfterAPressOpensAPage) {
   c.s->step();
   EXPECT_EQ(c.s->platform().urls.size(), 2u);
   EXPECT_EQ(rate.alpha, 1);
+}
+
+// Every button of the screen under several fingers and touches it never saw
+// begin: each play acts at most once, nothing stays pressed, and a plain tap
+// afterwards still acts.
+TEST(Credits2, ButtonsUnderSeveralFingersActAtMostOnceAndStayUsable) {
+  struct Button {
+    const char* name;
+    Vec2 at;
+    Picture* (parents::Credits2::*pic)() const;
+    std::function<int(CreditsSession&)> acted;
+  };
+  auto pages = [](CreditsSession& c) { return int(c.s->platform().urls.size()); };
+  const Button buttons[] = {
+      {"rate", {parents::kRateButton.pos.x, parents::kRateButton.pos.y}, &parents::Credits2::rateButton, pages},
+      {"more apps", {parents::kMoreAppsButton.pos.x, parents::kMoreAppsButton.pos.y},
+       &parents::Credits2::moreAppsButton, pages},
+      {"web", {parents::kWebButton.pos.x, parents::kWebButton.pos.y}, &parents::Credits2::webButton, pages},
+      {"back", {parents::kBackButton.pos.x, parents::kBackButton.pos.y}, &parents::Credits2::backButton,
+       [](CreditsSession& c) { return c.scene->left() ? 1 : 0; }},
+  };
+  struct Play {
+    const char* name;
+    std::function<void(CreditsSession&, Vec2)> play;
+    int most;  // acts at most this often
+  };
+  auto step = [](CreditsSession& c) { c.s->step(); };
+  const Play plays[] = {
+      {"two fingers down, both lifted inside",
+       [&](CreditsSession& c, Vec2 a) {
+         c.s->down(a.x, a.y, 1), step(c);
+         c.s->down(a.x + 4, a.y, 2), step(c);
+         c.s->up(a.x, a.y, 1), c.s->up(a.x + 4, a.y, 2), step(c);
+       },
+       1},
+      {"two fingers, the second lifted outside, the first inside",
+       [&](CreditsSession& c, Vec2 a) {
+         c.s->down(a.x, a.y, 1), step(c);
+         c.s->down(a.x, a.y, 2), step(c);
+         c.s->move(a.x, a.y + 90, 2), step(c);
+         c.s->up(a.x, a.y + 90, 2), step(c);
+         c.s->move(a.x + 2, a.y, 1), step(c);
+         c.s->up(a.x + 2, a.y, 1), step(c);
+       },
+       1},
+      {"cancelled mid-drag",
+       [&](CreditsSession& c, Vec2 a) {
+         c.s->down(a.x, a.y, 1), step(c);
+         c.s->move(a.x + 3, a.y, 1), step(c);
+         c.s->apply({0, "cancel", a.x + 3, a.y, 1, {}, {}, 0}), step(c);
+       },
+       0},
+      {"a finger from elsewhere lifted inside while another holds it",
+       [&](CreditsSession& c, Vec2 a) {
+         c.s->down(a.x, a.y, 1), step(c);
+         c.s->down(240, 200, 2), step(c);
+         c.s->move(a.x, a.y, 2), step(c);
+         c.s->up(a.x, a.y, 2), step(c);
+         c.s->move(a.x, a.y + 90, 1), step(c);
+         c.s->up(a.x, a.y + 90, 1), step(c);
+       },
+       0},
+  };
+  for (const Button& b : buttons) {
+    for (const Play& p : plays) {
+      SCOPED_TRACE(std::string(b.name) + ": " + p.name);
+      CreditsSession c(CreditsRun{});
+      // Pressed while the screen fades in, lifted inside once it is in: never pressed.
+      c.s->down(b.at.x, b.at.y, 5), step(c);
+      c.onScreen();
+      c.s->up(b.at.x, b.at.y, 5), step(c);
+      EXPECT_EQ(b.acted(c), 0);
+      p.play(c, b.at);
+      EXPECT_LE(b.acted(c), p.most);
+      EXPECT_EQ(c.engine().touchesDown(), 0u);
+      if (b.acted(c) > 0) continue;  // the back button has left
+      EXPECT_EQ((c.scene->*b.pic)()->alpha, 1);
+      c.tap(b.at.x, b.at.y);
+      EXPECT_EQ(b.acted(c), 1);
+    }
+  }
 }
 
 // Without `googleplus` the social button is invisible and a touch there

@@ -102,16 +102,21 @@ TEST_F(Gates, SlidingOffCancelsAndSlidingBackDoesNotRestart) {
 TEST_F(Gates, EveryHoldEndsWhenItsFingerGoesOrASecondFingerComes) {
   struct Case {
     const char* what;
-    std::function<void(testing::TitleSession&)> during;  // runs 20 frames into the hold
+    std::function<void(testing::TitleSession&, Vec2 gate)> during;  // runs 20 frames into the hold
   };
   const Case cases[] = {
-      {"lift reported outside", [](auto& t) { t.up(100, kSkyY); }},
-      {"system cancel", [](auto& t) { t.cancel(kParents.x, kParents.y); }},
-      {"second finger on the sky", [](auto& t) { t.down(200, kSkyY, 7); }},
-      {"second finger on the same button", [](auto& t) { t.down(kParents.x - 20, kParents.y, 7); }},
-      {"second finger tapped and gone again", [](auto& t) {
+      {"lift reported outside", [](auto& t, Vec2) { t.up(100, kSkyY); }},
+      {"system cancel", [](auto& t, Vec2 g) { t.cancel(g.x, g.y); }},
+      {"second finger on the sky", [](auto& t, Vec2) { t.down(200, kSkyY, 7); }},
+      {"second finger on the same button", [](auto& t, Vec2 g) { t.down(g.x - 20, g.y, 7); }},
+      {"second finger tapped and gone again", [](auto& t, Vec2) {
          t.down(200, kSkyY, 7);
          t.up(200, kSkyY, 7);
+       }},
+      {"second finger from the sky lifted on the same button", [](auto& t, Vec2 g) {
+         t.down(200, kSkyY, 7);
+         t.move(g.x, g.y, 7);
+         t.up(g.x, g.y, 7);
        }},
   };
   struct Gate {
@@ -129,7 +134,7 @@ TEST_F(Gates, EveryHoldEndsWhenItsFingerGoesOrASecondFingerComes) {
       const int64_t pressed = frame() + 1;
       down(g.at.x, g.at.y);
       step(19);
-      c.during(*this);
+      c.during(*this, g.at);
       EXPECT_FALSE((title->*g.gate)().holding());
       EXPECT_EQ((title->*g.gate)().count(), 0);
       step(150);
@@ -154,6 +159,63 @@ TEST_F(Gates, EveryHoldEndsWhenItsFingerGoesOrASecondFingerComes) {
       }
     }
   }
+}
+
+// Touches the gates never saw begin: a finger that went down elsewhere and is
+// lifted on a gate, one that went down while the title faded in and stays,
+// one that holds a gate while the title fades out. None opens anything, and
+// a fresh hold still works afterwards.
+TEST_F(Gates, NoGateOpensForATouchItNeverPressed) {
+  struct Gate {
+    const char* name;
+    Vec2 at;
+    std::function<void(Gates&)> opened;
+  };
+  const Gate gates[] = {
+      {"parents", kParents, [](Gates& t) { EXPECT_EQ(t.requested(), "credits2"); }},
+      {"promotion", kPromo, [](Gates& t) { EXPECT_EQ(t.urls().size(), 1u); }},
+      {"removal", kCancel, [](Gates& t) { EXPECT_EQ(t.storedSettings()["adsactive6"], false); }},
+  };
+  for (const Gate& g : gates) {
+    SCOPED_TRACE(g.name);
+    // Down during the crossfade in (135 to 165), held on for 150 frames.
+    s.reset();
+    std::filesystem::remove(tmp / "settings.json");
+    replay::Options o;
+    o.settingsDir = tmp.path().string();
+    o.assetDir = GP_ASSET_DIR;
+    s = std::make_unique<replay::Session>(o);
+    s->steps(150);
+    retakeTitle();
+    ASSERT_NE(title, nullptr);
+    down(g.at.x, g.at.y);
+    step(150);
+    up(g.at.x, g.at.y);
+    // Down on the sky, slid onto the gate, held there and lifted.
+    down(200, kSkyY, 3);
+    move(g.at.x, g.at.y, 3);
+    step(120);
+    up(g.at.x, g.at.y, 3);
+    EXPECT_EQ(requested(), "");
+    EXPECT_TRUE(urls().empty());
+    EXPECT_EQ(storedSettings()["adsactive6"], true);
+    EXPECT_EQ(engine().touchesDown(), 0u);
+    // A fresh hold opens it.
+    down(g.at.x, g.at.y);
+    step(100);
+    up(g.at.x, g.at.y);
+    g.opened(*this);
+  }
+  // The parents hold done, the title fades out: a hold on the notice opens nothing.
+  freshLaunch();
+  down(kParents.x, kParents.y);
+  step(100);
+  ASSERT_EQ(requested(), "credits2");
+  up(kParents.x, kParents.y);
+  down(kPromo.x, kPromo.y);
+  step(120);
+  up(kPromo.x, kPromo.y);
+  EXPECT_TRUE(urls().empty());
 }
 
 TEST_F(Gates, PromotionHoldOpensTheOtherAppOnceAndATapOpensNothing) {
