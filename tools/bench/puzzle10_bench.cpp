@@ -52,15 +52,7 @@ void BM_Puzzle10ShowFrame(benchmark::State& state) {
     return;
   }
   report(state, show);
-  int n = 0;
-  for (auto _ : state) {
-    if (++n % 120 == 0) {
-      state.PauseTiming();
-      show.refresh();
-      state.ResumeTiming();
-    }
-    show.session().step();
-  }
+  gp::bench::stepWithRefresh(state, 120, [&] { show.refresh(); }, [&] { show.session().step(); });
 }
 BENCHMARK(BM_Puzzle10ShowFrame);
 

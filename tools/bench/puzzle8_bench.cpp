@@ -53,15 +53,7 @@ void BM_Puzzle8ShowFrame(benchmark::State& state) {
     return;
   }
   state.counters["burst particles"] = double(show.burstParticles());
-  int n = 0;
-  for (auto _ : state) {
-    if (++n % 60 == 0) {
-      state.PauseTiming();
-      show.refresh();
-      state.ResumeTiming();
-    }
-    show.session().step();
-  }
+  gp::bench::stepWithRefresh(state, 60, [&] { show.refresh(); }, [&] { show.session().step(); });
 }
 BENCHMARK(BM_Puzzle8ShowFrame);
 

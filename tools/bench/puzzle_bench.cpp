@@ -53,15 +53,7 @@ void BM_Puzzle1ShowFrame(benchmark::State& state) {
     return;
   }
   reportScene(state, show);
-  int n = 0;
-  for (auto _ : state) {
-    if (++n % 60 == 0) {
-      state.PauseTiming();
-      show.refresh();
-      state.ResumeTiming();
-    }
-    show.session().step();
-  }
+  gp::bench::stepWithRefresh(state, 60, [&] { show.refresh(); }, [&] { show.session().step(); });
 }
 BENCHMARK(BM_Puzzle1ShowFrame);
 

@@ -11,9 +11,26 @@
 #include <string>
 #include <system_error>
 
+#include <benchmark/benchmark.h>
+
 #include "replay/replay.h"
 
 namespace gp::bench {
+
+// The timed loop of a show benchmark: `step` once per iteration, and every
+// `every` iterations, outside the timing, `refresh` puts the measured state back.
+template <class Refresh, class Step>
+void stepWithRefresh(benchmark::State& state, int every, Refresh refresh, Step step) {
+  int n = 0;
+  for (auto _ : state) {
+    if (++n % every == 0) {
+      state.PauseTiming();
+      refresh();
+      state.ResumeTiming();
+    }
+    step();
+  }
+}
 
 template <class Scene>
 class PuzzleSession {
