@@ -165,13 +165,18 @@ bool Stagehand::changeScene(std::vector<nlohmann::json> args) {
     veil->setPosition(-480, -320);
     veil->alpha = 0;
     Rect* v = layers_[kEffect]->insert(std::move(veil));
-    hooks_.fade(v, 1, fxTime_, [this, v] {
+    hooks_.fade(v, 1, fxTime_, [this, veilRef = WeakRef<Rect>(v)] {
       layers_[kCurrent]->x = 480;
       layers_[kNext]->x = 0;
-      hooks_.fade(v, 0, fxTime_, [this, v] {
-        layers_[kEffect]->release(v);
+      Rect* r = veilRef.get();
+      auto done = [this, veilRef] {
+        if (Rect* gone = veilRef.get()) layers_[kEffect]->release(gone);
         complete();
-      });
+      };
+      if (r)
+        hooks_.fade(r, 0, fxTime_, done);
+      else
+        done();
     });
   } else {
     hooks_.after(safeDelay_, [this] { complete(); });
