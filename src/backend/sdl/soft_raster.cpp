@@ -1,14 +1,22 @@
 #include "backend/sdl/soft_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gp {
 namespace {
 
 constexpr uint32_t kRB = 0x00ff00ffu;
 constexpr int kStripe = 16;  // rows per stripe when drawing on several threads
+
+// Set by tests: the scalar loops alone, the reference for the vector ones.
+std::atomic<bool> scalarOnly{false};
 
 uint32_t toByte(double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 uint32_t toWeight(double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 256.0)); }
@@ -118,6 +126,86 @@ struct Sampler {
   }
 };
 
+// Four pixels at a time in 16-bit lanes (two pixels a register), with
+// exactly the integer arithmetic of lerp, modulate and blend above.
+#if defined(__SSE2__)
+#define GP_RASTER_VECTORS 1
+
+struct Lanes {
+  __m128i tint;  // modulate weights per channel, both pixels
+  __m128i zero = _mm_setzero_si128();
+};
+
+// (a (256 - f) + b f) >> 8 per lane: the sum stays below 65536, so
+// (a << 8) + (b - a) f taken modulo 65536 is exact.
+[[gnu::always_inline]] inline __m128i lerp16(__m128i a, __m128i b, __m128i f) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), f)), 8);
+}
+
+// Four 32-bit weights 0..255 as each pixel's weight on its four lanes: pixels 0 and 1, then 2 and 3.
+[[gnu::always_inline]] inline void spread(__m128i f4, __m128i& f01, __m128i& f23) {
+  const __m128i twice = _mm_or_si128(f4, _mm_slli_epi32(f4, 16));
+  f01 = _mm_unpacklo_epi32(twice, twice);
+  f23 = _mm_unpackhi_epi32(twice, twice);
+}
+
+template <Mod M>
+[[gnu::always_inline]] inline __m128i modulate16(__m128i s, const Lanes& l) {
+  if constexpr (M == Mod::None) return s;
+  else return _mm_srli_epi16(_mm_mullo_epi16(s, l.tint), 8);
+}
+
+// Blends four source pixels (s01: pixels 0 and 1, s23: 2 and 3, 16-bit lanes) onto out[0..3].
+template <BlendMode B>
+[[gnu::always_inline]] inline void blend4(uint32_t* out, __m128i s01, __m128i s23, const Lanes& l) {
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+  const __m128i s = _mm_packus_epi16(s01, s23);
+  __m128i r;
+  if constexpr (B == BlendMode::Normal) {
+    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    auto over = [&](__m128i s16, __m128i d16) {
+      const __m128i inv = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff));
+      const __m128i x = _mm_mullo_epi16(d16, inv);
+      return _mm_add_epi16(s16, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), half), 8));
+    };
+    r = _mm_packus_epi16(over(s01, _mm_unpacklo_epi8(d, l.zero)), over(s23, _mm_unpackhi_epi8(d, l.zero)));
+    // Alpha 0 leaves the target as it is.
+    const __m128i none = _mm_cmpeq_epi32(_mm_and_si128(s, _mm_set1_epi32(int(0xff000000u))), l.zero);
+    r = _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, r));
+  } else {
+    const __m128i colour = _mm_and_si128(s, _mm_set1_epi32(0x00ffffff));
+    r = B == BlendMode::Add ? _mm_adds_epu8(d, colour) : _mm_subs_epu8(d, colour);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), r);
+}
+
+// Texel pairs p[0], p[1] of two pixels as (first texels, second texels) in 16-bit lanes.
+[[gnu::always_inline]] inline void pairs(const uint32_t* p, const uint32_t* q, __m128i& first, __m128i& second,
+                                         const Lanes& l) {
+  const __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+  first = _mm_unpacklo_epi8(both, l.zero);
+  second = _mm_unpackhi_epi8(both, l.zero);
+}
+
+// Bilinear samples of two pixels whose top-left texels are p and q.
+[[gnu::always_inline]] inline __m128i bilinear2(const uint32_t* p, const uint32_t* q, int stride, __m128i fx,
+                                                __m128i fy, const Lanes& l) {
+  __m128i a, b, c, d;
+  pairs(p, q, a, b, l);
+  pairs(p + stride, q + stride, c, d, l);
+  return lerp16(lerp16(a, b, fx), lerp16(c, d, fx), fy);
+}
+
+Lanes lanesFor(const Tint& t, Mod m) {
+  Lanes l;
+  const short a = short(t.a);
+  l.tint = m == Mod::PerChannel ? _mm_set_epi16(a, short(t.r), short(t.g), short(t.b), a, short(t.r), short(t.g), short(t.b))
+                                : _mm_set1_epi16(a);
+  return l;
+}
+#endif
+
 int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
@@ -142,6 +230,91 @@ bool stepsWithin(int64_t u0, int64_t du, int64_t lo, int64_t hi, int n, int& fir
 
 constexpr int64_t kFar = int64_t(1) << 50;
 
+#if defined(GP_RASTER_VECTORS)
+// The inner part of a span (every sample has both neighbours inside the
+// region) four pixels at a time, from step k while a full group fits before
+// b; uu and vv are step k's coordinates and move on with it. Returns the
+// first step not drawn.
+template <BlendMode B, Mod M>
+int vectorSteps(uint32_t* out, int k, int b, int32_t& uu, int32_t& vv, int32_t du, int32_t dv, const Sampler& s,
+                const Lanes& l) {
+  const auto at = [](int32_t w, int i, int32_t step) {
+    return static_cast<int32_t>(static_cast<uint32_t>(w) + static_cast<uint32_t>(i) * static_cast<uint32_t>(step));
+  };
+  const __m128i low8 = _mm_set1_epi32(255);
+  if (dv == 0) {
+    const uint32_t* r0 = s.px + static_cast<ptrdiff_t>(vv >> 16) * s.stride;
+    const uint32_t fy = static_cast<uint32_t>(vv >> 8) & 255;
+    const __m128i wy = _mm_set1_epi16(short(fy));
+    if (du == 65536 && (uu & 0xffff) == 0) {
+      const uint32_t* src = r0 + (uu >> 16) - k;
+      const int first = k;
+      for (; k + 3 <= b; k += 4) {
+        const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        __m128i lo = _mm_unpacklo_epi8(top, l.zero), hi = _mm_unpackhi_epi8(top, l.zero);
+        if (fy) {
+          const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + s.stride + k));
+          lo = lerp16(lo, _mm_unpacklo_epi8(bottom, l.zero), wy);
+          hi = lerp16(hi, _mm_unpackhi_epi8(bottom, l.zero), wy);
+        }
+        blend4<B>(out + k, modulate16<M>(lo, l), modulate16<M>(hi, l), l);
+      }
+      uu = at(uu, k - first, du);
+    } else {
+      __m128i U = _mm_set_epi32(at(uu, 3, du), at(uu, 2, du), at(uu, 1, du), uu);
+      const __m128i step = _mm_set1_epi32(at(0, 4, du));
+      for (; k + 3 <= b; k += 4, uu = at(uu, 4, du), U = _mm_add_epi32(U, step)) {
+        __m128i f01, f23;
+        spread(_mm_and_si128(_mm_srli_epi32(U, 8), low8), f01, f23);
+        const uint32_t* p0 = r0 + (uu >> 16);
+        const uint32_t* p1 = r0 + (at(uu, 1, du) >> 16);
+        const uint32_t* p2 = r0 + (at(uu, 2, du) >> 16);
+        const uint32_t* p3 = r0 + (at(uu, 3, du) >> 16);
+        __m128i s01, s23;
+        if (fy == 0) {
+          __m128i a, c;
+          pairs(p0, p1, a, c, l);
+          s01 = lerp16(a, c, f01);
+          pairs(p2, p3, a, c, l);
+          s23 = lerp16(a, c, f23);
+        } else {
+          s01 = bilinear2(p0, p1, s.stride, f01, wy, l);
+          s23 = bilinear2(p2, p3, s.stride, f23, wy, l);
+        }
+        blend4<B>(out + k, modulate16<M>(s01, l), modulate16<M>(s23, l), l);
+      }
+    }
+  } else {
+    __m128i U = _mm_set_epi32(at(uu, 3, du), at(uu, 2, du), at(uu, 1, du), uu);
+    __m128i V = _mm_set_epi32(at(vv, 3, dv), at(vv, 2, dv), at(vv, 1, dv), vv);
+    const __m128i stepU = _mm_set1_epi32(at(0, 4, du)), stepV = _mm_set1_epi32(at(0, 4, dv));
+    const ptrdiff_t stride = s.stride;
+    for (; k + 3 <= b; k += 4, uu = at(uu, 4, du), vv = at(vv, 4, dv), U = _mm_add_epi32(U, stepU),
+                       V = _mm_add_epi32(V, stepV)) {
+      const uint32_t* p[4];
+      for (int i = 0; i < 4; ++i) p[i] = s.px + static_cast<ptrdiff_t>(at(vv, i, dv) >> 16) * stride + (at(uu, i, du) >> 16);
+      const auto load = [](const uint32_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
+      const __m128i top01 = _mm_unpacklo_epi32(load(p[0]), load(p[1]));
+      const __m128i bottom01 = _mm_unpacklo_epi32(load(p[0] + stride), load(p[1] + stride));
+      const __m128i top23 = _mm_unpacklo_epi32(load(p[2]), load(p[3]));
+      const __m128i bottom23 = _mm_unpacklo_epi32(load(p[2] + stride), load(p[3] + stride));
+      const __m128i any = _mm_or_si128(_mm_or_si128(top01, bottom01), _mm_or_si128(top23, bottom23));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, l.zero)) == 0xffff) continue;  // draws nothing
+      __m128i fx01, fx23, fy01, fy23;
+      spread(_mm_and_si128(_mm_srli_epi32(U, 8), low8), fx01, fx23);
+      spread(_mm_and_si128(_mm_srli_epi32(V, 8), low8), fy01, fy23);
+      const auto sample = [&](__m128i top, __m128i bottom, __m128i fx, __m128i fy) {
+        const __m128i t = lerp16(_mm_unpacklo_epi8(top, l.zero), _mm_unpackhi_epi8(top, l.zero), fx);
+        const __m128i u = lerp16(_mm_unpacklo_epi8(bottom, l.zero), _mm_unpackhi_epi8(bottom, l.zero), fx);
+        return modulate16<M>(lerp16(t, u, fy), l);
+      };
+      blend4<B>(out + k, sample(top01, bottom01, fx01, fy01), sample(top23, bottom23, fx23, fy23), l);
+    }
+  }
+  return k;
+}
+#endif
+
 template <BlendMode B, Mod M>
 void texturedSpan(uint32_t* row, int x0, int x1, int32_t u, int32_t v, int32_t du, int32_t dv, const Sampler& s,
                   const Tint& t) {
@@ -162,6 +335,10 @@ void texturedSpan(uint32_t* row, int x0, int x1, int32_t u, int32_t v, int32_t d
   if (a > 0) clamped(0, a - 1);
   uint32_t* out = row + x0;
   int32_t uu = static_cast<int32_t>(u + int64_t(a) * du), vv = static_cast<int32_t>(v + int64_t(a) * dv);
+  int k = a;
+#if defined(GP_RASTER_VECTORS)
+  if (b - a >= 3 && !scalarOnly.load(std::memory_order_relaxed)) k = vectorSteps<B, M>(out, a, b, uu, vv, du, dv, s, lanesFor(t, M));
+#endif
   if (dv == 0) {
     // One texel row pair for the whole run.
     const uint32_t* r0 = s.px + static_cast<ptrdiff_t>(vv >> 16) * s.stride;
@@ -169,28 +346,28 @@ void texturedSpan(uint32_t* row, int x0, int x1, int32_t u, int32_t v, int32_t d
     const uint32_t fy = static_cast<uint32_t>(vv >> 8) & 255;
     if (du == 65536 && (uu & 0xffff) == 0) {
       // Texel-aligned and unscaled: a copy where the source is opaque.
-      const uint32_t* src = r0 + (uu >> 16);
+      const uint32_t* src = r0 + (uu >> 16) - k;
       if (fy == 0) {
-        for (int k = a; k <= b; ++k) blend<B>(out[k], modulate<M>(src[k - a], t));
+        for (; k <= b; ++k) blend<B>(out[k], modulate<M>(src[k], t));
       } else {
-        const uint32_t* src1 = r1 + (uu >> 16);
-        for (int k = a; k <= b; ++k) blend<B>(out[k], modulate<M>(lerp(src[k - a], src1[k - a], fy), t));
+        const uint32_t* src1 = r1 + (uu >> 16) - k;
+        for (; k <= b; ++k) blend<B>(out[k], modulate<M>(lerp(src[k], src1[k], fy), t));
       }
     } else if (fy == 0) {
-      for (int k = a; k <= b; ++k, uu += du) {
+      for (; k <= b; ++k, uu += du) {
         const int c = uu >> 16;
         const uint32_t fx = static_cast<uint32_t>(uu >> 8) & 255;
         blend<B>(out[k], modulate<M>(lerp(r0[c], r0[c + 1], fx), t));
       }
     } else {
-      for (int k = a; k <= b; ++k, uu += du) {
+      for (; k <= b; ++k, uu += du) {
         const int c = uu >> 16;
         const uint32_t fx = static_cast<uint32_t>(uu >> 8) & 255;
         blend<B>(out[k], modulate<M>(lerp(lerp(r0[c], r0[c + 1], fx), lerp(r1[c], r1[c + 1], fx), fy), t));
       }
     }
   } else {
-    for (int k = a; k <= b; ++k, uu += du, vv += dv) {
+    for (; k <= b; ++k, uu += du, vv += dv) {
       const uint32_t* r0 = s.px + static_cast<ptrdiff_t>(vv >> 16) * s.stride + (uu >> 16);
       if ((r0[0] | r0[1] | r0[s.stride] | r0[s.stride + 1]) == 0) continue;  // draws nothing
       blend<B>(out[k], modulate<M>(s.inner(uu, vv), t));
@@ -287,6 +464,16 @@ void forBandRows(int band, int bands, int H, F&& f) {
 int32_t fixed(double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -32000.0, 32000.0) * 65536.0)); }
 
 }  // namespace
+
+void rasterScalarOnly(bool on) { scalarOnly.store(on); }
+
+bool rasterVectorised() {
+#if defined(GP_RASTER_VECTORS)
+  return true;
+#else
+  return false;
+#endif
+}
 
 bool softRasterTarget(const SDL_Surface* s) {
   return s && (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);

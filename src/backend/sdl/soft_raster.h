@@ -52,6 +52,11 @@ void rasterClear(SDL_Surface* target, Color c);
 void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src, const Quad& dst, Color tint,
                 BlendMode blend, int band = 0, int bands = 1);
 
+// Whether spans are drawn several pixels at a time (SSE2); and, for tests,
+// drawing with the plain per-pixel loops alone, which give the same pixels.
+bool rasterVectorised();
+void rasterScalarOnly(bool on);
+
 // Queues draws and runs them on several threads, each owning interleaved
 // stripes of rows, so the result is exactly that of drawing in order.
 //
