@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ const LargeCase kCases[] = {
 };
 
 std::string caseName(const ::testing::TestParamInfo<LargeCase>& info) { return info.param.scene; }
+
+// Names the case in test listings rather than dumping its bytes.
+void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.scene; }
 
 class LargeTrays : public ::testing::TestWithParam<LargeCase> {};
 
