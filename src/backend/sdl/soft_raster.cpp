@@ -206,8 +206,13 @@ Lanes lanesFor(const Tint& t, Mod m) {
 }
 #endif
 
-int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
+// floor(a / b) for b > 0 and |a| below 2^52: a double estimate, off by at
+// most one, put right (an integer division costs more than a whole span step).
+int64_t floorDiv(int64_t a, int64_t b) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+  if (q * b > a) --q;
+  else if ((q + 1) * b <= a) ++q;
+  return q;
 }
 
 // The steps k in [0, n) with lo <= u0 + k * du < hi, as [first, last]; false when none.
@@ -461,7 +466,15 @@ void forBandRows(int band, int bands, int H, F&& f) {
     for (int y = y0; y < std::min(H, y0 + kStripe); ++y) f(y);
 }
 
-int32_t fixed(double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -32000.0, 32000.0) * 65536.0)); }
+// 16.16 fixed point, rounded as std::lround does (to nearest, halves away
+// from zero) without its library call: x - trunc(x) is exact.
+int32_t fixed(double v) {
+  const double x = std::clamp(v, -32000.0, 32000.0) * 65536.0;
+  int64_t i = static_cast<int64_t>(x);
+  const double f = x - static_cast<double>(i);
+  i += int64_t(f >= 0.5) - int64_t(f <= -0.5);
+  return static_cast<int32_t>(i);
+}
 
 }  // namespace
 
@@ -603,6 +616,7 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
 
   auto* base = reinterpret_cast<uint8_t*>(pixels);
   thread_local std::vector<StepRange> steps;
+  const int32_t du = image ? fixed(dsdx * src.w) : 0, dv = image ? fixed(dtdx * src.h) : 0;
   for (int y = rowFirst; y <= rowLast; ++y) {
     if (bands > 1 && (y / kStripe) % bands != band) {
       y = (y / kStripe + 1) * kStripe - 1;  // on to the next stripe
@@ -627,7 +641,7 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
     const double xc = x0 + 0.5;
     const double s = cs + dsdx * xc, tt = ct + dtdx * xc;
     const double u = src.x + s * src.w - 0.5, v = src.y + tt * src.h - 0.5;
-    const int32_t fu = fixed(u), fv = fixed(v), du = fixed(dsdx * src.w), dv = fixed(dtdx * src.h);
+    const int32_t fu = fixed(u), fv = fixed(v);
     if (dv != 0 || !visibleSteps(*image, sampler, fu, fv, du, x1 - x0 + 1, steps)) {
       span(row, x0, x1, fu, fv, du, dv, sampler, t);
       continue;
