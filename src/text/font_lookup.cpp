@@ -1,15 +1,52 @@
 #include "text/font_lookup.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace gp::text {
 namespace {
+
+// fontconfig is loaded on the first lookup (the first text), not at start;
+// these are the calls made, looked up then.
+#define GP_FC_CALLS(X)                                                                                     \
+  X(FcInit) X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternAddString) X(FcPatternAddInteger)           \
+  X(FcPatternAddLangSet) X(FcPatternGetString) X(FcPatternGetCharSet) X(FcPatternGetInteger)              \
+  X(FcLangSetCreate) X(FcLangSetAdd) X(FcLangSetDestroy) X(FcConfigSubstitute) X(FcDefaultSubstitute)     \
+  X(FcFontSort) X(FcFontRenderPrepare) X(FcFontSetDestroy) X(FcCharSetCopy) X(FcCharSetDestroy)            \
+  X(FcCharSetHasChar)
+struct Fontconfig {
+#define GP_FC_POINTER(name) decltype(&::name) name = nullptr;
+  GP_FC_CALLS(GP_FC_POINTER)
+#undef GP_FC_POINTER
+};
+
+// The library, loaded and started once; null when it is missing (lookups
+// then find nothing and the known font paths are used).
+const Fontconfig* fontconfig() {
+  static const std::unique_ptr<Fontconfig> fc = []() -> std::unique_ptr<Fontconfig> {
+    void* lib = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    auto f = std::make_unique<Fontconfig>();
+    bool ok = true;
+    auto find = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      ok = ok && fn;
+    };
+#define GP_FC_FIND(name) find(f->name, #name);
+    GP_FC_CALLS(GP_FC_FIND)
+#undef GP_FC_FIND
+    if (!ok || f->FcInit() != FcTrue) return nullptr;
+    return f;
+  }();
+  return fc.get();
+}
 
 struct Candidate {
   std::string path, family;
@@ -21,7 +58,7 @@ struct CandidateList {
   std::vector<Candidate> fonts;
   ~CandidateList() {
     for (Candidate& c : fonts)
-      if (c.chars) FcCharSetDestroy(c.chars);
+      if (c.chars) fontconfig()->FcCharSetDestroy(c.chars);
   }
 };
 
@@ -44,50 +81,50 @@ std::vector<std::uint32_t> codepoints(std::string_view utf8) {
 
 // The installed fonts ranked for (family, lang), closest first; made once per pair.
 const CandidateList* ranked(std::string_view family, std::string_view lang) {
-  static const bool ready = FcInit() == FcTrue;
+  const Fontconfig* const fc = fontconfig();
   static std::map<std::pair<std::string, std::string>, std::unique_ptr<CandidateList>> cache;
-  if (!ready) return nullptr;
+  if (!fc) return nullptr;
   auto& slot = cache[{std::string(family), std::string(lang)}];
   if (slot) return slot.get();
   slot = std::make_unique<CandidateList>();
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
+  FcPattern* pat = fc->FcPatternCreate();
+  fc->FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
   if (!lang.empty()) {
-    FcLangSet* ls = FcLangSetCreate();
-    FcLangSetAdd(ls, reinterpret_cast<const FcChar8*>(std::string(lang).c_str()));
-    FcPatternAddLangSet(pat, FC_LANG, ls);
-    FcLangSetDestroy(ls);
+    FcLangSet* ls = fc->FcLangSetCreate();
+    fc->FcLangSetAdd(ls, reinterpret_cast<const FcChar8*>(std::string(lang).c_str()));
+    fc->FcPatternAddLangSet(pat, FC_LANG, ls);
+    fc->FcLangSetDestroy(ls);
   }
-  FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  fc->FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  fc->FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+  fc->FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  fc->FcDefaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
-  FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &result);
+  FcFontSet* set = fc->FcFontSort(nullptr, pat, FcFalse, nullptr, &result);
   if (set) {
     for (int i = 0; i < set->nfont; ++i) {
-      FcPattern* font = FcFontRenderPrepare(nullptr, pat, set->fonts[i]);
+      FcPattern* font = fc->FcFontRenderPrepare(nullptr, pat, set->fonts[i]);
       if (!font) continue;
       FcChar8* file = nullptr;
       FcChar8* fam = nullptr;
       FcCharSet* cs = nullptr;
       int index = 0;
-      if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch &&
-          FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) == FcResultMatch) {
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        FcPatternGetString(font, FC_FAMILY, 0, &fam);
+      if (fc->FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch &&
+          fc->FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) == FcResultMatch) {
+        fc->FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        fc->FcPatternGetString(font, FC_FAMILY, 0, &fam);
         const std::string path = reinterpret_cast<const char*>(file);
         // Only faces SDL_ttf can open.
         const bool usable = path.ends_with(".ttf") || path.ends_with(".otf") || path.ends_with(".ttc") ||
                             path.ends_with(".otc") || path.ends_with(".TTF") || path.ends_with(".OTF");
         if (usable)
-          slot->fonts.push_back({path, fam ? reinterpret_cast<const char*>(fam) : "", index, FcCharSetCopy(cs)});
+          slot->fonts.push_back({path, fam ? reinterpret_cast<const char*>(fam) : "", index, fc->FcCharSetCopy(cs)});
       }
-      FcPatternDestroy(font);
+      fc->FcPatternDestroy(font);
     }
-    FcFontSetDestroy(set);
+    fc->FcFontSetDestroy(set);
   }
-  FcPatternDestroy(pat);
+  fc->FcPatternDestroy(pat);
   return slot.get();
 }
 
@@ -101,7 +138,7 @@ std::optional<FoundFont> lookupFont(std::string_view family, std::string_view la
   size_t bestHas = 0;
   for (const Candidate& c : list->fonts) {
     size_t has = 0;
-    for (std::uint32_t cp : need) has += FcCharSetHasChar(c.chars, cp) ? 1 : 0;
+    for (std::uint32_t cp : need) has += fontconfig()->FcCharSetHasChar(c.chars, cp) ? 1 : 0;
     if (has == need.size()) return FoundFont{c.path, c.index, c.family, true};
     if (!best || has > bestHas) best = &c, bestHas = has;
   }

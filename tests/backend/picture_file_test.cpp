@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +45,31 @@ SoftImage throughSdlImage(const fs::path& file) {
     if (got.runs[i].first != want.runs[i].first || got.runs[i].last != want.runs[i].last)
       return ::testing::AssertionFailure() << file << ": run " << i << " differs";
   return ::testing::AssertionSuccess();
+}
+
+// The straight-alpha surface for SDL's renderers and the icon: SDL_image's
+// pixels converted to ARGB8888, exactly.
+::testing::AssertionResult sameSurface(const fs::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  SDL_Surface* want = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  SDL_FreeSurface(loaded);
+  std::string error;
+  SDL_Surface* got = loadPictureSurface(file.string(), error);
+  ::testing::AssertionResult r = ::testing::AssertionSuccess();
+  if (!want || !got) {
+    r = ::testing::AssertionFailure() << file << ": " << (got ? "SDL_image failed" : error);
+  } else if (got->format->format != SDL_PIXELFORMAT_ARGB8888 || got->w != want->w || got->h != want->h) {
+    r = ::testing::AssertionFailure() << file << ": " << got->w << "x" << got->h << ", SDL_image " << want->w << "x"
+                                      << want->h;
+  } else {
+    for (int y = 0; y < got->h && r; ++y)
+      if (std::memcmp(static_cast<char*>(got->pixels) + y * got->pitch,
+                      static_cast<char*>(want->pixels) + y * want->pitch, size_t(got->w) * 4) != 0)
+        r = ::testing::AssertionFailure() << file << ": row " << y << " differs";
+  }
+  SDL_FreeSurface(want);
+  SDL_FreeSurface(got);
+  return r;
 }
 
 class PictureFile : public ::testing::Test {
@@ -90,8 +116,13 @@ TEST_F(PictureFile, DecodesExactlyAsSdlImageDoes) {
                                                                {"grey.png", PNG_FORMAT_GRAY, false},
                                                                {"greyalpha.png", PNG_FORMAT_GA, false},
                                                                {"deep.png", PNG_FORMAT_LINEAR_RGB_ALPHA, false},
-                                                               {"palette.png", PNG_FORMAT_RGBA, true}})
-    EXPECT_TRUE(samePixels(writePng(name, format, colormap)));
+                                                               {"palette.png", PNG_FORMAT_RGBA, true}}) {
+    const fs::path file = writePng(name, format, colormap);
+    EXPECT_TRUE(samePixels(file));
+    EXPECT_TRUE(sameSurface(file));
+  }
+  EXPECT_TRUE(sameSurface(fs::path(GP_ASSET_DIR) / "splashscreen.jpg"));
+  EXPECT_TRUE(sameSurface(fs::path(GP_ASSET_DIR) / "icons" / "64.png"));
 
   int pictures = 0;
   for (const auto& f : fs::directory_iterator(GP_ASSET_DIR)) {
@@ -105,7 +136,7 @@ TEST_F(PictureFile, DecodesExactlyAsSdlImageDoes) {
 
 // A cut-off JPEG decodes as far as it goes, the rest grey, as before; a
 // cut-off or corrupt PNG, an empty file and a missing one are refused with a
-// message naming the file.
+// message naming the file, as is a file of another kind.
 TEST_F(PictureFile, DamagedFilesAsBefore) {
   const fs::path jpeg = fs::path(GP_ASSET_DIR) / "splashscreen.jpg";
   std::ifstream in(jpeg, std::ios::binary);
@@ -122,7 +153,9 @@ TEST_F(PictureFile, DamagedFilesAsBefore) {
   pbytes[40] = char(pbytes[40] ^ 0x5a);
   std::ofstream(badPng, std::ios::binary).write(pbytes.data(), std::streamsize(pbytes.size()));
   std::ofstream{empty};
-  for (const fs::path& f : {cutPng, badPng, empty, dir_ / "missing.png"}) {
+  const fs::path bmp = dir_ / "other.bmp";
+  std::ofstream(bmp, std::ios::binary) << "BM\x46\0\0\0\0\0\0\0\x36\0\0\0";
+  for (const fs::path& f : {cutPng, badPng, empty, bmp, dir_ / "missing.png"}) {
     SoftImage img;
     std::string error;
     EXPECT_FALSE(decodePicture(f.string(), img, error)) << f;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <span>
 
-#include <SDL_image.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -29,8 +29,8 @@ struct File {
 
 // Straight BGRA bytes (ARGB8888 words) to premultiplied, in place; the same
 // rounding as for every other picture.
-void premultiply(std::vector<uint32_t>& px) {
-  for (uint32_t& c : px) {
+void premultiply(uint32_t* px, size_t n) {
+  for (uint32_t& c : std::span(px, n)) {
     const uint32_t a = c >> 24;
     if (a == 255) continue;
     auto pm = [a](uint32_t ch) { return (ch * a + 127) / 255; };
@@ -47,6 +47,59 @@ bool sizeFits(uint32_t w, uint32_t h, const std::string& path, std::string& erro
   return true;
 }
 
+// Where a decoder puts its pixels: rows of `w` ARGB8888 words, one after
+// another.
+class Target {
+ public:
+  virtual ~Target() = default;
+  // Room for w x h pixels, or null when there is none.
+  virtual uint32_t* allocate(uint32_t w, uint32_t h) = 0;
+  // Drops what a failed decode left.
+  virtual void discard() = 0;
+};
+
+class ImageTarget : public Target {
+ public:
+  explicit ImageTarget(SoftImage& img) : img_(img) {}
+  uint32_t* allocate(uint32_t w, uint32_t h) override {
+    img_.width = int(w);
+    img_.height = int(h);
+    try {
+      img_.pixels.resize(size_t(w) * h);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    return img_.pixels.data();
+  }
+  void discard() override { img_ = SoftImage(); }
+
+ private:
+  SoftImage& img_;
+};
+
+class SurfaceTarget : public Target {
+ public:
+  ~SurfaceTarget() override { discard(); }
+  uint32_t* allocate(uint32_t w, uint32_t h) override {
+    discard();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(w), int(h), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) return nullptr;
+    if (surface_->pitch != int(w) * 4) {  // never so for 32-bit pixels; refused rather than assumed
+      discard();
+      return nullptr;
+    }
+    return static_cast<uint32_t*>(surface_->pixels);
+  }
+  void discard() override {
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
+  SDL_Surface* release() { return std::exchange(surface_, nullptr); }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+};
+
 // --- PNG ------------------------------------------------------------------------
 
 struct PngFault {
@@ -62,7 +115,7 @@ void pngWarning(png_structp, png_const_charp) {}
 
 // Everything the decoder touches after setjmp lives in the caller's frame or
 // on libpng's side, so a longjmp skips no destructor.
-bool readPng(std::FILE* f, const std::string& path, SoftImage& out, std::vector<png_bytep>& rows,
+bool readPng(std::FILE* f, const std::string& path, Target& out, std::vector<png_bytep>& rows,
              std::string& error) {
   PngFault fault;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &fault, pngError, pngWarning);
@@ -73,7 +126,7 @@ bool readPng(std::FILE* f, const std::string& path, SoftImage& out, std::vector<
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    out = SoftImage();
+    out.discard();
     error = "cannot decode picture " + path + ": " + (fault.message[0] ? fault.message : "out of memory");
     return false;
   }
@@ -91,15 +144,14 @@ bool readPng(std::FILE* f, const std::string& path, SoftImage& out, std::vector<
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row layout");
-  out.width = int(w);
-  out.height = int(h);
+  uint32_t* px = out.allocate(w, h);
   try {
-    out.pixels.resize(size_t(w) * h);
     rows.resize(h);
   } catch (const std::bad_alloc&) {
-    png_error(png, "out of memory");
+    px = nullptr;
   }
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(out.pixels.data() + size_t(y) * w);
+  if (!px) png_error(png, "out of memory");
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(px + size_t(y) * w);
   png_read_image(png, rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
@@ -123,7 +175,7 @@ void jpegQuiet(j_common_ptr) {}
 
 enum class JpegResult { Done, Failed, NotRgb };
 
-JpegResult readJpeg(std::FILE* f, const std::string& path, SoftImage& out, std::string& error) {
+JpegResult readJpeg(std::FILE* f, const std::string& path, Target& out, std::string& error) {
   jpeg_decompress_struct cinfo{};
   JpegFault fault;
   cinfo.err = jpeg_std_error(&fault.mgr);
@@ -131,7 +183,7 @@ JpegResult readJpeg(std::FILE* f, const std::string& path, SoftImage& out, std::
   fault.mgr.output_message = jpegQuiet;
   if (setjmp(fault.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    out = SoftImage();
+    out.discard();
     error = "cannot decode picture " + path + ": " + fault.message;
     return JpegResult::Failed;
   }
@@ -140,7 +192,7 @@ JpegResult readJpeg(std::FILE* f, const std::string& path, SoftImage& out, std::
   jpeg_read_header(&cinfo, TRUE);
   if (cinfo.num_components != 1 && cinfo.num_components != 3) {
     jpeg_destroy_decompress(&cinfo);
-    return JpegResult::NotRgb;  // CMYK and the like: SDL_image knows them
+    return JpegResult::NotRgb;  // CMYK and the like
   }
   cinfo.out_color_space = JCS_EXT_BGRA;
   cinfo.quantize_colors = FALSE;
@@ -150,19 +202,16 @@ JpegResult readJpeg(std::FILE* f, const std::string& path, SoftImage& out, std::
     return JpegResult::Failed;
   }
   const uint32_t w = cinfo.output_width;
-  out.width = int(w);
-  out.height = int(cinfo.output_height);
-  try {
-    out.pixels.resize(size_t(w) * cinfo.output_height);
-  } catch (const std::bad_alloc&) {
+  uint32_t* px = out.allocate(w, cinfo.output_height);
+  if (!px) {
     jpeg_destroy_decompress(&cinfo);
-    out = SoftImage();
+    out.discard();
     error = "out of memory for picture " + path;
     return JpegResult::Failed;
   }
   jpeg_start_decompress(&cinfo);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(out.pixels.data() + size_t(cinfo.output_scanline) * w);
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(px + size_t(cinfo.output_scanline) * w);
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
@@ -170,10 +219,9 @@ JpegResult readJpeg(std::FILE* f, const std::string& path, SoftImage& out, std::
   return JpegResult::Done;
 }
 
-}  // namespace
-
-bool decodePicture(const std::string& path, SoftImage& out, std::string& error) {
-  out = SoftImage();
+// Decodes `path` into `out`, straight (not premultiplied) alpha; `opaque`
+// tells when the picture has no alpha at all.
+bool decodeFile(const std::string& path, Target& out, bool& opaque, std::string& error) {
   File file(path);
   if (!file.f) {
     error = "cannot open picture " + path + ": " + std::strerror(errno);
@@ -184,31 +232,44 @@ bool decodePicture(const std::string& path, SoftImage& out, std::string& error) 
   std::rewind(file.f);
   if (got == sizeof head && png_sig_cmp(head, 0, sizeof head) == 0) {
     std::vector<png_bytep> rows;
-    if (!readPng(file.f, path, out, rows, error)) return false;
-    premultiply(out.pixels);
-    out.findRuns();
-    return true;
+    opaque = false;
+    return readPng(file.f, path, out, rows, error);
   }
   if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) {
+    opaque = true;
     switch (readJpeg(file.f, path, out, error)) {
-      case JpegResult::Done: out.opaqueRuns(); return true;  // opaque: nothing to premultiply, no gaps
+      case JpegResult::Done: return true;
       case JpegResult::Failed: return false;
-      case JpegResult::NotRgb: break;
+      case JpegResult::NotRgb:
+        error = "cannot load picture " + path + ": a JPEG in neither colour nor grey (CMYK?)";
+        return false;
     }
   }
-  // Any other kind of file: through SDL_image, then converted.
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) {
-    error = "cannot load picture " + path + ": " + IMG_GetError();
-    return false;
-  }
-  out = toSoftImage(s);
-  SDL_FreeSurface(s);
-  if (out.pixels.empty()) {
-    error = "cannot convert " + path + ": " + SDL_GetError();
-    return false;
+  error = "cannot load picture " + path + ": neither a PNG nor a JPEG file";
+  return false;
+}
+
+}  // namespace
+
+bool decodePicture(const std::string& path, SoftImage& out, std::string& error) {
+  out = SoftImage();
+  ImageTarget target(out);
+  bool opaque = false;
+  if (!decodeFile(path, target, opaque, error)) return false;
+  if (opaque) {
+    out.opaqueRuns();  // nothing to premultiply, no gaps
+  } else {
+    premultiply(out.pixels.data(), out.pixels.size());
+    out.findRuns();
   }
   return true;
+}
+
+SDL_Surface* loadPictureSurface(const std::string& path, std::string& error) {
+  SurfaceTarget target;
+  bool opaque = false;
+  if (!decodeFile(path, target, opaque, error)) return nullptr;
+  return target.release();
 }
 
 }  // namespace gp

@@ -14,8 +14,8 @@
 #include <string>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include "backend/sdl/picture_file.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_platform.h"
 #include "backend/sdl/sdl_renderer.h"
@@ -174,7 +174,8 @@ bool App::init() {
 
 void App::setIcon() {
   const std::string file = (std::filesystem::path(assetDir_) / "icons" / "64.png").string();
-  if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+  std::string error;  // no icon is no reason to stop
+  if (SDL_Surface* icon = loadPictureSurface(file, error)) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }

@@ -1,16 +1,72 @@
 #include "backend/sdl/sdl_renderer.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-
-#include <SDL_image.h>
+#include <type_traits>
 
 #include "backend/sdl/picture_file.h"
 #include "backend/sdl/soft_raster.h"
 
 namespace gp {
 namespace {
+
+// The text library and what it pulls in (shaping, font files) are loaded when
+// the first text is drawn, not at start; the few calls we make are looked up
+// then.
+#define GP_TTF_CALLS(X)                                                                                      \
+  X(TTF_Init) X(TTF_Quit) X(TTF_OpenFontIndex) X(TTF_CloseFont) X(TTF_SetFontScriptName)                    \
+  X(TTF_SetFontDirection) X(TTF_SetFontWrappedAlign) X(TTF_SetFontStyle) X(TTF_FontHeight)                 \
+  X(TTF_RenderUTF8_Blended) X(TTF_RenderUTF8_Blended_Wrapped)
+struct Ttf {
+#define GP_TTF_POINTER(name) decltype(&::name) name = nullptr;
+  GP_TTF_CALLS(GP_TTF_POINTER)
+#undef GP_TTF_POINTER
+};
+Ttf ttf;
+
+constexpr const char* kTtfLibrary = "libSDL2_ttf-2.0.so.0";
+
+// Loads and starts the library once for the process; false with the reason
+// (the same each time) when it cannot.
+bool loadTtf(std::string& why) {
+  static std::string failure;
+  static const bool ready = [] {
+    void* lib = dlopen(kTtfLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* e = dlerror();
+      failure = std::string("text needs ") + kTtfLibrary + ", which cannot be loaded (" + (e ? e : "not found") +
+                "); is it installed?";
+      return false;
+    }
+    Ttf t;
+    bool ok = true;
+    auto find = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      if (!fn && ok) {
+        ok = false;
+        failure = std::string("text needs ") + kTtfLibrary + " with " + name + ", which this one lacks";
+      }
+    };
+#define GP_TTF_FIND(name) find(t.name, #name);
+    GP_TTF_CALLS(GP_TTF_FIND)
+#undef GP_TTF_FIND
+    if (!ok) {
+      dlclose(lib);
+      return false;
+    }
+    if (t.TTF_Init() != 0) {
+      failure = std::string("cannot start the text library: ") + SDL_GetError();
+      return false;
+    }
+    ttf = t;
+    return true;
+  }();
+  if (!ready) why = failure;
+  return ready;
+}
 
 class SdlTexture : public Texture, public std::enable_shared_from_this<SdlTexture> {
  public:
@@ -83,17 +139,15 @@ void SdlRenderer::retarget(SDL_Surface* target) {
 
 void SdlRenderer::initCommon() {
   alive_ = std::make_shared<bool>(true);
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  ttfReady_ = TTF_Init() == 0;
 }
 
 SdlRenderer::~SdlRenderer() {
   canvas_.reset();
   alive_.reset();
   if (white_) SDL_DestroyTexture(white_);
+  // The library stays started for the process (another renderer may use it).
   for (auto& [key, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  if (ttfReady_) TTF_Quit();
+    if (f) ttf.TTF_CloseFont(f);
 }
 
 TexturePtr SdlRenderer::fromSurface(SDL_Surface* surface, int logicalW, const std::string& source,
@@ -128,19 +182,14 @@ TexturePtr SdlRenderer::loadTexture(const std::string& path, std::string& error)
     t->height = t->soft.height;
     return t;
   }
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) {
-    error = "cannot load picture " + path + ": " + IMG_GetError();
-    return nullptr;
-  }
+  SDL_Surface* s = loadPictureSurface(path, error);
+  if (!s) return nullptr;
   return fromSurface(s, s->w, path, error);
 }
 
 SDL_Texture* SdlRenderer::premultiplied(const std::string& source) {
-  SDL_Surface* loaded = IMG_Load(source.c_str());
-  if (!loaded) return nullptr;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
+  std::string error;
+  SDL_Surface* s = loadPictureSurface(source, error);
   if (!s) return nullptr;
   SDL_PremultiplyAlpha(s->w, s->h, s->format->format, s->pixels, s->pitch, s->format->format, s->pixels,
                        s->pitch);
@@ -165,14 +214,15 @@ TTF_Font* SdlRenderer::font(const TextStyle& style, std::string& error) {
   const int px = std::clamp(static_cast<int>(std::lround(style.pixelSize)), 1, 2000);
   const std::string script = style.script.size() == 4 ? style.script : "";
   FontKey key{file, style.faceIndex, px, script, style.rightToLeft, fakeBold};
+  if (!loadTtf(error)) return nullptr;
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {
-    TTF_Font* f = ttfReady_ ? TTF_OpenFontIndex(file.c_str(), px, style.faceIndex) : nullptr;
+    TTF_Font* f = ttf.TTF_OpenFontIndex(file.c_str(), px, style.faceIndex);
     if (f) {
-      if (!script.empty()) TTF_SetFontScriptName(f, script.c_str());
-      TTF_SetFontDirection(f, style.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-      TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
-      if (fakeBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+      if (!script.empty()) ttf.TTF_SetFontScriptName(f, script.c_str());
+      ttf.TTF_SetFontDirection(f, style.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+      ttf.TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
+      if (fakeBold) ttf.TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     }
     it = fonts_.emplace(std::move(key), f).first;
   }
@@ -185,7 +235,7 @@ TexturePtr SdlRenderer::renderText(const std::string& utf8, const TextStyle& sty
   if (!f) return nullptr;
   if (utf8.empty()) {
     // Nothing to draw, but keep the line height so layouts stay put.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, TTF_FontHeight(f), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, ttf.TTF_FontHeight(f), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
       error = std::string("cannot create a surface: ") + SDL_GetError();
       return nullptr;
@@ -196,8 +246,8 @@ TexturePtr SdlRenderer::renderText(const std::string& utf8, const TextStyle& sty
   const SDL_Color fg{channel(style.color.r), channel(style.color.g), channel(style.color.b),
                      channel(style.color.a)};
   const bool wrapped = style.wrapPixels > 0 || utf8.find('\n') != std::string::npos;
-  SDL_Surface* s = wrapped ? TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), fg, std::max(0, style.wrapPixels))
-                           : TTF_RenderUTF8_Blended(f, utf8.c_str(), fg);
+  SDL_Surface* s = wrapped ? ttf.TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), fg, std::max(0, style.wrapPixels))
+                           : ttf.TTF_RenderUTF8_Blended(f, utf8.c_str(), fg);
   if (!s) {
     error = "cannot render text \"" + utf8 + "\": " + TTF_GetError();
     return nullptr;

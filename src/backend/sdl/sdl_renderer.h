@@ -87,7 +87,6 @@ class SdlRenderer : public Renderer {
   SDL_Surface* target_ = nullptr;
   std::unique_ptr<SoftCanvas> canvas_;
   std::shared_ptr<bool> alive_;  // textures check it before destroying themselves
-  bool ttfReady_ = false;
   SDL_BlendMode subtract_ = SDL_BLENDMODE_INVALID;
   SDL_Texture* white_ = nullptr;  // 1x1, for fills (untextured geometry ignores blend modes in software)
   std::map<FontKey, TTF_Font*> fonts_;  // null entries: files that failed to open
