@@ -4,7 +4,7 @@
 //   BM_ShowRender/puzzle:N/height:H/threads:T: the render (draw calls and the
 //     rasteriser's flush) of 20 consecutive show frames centred on the
 //     puzzle's heaviest one, at 1280 x 720 (H 720) or 1920 x 1080 (H 1080),
-//     on one thread (T 1) or one per core (T 0, at most 8); wall time of the
+//     on one thread (T 1), four (T 4) or one per core (T 0, at most 8); wall time of the
 //     render alone (the logic frame between two renders is not timed). Each repetition starts a fresh run.
 //
 // The heaviest frames below were found with GP_BENCH_SCAN=1, which adds
@@ -117,7 +117,7 @@ void BM_ShowRender(benchmark::State& state) {
 void registerShows() {
   for (const ShowCase& c : kShows)
     for (int h : {720, 1080})
-      for (int t : {1, 0})
+      for (int t : {1, 0, 4})
         benchmark::RegisterBenchmark("BM_ShowRender", BM_ShowRender)
             ->Args({c.puzzle, h, t})
             ->ArgNames({"puzzle", "height", "threads"})
