@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -459,13 +463,6 @@ bool clipUnit(double c, double k, double& lo, double& hi) {
 void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* image, const SrcRect& src, const Quad& q,
                 Color tint, BlendMode blendMode, int band, int bands);
 
-// Calls f(y) for the rows of `band` of `bands` (stripes dealt out in turn).
-template <class F>
-void forBandRows(int band, int bands, int H, F&& f) {
-  for (int y0 = band * kStripe; y0 < H; y0 += bands * kStripe)
-    for (int y = y0; y < std::min(H, y0 + kStripe); ++y) f(y);
-}
-
 // 16.16 fixed point, rounded as std::lround does (to nearest, halves away
 // from zero) without its library call: x - trunc(x) is exact.
 int32_t fixed(double v) {
@@ -662,10 +659,22 @@ bool SoftCanvas::Command::operator==(const Command& o) const {
          tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a;
 }
 
+namespace {
+// The cores this process may run on (its affinity mask), else all of them.
+int usableCores() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+}  // namespace
+
 SoftCanvas::SoftCanvas(SDL_Surface* target, int threads) : target_(target) {
-  if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  bands_ = std::max(1, threads);
-  for (int b = 1; b < bands_; ++b) workers_.emplace_back(&SoftCanvas::worker, this, b);
+  if (threads <= 0) threads = std::min(usableCores(), 8);
+  threads_ = std::max(1, threads);
+  for (int b = 1; b < threads_; ++b) workers_.emplace_back(&SoftCanvas::worker, this);
 }
 
 SoftCanvas::~SoftCanvas() {
@@ -690,6 +699,7 @@ void SoftCanvas::invalidate() {
   previous_.clear();
   older_.clear();
   layerDraws_.clear();
+  layer_.reset();
   sampled_.clear();
   sampledOf_.clear();
 }
@@ -731,52 +741,74 @@ double SoftCanvas::coverage(size_t first, size_t last) const {
   return sum / std::max(1.0, W * H);
 }
 
-void SoftCanvas::runBand(int band) {
+void SoftCanvas::runStripe(int stripe) {
   const Pass& p = pass_;
   const int W = target_->w, H = target_->h;
+  const int y0 = stripe * kStripe, y1 = std::min(H, y0 + kStripe);
   auto* base = static_cast<uint8_t*>(target_->pixels);
   auto row = [&](int y) { return reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_->pitch); };
+  auto layerRow = [&](int y) { return layer_.get() + size_t(y) * size_t(W); };
   if (p.fromLayer)
-    forBandRows(band, bands_, H, [&](int y) { std::memcpy(row(y), layer_.data() + size_t(y) * size_t(W), size_t(W) * 4); });
+    for (int y = y0; y < y1; ++y) std::memcpy(row(y), layerRow(y), size_t(W) * 4);
   else if (p.clear)
-    forBandRows(band, bands_, H, [&](int y) { std::fill(row(y), row(y) + W, clearPixel_); });
+    for (int y = y0; y < y1; ++y) std::fill(row(y), row(y) + W, clearPixel_);
   const size_t split = p.snapshotAt > p.first ? p.snapshotAt : p.first;
-  for (size_t i = p.first; i < split; ++i) drawCommand(i, band);
+  for (size_t i = p.first; i < split; ++i) drawCommand(i, stripe, y0, y1);
   if (p.snapshotAt > p.first)
-    forBandRows(band, bands_, H, [&](int y) { std::memcpy(layer_.data() + size_t(y) * size_t(W), row(y), size_t(W) * 4); });
-  for (size_t i = split; i < p.last; ++i) drawCommand(i, band);
+    for (int y = y0; y < y1; ++y) std::memcpy(layerRow(y), row(y), size_t(W) * 4);
+  for (size_t i = split; i < p.last; ++i) drawCommand(i, stripe, y0, y1);
+}
+
+void SoftCanvas::runStripes() {
+  for (int s; (s = nextStripe_.fetch_add(1, std::memory_order_relaxed)) < stripes_;) runStripe(s);
+}
+
+size_t SoftCanvas::sampleBytes() const {
+  size_t n = 0;
+  for (const auto& sm : sampled_)
+    for (const auto& r : sm->rows) n += r.px.capacity() * sizeof(uint32_t) + r.segs.capacity() * sizeof(SampledSegment);
+  return n;
 }
 
 namespace {
 template <BlendMode B>
-void blendSegments(uint32_t* row, const uint32_t* src, const std::vector<SoftCanvas::SampledSegment>& segs) {
+void blendSegments(uint32_t* row, const uint32_t* px, const std::vector<SoftCanvas::SampledSegment>& segs) {
   for (const auto& g : segs) {
+    const uint32_t* src = px + g.at;
     if (B == BlendMode::Normal && g.opaque) {
-      std::memcpy(row + g.first, src + g.first, size_t(g.last - g.first + 1) * 4);
+      std::memcpy(row + g.first, src, size_t(g.last - g.first + 1) * 4);
       continue;
     }
-    for (int x = g.first; x <= g.last; ++x) blend<B>(row[x], src[x]);
+    for (int x = g.first; x <= g.last; ++x) blend<B>(row[x], src[x - g.first]);
   }
 }
 }  // namespace
 
-void SoftCanvas::drawCommand(size_t i, int band) {
+void SoftCanvas::drawCommand(size_t i, int stripe, int y0, int y1) {
+  if (rowsOf_[i].last < y0 || rowsOf_[i].first >= y1) return;
   const Command& c = queue_[i];
   const int entry = i < sampledOf_.size() ? sampledOf_[i] : -1;
   if (entry < 0) {
-    rasterQuad(target_, c.image, c.src, c.dst, c.tint, c.blend, band, bands_);
+    rasterQuad(target_, c.image, c.src, c.dst, c.tint, c.blend, stripe, stripes_);
     return;
   }
   Sampled& sm = *sampled_[size_t(entry)];
-  const int W = target_->w, H = target_->h;
+  const int W = target_->w;
   if (sm.fill) {
-    // Drawn with Normal over nothing, every pixel holds exactly the source value.
-    forBandRows(band, bands_, H, [&](int y) { std::fill_n(sm.px.data() + size_t(y) * size_t(W), W, 0u); });
-    rasterInto(sm.px.data(), W, H, W * 4, c.image, c.src, c.dst, c.tint, BlendMode::Normal, band, bands_);
-    forBandRows(band, bands_, H, [&](int y) {
-      const uint32_t* r = sm.px.data() + size_t(y) * size_t(W);
-      auto& segs = sm.rows[size_t(y)];
+    // Drawn with Normal over nothing, every pixel holds exactly the source
+    // value. The stripe is drawn into a scratch stripe of this thread, met at
+    // the target's row numbers (only rows y0 .. y1 - 1 are touched).
+    thread_local std::vector<uint32_t> scratch;
+    scratch.assign(size_t(W) * kStripe, 0u);
+    auto* at = reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(scratch.data()) -
+                                           uintptr_t(y0) * uintptr_t(W) * sizeof(uint32_t));
+    rasterInto(at, W, target_->h, W * 4, c.image, c.src, c.dst, c.tint, BlendMode::Normal, stripe, stripes_);
+    thread_local std::vector<SampledSegment> segs;
+    thread_local std::vector<uint32_t> px;
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* r = scratch.data() + size_t(y - y0) * size_t(W);
       segs.clear();
+      px.clear();
       for (int x = 0; x < W;) {
         if (r[x] == 0) {
           ++x;
@@ -785,20 +817,24 @@ void SoftCanvas::drawCommand(size_t i, int band) {
         const bool opaque = (r[x] >> 24) == 255;
         const int first = x;
         while (x < W && r[x] != 0 && ((r[x] >> 24) == 255) == opaque) ++x;
-        segs.push_back({first, x - 1, opaque});
+        segs.push_back({first, x - 1, uint32_t(px.size()), opaque});
+        px.insert(px.end(), r + first, r + x);
       }
-    });
+      auto& out = sm.rows[size_t(y)];
+      out.segs = std::vector<SampledSegment>(segs.begin(), segs.end());  // no more room than it needs
+      out.px = std::vector<uint32_t>(px.begin(), px.end());
+    }
   }
   auto* base = static_cast<uint8_t*>(target_->pixels);
-  forBandRows(band, bands_, H, [&](int y) {
+  for (int y = y0; y < y1; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_->pitch);
-    const uint32_t* src = sm.px.data() + size_t(y) * size_t(W);
+    const auto& r = sm.rows[size_t(y)];
     switch (c.blend) {
-      case BlendMode::Normal: blendSegments<BlendMode::Normal>(row, src, sm.rows[size_t(y)]); break;
-      case BlendMode::Add: blendSegments<BlendMode::Add>(row, src, sm.rows[size_t(y)]); break;
-      case BlendMode::Subtract: blendSegments<BlendMode::Subtract>(row, src, sm.rows[size_t(y)]); break;
+      case BlendMode::Normal: blendSegments<BlendMode::Normal>(row, r.px.data(), r.segs); break;
+      case BlendMode::Add: blendSegments<BlendMode::Add>(row, r.px.data(), r.segs); break;
+      case BlendMode::Subtract: blendSegments<BlendMode::Subtract>(row, r.px.data(), r.segs); break;
     }
-  });
+  }
 }
 
 // Pairs queue_[first, last) with samples: kept ones that match, new ones for
@@ -816,7 +852,7 @@ void SoftCanvas::matchSamples(size_t first, size_t last) {
     if (!c.image || !c.keep || coverage(i, i + 1) < kWorthSampling) continue;
     std::unique_ptr<Sampled> sm;
     for (auto& old : sampled_)
-      if (old && old->draw == c && old->px.size() == size_t(W) * size_t(H)) {
+      if (old && old->draw == c && old->width == W && old->height == H) {
         sm = std::move(old);
         sm->fill = false;
         sm->idle = 0;
@@ -830,7 +866,8 @@ void SoftCanvas::matchSamples(size_t first, size_t last) {
         continue;
       sm = std::make_unique<Sampled>();
       sm->draw = c;
-      sm->px.resize(size_t(W) * size_t(H));
+      sm->width = W;
+      sm->height = H;
       sm->rows.resize(size_t(H));
       sm->fill = true;
     }
@@ -843,7 +880,7 @@ void SoftCanvas::matchSamples(size_t first, size_t last) {
   sampled_ = std::move(next);
 }
 
-void SoftCanvas::worker(int band) {
+void SoftCanvas::worker() {
   uint64_t seen = 0;
   for (;;) {
     {
@@ -852,7 +889,7 @@ void SoftCanvas::worker(int band) {
       if (quit_) return;
       seen = generation_;
     }
-    runBand(band);
+    runStripes();
     {
       std::lock_guard lock(mutex_);
       if (--pending_ == 0) done_.notify_one();
@@ -861,8 +898,21 @@ void SoftCanvas::worker(int band) {
 }
 
 void SoftCanvas::runPass() {
+  stripes_ = (target_->h + kStripe - 1) / kStripe;
+  rowsOf_.resize(queue_.size());
+  for (size_t i = pass_.first; i < pass_.last; ++i) {
+    // As rasterInto finds them, a row wider on each side.
+    const Quad& q = queue_[i].dst;
+    const double ys[4] = {q[0].y, q[1].y, q[3].y, q[1].y + q[3].y - q[0].y};
+    const double lo = *std::min_element(ys, ys + 4), hi = *std::max_element(ys, ys + 4);
+    const double first = std::ceil(lo - 0.5) - 1, last = std::floor(hi - 0.5) + 1;
+    rowsOf_[i] = std::isfinite(first) && std::isfinite(last)
+                     ? RowSpan{int(std::clamp(first, -1.0, double(target_->h))), int(std::clamp(last, -1.0, double(target_->h)))}
+                     : RowSpan{0, -1};
+  }
+  nextStripe_.store(0, std::memory_order_relaxed);
   if (workers_.empty()) {
-    runBand(0);
+    runStripes();
     return;
   }
   {
@@ -871,7 +921,7 @@ void SoftCanvas::runPass() {
     ++generation_;
   }
   wake_.notify_all();
-  runBand(0);
+  runStripes();
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&] { return pending_ == 0; });
 }
@@ -913,11 +963,15 @@ void SoftCanvas::flush() {
   p.last = queue_.size();
   if (stable > kept && coverage(kept, stable) >= kWorthKeeping) {
     p.snapshotAt = stable;
-    layerW_ = target_->w;
-    layerH_ = target_->h;
-    layer_.resize(size_t(layerW_) * size_t(layerH_));
+    if (!layer_ || layerW_ != target_->w || layerH_ != target_->h) {
+      layer_.reset();
+      layerW_ = target_->w;
+      layerH_ = target_->h;
+      layer_.reset(new uint32_t[size_t(layerW_) * size_t(layerH_)]);  // first touched by the pass, on every thread
+    }
   }
-  matchSamples(p.first, p.last);
+  // Draws under the layer being made are kept from the next frame on: not worth a sample.
+  matchSamples(std::max(p.first, p.snapshotAt), p.last);
   pass_ = p;
   runPass();
   layerUsed_ = kept;
@@ -926,8 +980,10 @@ void SoftCanvas::flush() {
     layerClear_ = clearPixel_;
     layerValid_ = true;
   } else if (!p.fromLayer) {
-    layerValid_ = false;  // let go of pictures no frame draws any more
+    // Let go of the layer and the pictures it stood for: no frame draws them any more.
+    layerValid_ = false;
     layerDraws_.clear();
+    layer_.reset();
   }
   older_ = std::move(previous_);
   previous_ = std::move(queue_);

@@ -4,6 +4,7 @@
 // its generic blitters.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -82,21 +83,24 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
 bool rasterVectorised();
 void rasterScalarOnly(bool on);
 
-// Queues draws and runs them on several threads, each owning interleaved
-// stripes of rows, so the result is exactly that of drawing in order.
+// Queues draws and runs them on several threads. The rows are cut into
+// 16-row stripes that the threads take one at a time as they finish the last;
+// a stripe gets every draw of the frame in order before the next is taken, so
+// the result is exactly that of drawing in order on one thread.
 //
 // A frame starts with clear(). The longest run of draws at its bottom that
 // also began the previous frame, when it covers enough of the screen, is kept
 // as a composited layer: later frames that start with the same draws copy it
 // instead of drawing them again. A large draw above it that repeats (a frame
-// overlay, a picture shaking between two places) is sampled once at screen size and then copied, or blended where it
-// is not opaque, instead of sampled every frame. A frame equal to the one
-// before is not drawn at all (changed() tells). Draws compare equal when they show the same
-// picture (held alive by `keep`) in the same way; a draw without `keep` never
-// does.
+// overlay, a picture shaking between two places) is sampled once and then
+// copied, or blended where it is not opaque, instead of sampled every frame; a
+// sample holds only the pixels its draw covers, and goes when no draw of the
+// last two frames matches it. A frame equal to the one before is not drawn at
+// all (changed() tells). Draws compare equal when they show the same picture
+// (held alive by `keep`) in the same way; a draw without `keep` never does.
 class SoftCanvas {
  public:
-  // threads <= 0: one per core, at most 8.
+  // threads <= 0: one per core this process may run on, at most 8.
   explicit SoftCanvas(SDL_Surface* target, int threads = 0);
   ~SoftCanvas();
   SoftCanvas(const SoftCanvas&) = delete;
@@ -119,9 +123,17 @@ class SoftCanvas {
   size_t keptDraws() const { return layerUsed_; }
   // Draws of the current frame copied from their samples.
   size_t sampledDraws() const { return sampledUsed_; }
+  // Samples held for the coming frames, and the bytes of their pixels.
+  size_t samples() const { return sampled_.size(); }
+  size_t sampleBytes() const;
+  // Bytes of the kept layer (0 when there is none).
+  size_t layerBytes() const { return layer_ ? size_t(layerW_) * size_t(layerH_) * sizeof(uint32_t) : 0; }
+  int threads() const { return threads_; }
 
+  // A run of a sampled row: columns [first, last], its values at px[at ...].
   struct SampledSegment {
     int first, last;
+    uint32_t at;
     bool opaque;
   };
 
@@ -135,37 +147,43 @@ class SoftCanvas {
     BlendMode blend;
     bool operator==(const Command& o) const;
   };
-  // What one pass over the bands does.
+  // What one pass over the stripes does.
   struct Pass {
     bool clear = false;       // fill with clearPixel_ first
     bool fromLayer = false;   // copy the kept layer first
     size_t first = 0, last = 0;  // queue_[first, last) to draw
     size_t snapshotAt = 0;    // > first: copy into the layer after drawing queue_[first, snapshotAt)
   };
-  // A draw sampled at screen size: its source values (premultiplied, 0 where
-  // it draws nothing) and each row's runs of them.
+  // A draw sampled at screen resolution: per row, its runs of source values
+  // (premultiplied; the pixels where it draws nothing are left out).
   struct Sampled {
+    struct Row {
+      std::vector<SampledSegment> segs;
+      std::vector<uint32_t> px;
+    };
     Command draw;
-    std::vector<uint32_t> px;
-    std::vector<std::vector<SampledSegment>> rows;
+    int width = 0, height = 0;  // of the target it was sampled for
+    std::vector<Row> rows;
     bool fill = false;  // to be sampled in the coming pass
     int idle = 0;       // frames since a draw last matched it
   };
-  void runBand(int band);
-  void worker(int band);
+  void worker();
+  void runStripes();
+  void runStripe(int stripe);
   void runPass();
-  void drawCommand(size_t i, int band);
+  void drawCommand(size_t i, int stripe, int y0, int y1);
   void matchSamples(size_t first, size_t last);
   size_t commonPrefix(const std::vector<Command>& a, const std::vector<Command>& b) const;
   double coverage(size_t first, size_t last) const;
 
   SDL_Surface* target_;
-  int bands_;
+  int threads_;
+  int stripes_ = 0;  // of the current pass
   std::vector<Command> queue_;
   std::vector<Command> previous_;  // the last frame's draws
   std::vector<Command> older_;     // the frame's before
   std::vector<Command> layerDraws_;  // what the kept layer holds, drawn over clearPixel_
-  std::vector<uint32_t> layer_;    // target-sized, target pitch
+  std::unique_ptr<uint32_t[]> layer_;  // layerW_ x layerH_, left unset until a pass fills it
   int layerW_ = 0, layerH_ = 0;
   uint32_t clearPixel_ = 0, previousClear_ = 0, layerClear_ = 0;
   bool clearPending_ = false, previousValid_ = false, layerValid_ = false;
@@ -173,6 +191,10 @@ class SoftCanvas {
   size_t layerUsed_ = 0, sampledUsed_ = 0;
   std::vector<std::unique_ptr<Sampled>> sampled_;
   std::vector<int> sampledOf_;  // per queued draw: its entry in sampled_, or -1
+  struct RowSpan {
+    int first, last;  // rows a queued draw may touch (first > last: none)
+  };
+  std::vector<RowSpan> rowsOf_;
   Pass pass_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
@@ -180,6 +202,7 @@ class SoftCanvas {
   uint64_t generation_ = 0;
   int pending_ = 0;
   bool quit_ = false;
+  alignas(64) std::atomic<int> nextStripe_{0};  // the next stripe to take; last, on a cache line of its own
 };
 
 }  // namespace gp
