@@ -162,10 +162,18 @@ template <Mod M>
 // Blends four source pixels (s01: pixels 0 and 1, s23: 2 and 3, 16-bit lanes) onto out[0..3].
 template <BlendMode B>
 [[gnu::always_inline]] inline void blend4(uint32_t* out, __m128i s01, __m128i s23, const Lanes& l) {
-  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
   const __m128i s = _mm_packus_epi16(s01, s23);
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
   __m128i r;
   if constexpr (B == BlendMode::Normal) {
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)));
+    if (opaque == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
+      return;
+    }
+    const __m128i none = _mm_cmpeq_epi32(alpha, l.zero);  // alpha 0 leaves the target as it is
+    if (opaque == 0 && _mm_movemask_epi8(none) == 0xffff) return;
     const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
     auto over = [&](__m128i s16, __m128i d16) {
       const __m128i inv = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff));
@@ -173,8 +181,6 @@ template <BlendMode B>
       return _mm_add_epi16(s16, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), half), 8));
     };
     r = _mm_packus_epi16(over(s01, _mm_unpacklo_epi8(d, l.zero)), over(s23, _mm_unpackhi_epi8(d, l.zero)));
-    // Alpha 0 leaves the target as it is.
-    const __m128i none = _mm_cmpeq_epi32(_mm_and_si128(s, _mm_set1_epi32(int(0xff000000u))), l.zero);
     r = _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, r));
   } else {
     const __m128i colour = _mm_and_si128(s, _mm_set1_epi32(0x00ffffff));
