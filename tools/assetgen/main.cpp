@@ -2,13 +2,17 @@
 //   assetgen --src DIR --out DIR [--only pictures|puzzles|title|localized|icons|previews|review]...
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "modules.h"
+#include "pool.h"
 #include "render.h"
 
 int main(int argc, char** argv) {
@@ -27,20 +31,63 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "assetgen: --src and --out are required\n");
     return 2;
   }
-  auto want = [&](const char* m) { return only.empty() || only.count(m); };
+  // In this order a build one after another would run them (and stop at the first failure).
+  struct Module {
+    const char* name;
+    void (*build)(const std::filesystem::path&, const std::filesystem::path&);
+  };
+  static constexpr Module kModules[] = {
+      {"pictures", assetgen::buildPictures}, {"puzzles", assetgen::buildPuzzles},
+      {"title", assetgen::buildTitle},       {"localized", assetgen::buildLocalized},
+      {"icons", assetgen::buildIcons},       {"previews", assetgen::buildPreviews},
+      {"review", assetgen::buildReview}};
+  enum { kPictures, kPuzzles, kTitle, kLocalized, kIcons, kPreviews, kReview, kCount };
+  for (const auto& m : only)
+    if (std::none_of(std::begin(kModules), std::end(kModules), [&](const Module& k) { return m == k.name; })) {
+      std::fprintf(stderr, "assetgen: unknown module '%s'\n", m.c_str());
+      return 2;
+    }
+  std::exception_ptr faults[kCount];
+  // Runs the wanted ones of `chain` one after another, up to the first failure.
+  auto run = [&](const std::vector<int>& chain) {
+    for (int m : chain) {
+      if (!only.empty() && !only.count(kModules[m].name)) continue;
+      try {
+        kModules[m].build(src, out);
+      } catch (...) {
+        faults[m] = std::current_exception();
+        return;
+      }
+    }
+  };
   // Initialise the codecs once, before modules decode or encode in parallel.
   IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
   try {
     std::filesystem::create_directories(out);
-    if (want("pictures")) assetgen::buildPictures(src, out);
-    if (want("puzzles")) assetgen::buildPuzzles(src, out);
-    if (want("title")) assetgen::buildTitle(src, out);
-    if (want("localized")) assetgen::buildLocalized(src, out);
-    if (want("icons")) assetgen::buildIcons(src, out);
-    if (want("previews")) assetgen::buildPreviews(src, out);
-    if (want("review")) assetgen::buildReview(src, out);
+    // Side by side, on one set of workers: the title reads what the puzzles wrote
+    // (and rewrites one of their sheets), so it follows them; the previews and
+    // review sheets look at every output, so they come last.
+    const std::vector<std::vector<int>> first{{kPuzzles, kTitle}, {kPictures}, {kLocalized}, {kIcons}};
+    assetgen::forEach(first.size(), [&](size_t i) { run(first[i]); });
+    if (std::none_of(std::begin(faults), std::end(faults), [](const auto& f) { return bool(f); })) {
+      const std::vector<std::vector<int>> last{{kPreviews}, {kReview}};
+      assetgen::forEach(last.size(), [&](size_t i) { run(last[i]); });
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: error: %s\n", e.what());
+    IMG_Quit();
+    return 1;
+  }
+  // The first failure in the modules' order.
+  for (auto& f : faults) {
+    if (!f) continue;
+    try {
+      std::rethrow_exception(f);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "assetgen: error: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "assetgen: error: unknown failure\n");
+    }
     IMG_Quit();
     return 1;
   }

@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <future>
 #include <string>
 #include <vector>
 
 #include "modules.h"
+#include "pool.h"
 #include "render.h"
 
 namespace assetgen {
@@ -111,19 +111,8 @@ void buildOne(const fs::path& art, const fs::path& out, const PictureEntry& e) {
 void buildPictures(const fs::path& src, const fs::path& out) {
   const fs::path art = src / "art";
   std::vector<PictureEntry> list = readManifest(art / "pictures.json");
-  std::vector<std::future<void>> jobs;
-  jobs.reserve(list.size());
-  for (const auto& e : list) jobs.push_back(std::async(std::launch::async, buildOne, art, out, e));
-  // Wait for every job, then report the first failure.
-  std::exception_ptr first;
-  for (auto& j : jobs) {
-    try {
-      j.get();
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
-  }
-  if (first) std::rethrow_exception(first);
+  // Every entry is built; the first failure in the manifest's order is reported.
+  forEach(list.size(), [&](size_t i) { buildOne(art, out, list[i]); });
 }
 
 }  // namespace assetgen

@@ -8,11 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "modules.h"
+#include "pool.h"
 #include "puzzleart.h"
 #include "puzzles/puzzle9_layout.h"
 #include "text/keys.h"
@@ -53,7 +56,7 @@ class Outputs {
     if (it != pics_.end()) return it->second.get();
     if (!fs::is_regular_file(dir_ / use, ec)) {
       if (required) throw BuildError("previews: " + (dir_ / use).string() + " is missing (build the puzzles first)");
-      std::printf("previews: %s not built yet, left out\n", use.string().c_str());
+      log += "previews: " + use.string() + " not built yet, left out\n";
       pics_[use.string()] = nullptr;
       return nullptr;
     }
@@ -88,6 +91,7 @@ class Outputs {
   }
 
   const fs::path& dir() const { return dir_; }
+  std::string log;  // lines for the build's output
 
  private:
   fs::path dir_;
@@ -669,7 +673,9 @@ void previewPuzzle9(Outputs& o) {
     cairo_destroy(cr);
   }
   const double covered = coverage(armOnly.get(), p9::kSquareShape2, bladeAt);
-  std::printf("previews: puzzle9 blade outline covered by the drawn blade: %.1f%%\n", covered * 100);
+  char line[96];
+  std::snprintf(line, sizeof line, "previews: puzzle9 blade outline covered by the drawn blade: %.1f%%\n", covered * 100);
+  o.log += line;
   if (covered < 0.98)
     throw BuildError("puzzle9: the drawn blade covers only " + std::to_string(covered * 100) +
                      "% of its physics outline: numbers would be pushed by empty air");
@@ -703,14 +709,30 @@ void previewPuzzle9(Outputs& o) {
 }  // namespace
 
 void buildPreviews(const std::filesystem::path&, const std::filesystem::path& out) {
-  Outputs o(out);
-  for (const auto& pz : puzzleArt()) previewPuzzle(o, pz);
-  previewPuzzle9(o);
-  previewParade(o);
-  previewLabels(o);
-  previewTitle(o, "en", tl::kStripStartX, 2, 300);
-  previewTitle(o, "ja", -600, 1, 250);
-  previewTitle(o, "ar", -2014, 4, 120);
+  std::vector<std::function<void(Outputs&)>> parts;
+  for (const auto& pz : puzzleArt()) parts.push_back([&pz](Outputs& o) { previewPuzzle(o, pz); });
+  parts.push_back(previewPuzzle9);
+  parts.push_back(previewParade);
+  parts.push_back(previewLabels);
+  parts.push_back([](Outputs& o) { previewTitle(o, "en", tl::kStripStartX, 2, 300); });
+  parts.push_back([](Outputs& o) { previewTitle(o, "ja", -600, 1, 250); });
+  parts.push_back([](Outputs& o) { previewTitle(o, "ar", -2014, 4, 120); });
+  // Side by side, each with its own decoded outputs; their lines and the first
+  // failure come out in this order.
+  std::vector<Outputs> outputs;
+  for (size_t i = 0; i < parts.size(); ++i) outputs.emplace_back(out);
+  std::vector<std::exception_ptr> faults(parts.size());
+  forEach(parts.size(), [&](size_t i) {
+    try {
+      parts[i](outputs[i]);
+    } catch (...) {
+      faults[i] = std::current_exception();
+    }
+  });
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::fputs(outputs[i].log.c_str(), stdout);
+    if (faults[i]) std::rethrow_exception(faults[i]);
+  }
 }
 
 }  // namespace assetgen

@@ -2,17 +2,16 @@
 // sheets of each puzzle, all cut from the puzzle's one finished picture.
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "modules.h"
+#include "pool.h"
 #include "puzzleart.h"
 #include "puzzles/catalog.h"
 
@@ -184,26 +183,49 @@ void keepInsideCovers(cairo_surface_t* mask, const PuzzleArt& pz, const Box& reg
 
 // ---- outputs ----
 
-// Every picture the puzzles write, with the puzzle that wrote it first and its
-// bytes: a file two puzzles both draw (a shared name) must come out the same.
+// Every picture the puzzles write, with the earliest puzzle in the list that
+// wrote it and its bytes: a file two puzzles both draw (a shared name) must come
+// out the same. Puzzles are built side by side, so a difference is charged to
+// the later puzzle of the two, at the place in its own writes where it wrote
+// that file: what a build of one puzzle after another would report.
 struct Written {
-  std::string puzzle;
+  size_t puzzle;  // index in kPuzzles
+  size_t seq;     // that puzzle's count of writes before this one
   std::string bytes;
 };
+struct Clash {
+  size_t seq;
+  std::string message;
+};
 std::map<std::string, Written> gWritten;
-std::mutex gWrittenLock;  // puzzles are built side by side
+std::vector<std::vector<Clash>> gClashes(std::size(kPuzzles));  // by the later puzzle
+std::vector<size_t> gWrites(std::size(kPuzzles));               // each touched by its own puzzle only
+std::mutex gWrittenLock;
+
+std::string clash(const std::string& name, size_t first, size_t later) {
+  return name + " is drawn by both " + kPuzzles[first].name + " and " + kPuzzles[later].name +
+         ", differently: draw it alike in both pictures";
+}
 
 void savePuzzlePng(const PuzzleArt& pz, cairo_surface_t* s, const fs::path& out) {
+  const size_t me = static_cast<size_t>(&pz - kPuzzles.data());
+  const size_t seq = gWrites[me]++;
   std::string bytes = encodePng(s, out.string());
   const std::string name = out.filename().string();
   {
     std::lock_guard lock(gWrittenLock);
-    auto [it, fresh] = gWritten.try_emplace(name, Written{pz.name, bytes});
+    auto [it, fresh] = gWritten.try_emplace(name, Written{me, seq, bytes});
     if (!fresh) {
-      if (it->second.bytes != bytes)
-        throw BuildError(name + " is drawn by both " + it->second.puzzle + " and " + pz.name +
-                         ", differently: draw it alike in both pictures");
-      return;  // the same bytes, written by the puzzle that drew them first
+      Written& w = it->second;
+      if (w.bytes == bytes) {
+        if (me < w.puzzle) w.puzzle = me, w.seq = seq;
+        return;  // the same bytes, written by the puzzle that drew them first
+      }
+      if (me > w.puzzle) throw BuildError(clash(name, w.puzzle, me));
+      // An earlier puzzle disagrees with what a later one wrote: the later one is at fault.
+      gClashes[w.puzzle].push_back({w.seq, clash(name, me, w.puzzle)});
+      w = Written{me, seq, bytes};
+      return;  // the later puzzle's file stays; the build fails
     }
   }
   writeIfChanged(out, bytes);
@@ -355,26 +377,26 @@ Box pictureBox(const layout::PictureSpec& p) {
 }
 
 void buildPuzzles(const fs::path& src, const fs::path& out) {
-  // As many puzzles at a time as there are cores (each holds its pictures'
-  // surfaces); every file is written by one of them.
+  // The puzzles side by side (each holds its pictures' surfaces); every file is
+  // written by one of them.
   const size_t n = std::size(kPuzzles);
   std::vector<std::exception_ptr> faults(n);
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < n;) {
-      try {
-        buildPuzzle(kPuzzles[i], src, out);
-      } catch (...) {
-        faults[i] = std::current_exception();
-      }
+  forEach(n, [&](size_t i) {
+    try {
+      buildPuzzle(kPuzzles[i], src, out);
+    } catch (...) {
+      faults[i] = std::current_exception();
     }
-  };
-  std::vector<std::thread> workers(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, n));
-  for (auto& w : workers) w = std::thread(work);
-  for (auto& w : workers) w.join();
-  // The first failure in the list's order, as a build one after another would give.
-  for (auto& f : faults)
-    if (f) std::rethrow_exception(f);
+  });
+  // The first failure in the list's order; within a puzzle the first in its
+  // own order (a clash noticed by an earlier puzzle came before anything the
+  // later one threw afterwards).
+  for (size_t i = 0; i < n; ++i) {
+    auto& c = gClashes[i];
+    if (!c.empty())
+      throw BuildError(std::min_element(c.begin(), c.end(), [](auto& a, auto& b) { return a.seq < b.seq; })->message);
+    if (faults[i]) std::rethrow_exception(faults[i]);
+  }
 }
 
 }  // namespace assetgen

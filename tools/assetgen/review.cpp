@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <map>
 #include <optional>
 #include <regex>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "modules.h"
+#include "pool.h"
 #include "puzzleart.h"
 #include "render.h"
 #include "sheets/catalog.h"
@@ -436,21 +436,10 @@ void buildReview(const fs::path& src, const fs::path& out) {
   std::vector<Picture> pics = collect(src, out);
   std::vector<Sheet> sheets = plan(pics);
 
-  std::vector<std::future<std::string>> jobs;
   std::vector<std::vector<std::string>> warnings(sheets.size());
-  for (size_t i = 0; i < sheets.size(); ++i)
-    jobs.push_back(std::async(std::launch::async, [&, i] { return buildSheet(sheets[i], warnings[i]); }));
-  std::exception_ptr first;
+  forEach(sheets.size(), [&](size_t i) { writeIfChanged(review / sheets[i].name, buildSheet(sheets[i], warnings[i])); });
   std::set<std::string> written;
-  for (size_t i = 0; i < sheets.size(); ++i) {
-    try {
-      writeIfChanged(review / sheets[i].name, jobs[i].get());
-      written.insert(sheets[i].name);
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
-  }
-  if (first) std::rethrow_exception(first);
+  for (const auto& sheet : sheets) written.insert(sheet.name);
   for (const auto& list : warnings)
     for (const auto& w : list) std::fprintf(stderr, "assetgen: warning: %s\n", w.c_str());
 

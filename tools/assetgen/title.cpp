@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "modules.h"
+#include "pool.h"
 #include "puzzleart.h"
 #include "puzzles/puzzle7_layout.h"
 #include "sheets/catalog.h"
@@ -179,18 +180,17 @@ const PuzzleArt* artOf(int number) {
   return nullptr;
 }
 
-void buildThumbnails(const fs::path& out) {
-  for (int n = 1; n <= tl::kThumbCount; ++n) {
-    const fs::path file = out / ("puz" + std::to_string(n) + ".png");
-    const PuzzleArt* pz = artOf(n);
-    if (pz) {
-      Surface pic = finishedPicture(*pz, out);
-      for (int k : {1, 2}) savePng(puzzleCard(pic.get(), k).get(), k == 1 ? file : twinName(file));
-    } else {
-      for (int k : {1, 2}) savePng(provisionalCard(n, k).get(), k == 1 ? file : twinName(file));
-      std::printf("title: %s is provisional (no art for puzzle %d yet)\n", file.filename().c_str(), n);
-    }
+// Thumbnail n (from 1); returns the line to print, if any.
+std::string buildThumbnail(int n, const fs::path& out) {
+  const fs::path file = out / ("puz" + std::to_string(n) + ".png");
+  const PuzzleArt* pz = artOf(n);
+  if (pz) {
+    Surface pic = finishedPicture(*pz, out);
+    for (int k : {1, 2}) savePng(puzzleCard(pic.get(), k).get(), k == 1 ? file : twinName(file));
+    return "";
   }
+  for (int k : {1, 2}) savePng(provisionalCard(n, k).get(), k == 1 ? file : twinName(file));
+  return "title: " + file.filename().string() + " is provisional (no art for puzzle " + std::to_string(n) + " yet)\n";
 }
 
 // ---- the parade ----
@@ -321,8 +321,14 @@ void buildParade(const fs::path& src, const fs::path& out) {
 }  // namespace
 
 void buildTitle(const fs::path& src, const fs::path& out) {
-  buildThumbnails(out);
-  buildParade(src, out);
+  // The thumbnails and the parade side by side (the parade reads one SVG, cut by one thread).
+  const size_t thumbs = static_cast<size_t>(tl::kThumbCount);
+  std::vector<std::string> lines(thumbs);
+  forEach(thumbs + 1, [&](size_t i) {
+    if (i < thumbs) lines[i] = buildThumbnail(static_cast<int>(i) + 1, out);
+    else buildParade(src, out);
+  });
+  for (const auto& l : lines) std::fputs(l.c_str(), stdout);
 }
 
 }  // namespace assetgen
