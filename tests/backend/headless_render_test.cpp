@@ -339,38 +339,69 @@ TEST(FastPng, ReadsBackExactly) {
   fs::remove_all(dir);
 }
 
-// Striping the rows over threads must not change a single pixel.
-TEST(SoftCanvas, ThreadedDrawingMatchesOneThread) {
+// Sharing the rows out over threads must not change a single pixel: the same
+// draws made one after another over the whole surface are the oracle.
+TEST(SoftCanvas, ThreadedDrawingMatchesDrawingInOrder) {
   SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 24, 24, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 24; ++x)
       static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] = Uint32(x * 10) << 24 | Uint32(y * 10) << 16 | 0x8040u;
   SoftImage img = toSoftImage(pic);
   SDL_FreeSurface(pic);
-  auto draw = [&](int threads) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 301, 203, 32, SDL_PIXELFORMAT_ARGB8888);
-    {
-      SoftCanvas canvas(s, threads);
-      canvas.clear({0.3, 0.3, 0.3, 1});
-      for (int i = 0; i < 200; ++i) {
-        const Affine m = Affine::translate(i * 7 % 320 - 10, i * 13 % 220 - 10) * Affine::rotate(i * 17) *
-                         Affine::scale(1 + i % 5, i % 3 ? 2 : -1.5);
-        const BlendMode mode = i % 7 == 0 ? BlendMode::Add : i % 11 == 0 ? BlendMode::Subtract : BlendMode::Normal;
-        if (i % 4 == 0)
-          canvas.quad(nullptr, nullptr, {}, boxQuad(m, 0, 0, 10, 10), {0.9, 0.2, 0.4, 0.6}, mode);
-        else
-          canvas.quad(nullptr, &img, {2, 2, 20, 20}, boxQuad(m, 0, 0, 20, 20), {1, 0.8, 0.6, 0.9}, mode);
-      }
-      canvas.flush();
+  struct Draw {
+    Quad q;
+    bool picture;
+    Color tint;
+    BlendMode mode;
+  };
+  // Spread over the screen, or clustered in one 16-row stripe as a burst of particles is.
+  auto scene = [](bool clustered) {
+    std::vector<Draw> draws;
+    for (int i = 0; i < 200; ++i) {
+      const Affine at = clustered ? Affine::translate(i * 7 % 320 - 10, 53 + i % 9 * 0.7)
+                                  : Affine::translate(i * 7 % 320 - 10, i * 13 % 220 - 10);
+      const Affine size = !clustered ? Affine::scale(1 + i % 5, i % 3 ? 2 : -1.5)
+                          : i % 50 == 0 ? Affine::scale(6, 5)  // now and then one over many stripes
+                                        : Affine::scale(0.25, i % 3 ? 0.25 : -0.2);
+      const Affine m = at * Affine::rotate(i * 17) * size;
+      const BlendMode mode = i % 7 == 0 ? BlendMode::Add : i % 11 == 0 ? BlendMode::Subtract : BlendMode::Normal;
+      if (i % 4 == 0)
+        draws.push_back({boxQuad(m, 0, 0, 10, 10), false, {0.9, 0.2, 0.4, 0.6}, mode});
+      else
+        draws.push_back({boxQuad(m, 0, 0, 20, 20), true, {1, 0.8, 0.6, 0.9}, mode});
     }
+    return draws;
+  };
+  const Color back{0.3, 0.3, 0.3, 1};
+  const SrcRect src{2, 2, 20, 20};
+  auto pixels = [](SDL_Surface* s) {
     std::vector<Uint32> px(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + s->h * s->pitch / 4);
     SDL_FreeSurface(s);
     return px;
   };
-  const std::vector<Uint32> one = draw(1);
-  EXPECT_EQ(draw(3), one);
-  EXPECT_EQ(draw(8), one);
-  EXPECT_NE(std::count(one.begin(), one.end(), one[0]), std::ptrdiff_t(one.size()));
+  auto inOrder = [&](const std::vector<Draw>& draws) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 301, 203, 32, SDL_PIXELFORMAT_ARGB8888);
+    rasterClear(s, back);
+    for (const Draw& d : draws) rasterQuad(s, d.picture ? &img : nullptr, src, d.q, d.tint, d.mode);
+    return pixels(s);
+  };
+  auto onCanvas = [&](const std::vector<Draw>& draws, int threads) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 301, 203, 32, SDL_PIXELFORMAT_ARGB8888);
+    {
+      SoftCanvas canvas(s, threads);
+      canvas.clear(back);
+      for (const Draw& d : draws) canvas.quad(nullptr, d.picture ? &img : nullptr, src, d.q, d.tint, d.mode);
+      canvas.flush();
+    }
+    return pixels(s);
+  };
+  for (bool clustered : {false, true}) {
+    SCOPED_TRACE(clustered ? "clustered" : "spread");
+    const std::vector<Draw> draws = scene(clustered);
+    const std::vector<Uint32> want = inOrder(draws);
+    for (int threads : {1, 3, 4, 8}) EXPECT_EQ(onCanvas(draws, threads), want) << threads << " threads";
+    EXPECT_NE(std::count(want.begin(), want.end(), want[0]), std::ptrdiff_t(want.size()));
+  }
 }
 
 // Skipping the transparent runs of a picture must not change a pixel: the
@@ -466,6 +497,91 @@ TEST(SoftCanvas, KeptLayersAndUnchangedFramesMatchDrawingFromScratch) {
     EXPECT_EQ(canvas.keptDraws(), 0u);
     SDL_FreeSurface(fresh);
     SDL_FreeSurface(s);
+  }
+}
+
+// A large draw above the kept layer that repeats is copied from a sample:
+// the frames must equal the same draws made in order, the sample must hold
+// only the pixels its draw covers, and it must go once no frame draws it.
+TEST(SoftCanvas, SampledDrawsMatchDrawingInOrderAndGoWithTheirDraw) {
+  // An 80 x 60 frame: an opaque border with a soft inner edge round a transparent hole.
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const int edge = std::min({x, y, 79 - x, 59 - y});
+      const Uint32 a = edge < 4 ? 255u : edge < 5 ? 120u : 0u;
+      static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] = a << 24 | Uint32(x * 3) << 16 | Uint32(y * 4) << 8 | 0x30u;
+    }
+  auto frame = std::make_shared<SoftImage>(toSoftImage(pic));
+  SDL_FillRect(pic, nullptr, 0xff6080a0u);
+  auto back = std::make_shared<SoftImage>(toSoftImage(pic));
+  SDL_FreeSurface(pic);
+  constexpr int W = 160, H = 120;
+  enum At { A, B, None };  // B shakes a little way off, partly off the screen
+  struct Step {
+    At at;
+    size_t sampled;  // draws copied from samples
+    size_t samples;  // samples held after the frame
+  };
+  const Step steps[] = {
+      {A, 0, 0},     // first sight: drawn
+      {A, 0, 1},     // seen before: sampled while drawn
+      {B, 0, 1},     // the other place, new: drawn, A's sample waits
+      {A, 1, 1},     // copied
+      {B, 0, 2},     // seen two frames ago: sampled too
+      {A, 1, 2},
+      {B, 1, 2},
+      {None, 0, 1},  // gone: A's sample goes, B's waits a frame
+      {None, 0, 0},  // and goes
+  };
+  struct Draw {
+    std::shared_ptr<SoftImage> img;
+    SrcRect src;
+    Quad q;
+    Color tint;
+    BlendMode mode;
+  };
+  for (BlendMode mode : {BlendMode::Normal, BlendMode::Add}) {
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(::testing::Message() << (mode == BlendMode::Add ? "Add" : "Normal") << ", " << threads << " threads");
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+      SoftCanvas canvas(s, threads);
+      int n = 0;
+      for (const Step& st : steps) {
+        SCOPED_TRACE(::testing::Message() << "frame " << n);
+        std::vector<Draw> draws = {
+            {back, {0, 0, 80, 60}, boxQuad(Affine::scale(2, 2), 0, 0, 80, 60), {1, 1, 1, 1}, BlendMode::Normal},
+            {nullptr, {}, boxQuad(Affine::translate(10 + 9 * n, 40), 0, 0, 12, 9), {0.9, 0.8, 0.1, 0.7}, BlendMode::Normal},
+        };
+        if (st.at != None) {
+          const Affine m = st.at == A ? Affine::scale(2, 2) : Affine::translate(-20.5, 6.25) * Affine::scale(2.1, 2);
+          const Color tint{1, 0.9, 0.8, mode == BlendMode::Add ? 0.9 : 1.0};
+          draws.push_back({frame, {0, 0, 80, 60}, boxQuad(m, 0, 0, 80, 60), tint, mode});
+        }
+        canvas.clear({0.2, 0.1, 0.3, 1});
+        for (const Draw& d : draws) canvas.quad(d.img, d.img.get(), d.src, d.q, d.tint, d.mode);
+        canvas.flush();
+        rasterClear(fresh, {0.2, 0.1, 0.3, 1});
+        for (const Draw& d : draws) rasterQuad(fresh, d.img.get(), d.src, d.q, d.tint, d.mode);
+        EXPECT_EQ(canvas.sampledDraws(), st.sampled);
+        EXPECT_EQ(canvas.samples(), st.samples);
+        // The hole is left out: each sample holds well under half a screen.
+        EXPECT_LE(canvas.sampleBytes(), st.samples * W * H * sizeof(Uint32) / 2);
+        if (st.samples == 0) {
+          EXPECT_EQ(canvas.sampleBytes(), 0u);
+        }
+        const auto* got = static_cast<const Uint32*>(s->pixels);
+        const auto* want = static_cast<const Uint32*>(fresh->pixels);
+        EXPECT_TRUE(std::equal(got, got + H * s->pitch / 4, want));
+        ++n;
+      }
+      EXPECT_GT(canvas.layerBytes(), 0u);
+      canvas.invalidate();
+      EXPECT_EQ(canvas.layerBytes(), 0u);
+      SDL_FreeSurface(fresh);
+      SDL_FreeSurface(s);
+    }
   }
 }
 
