@@ -44,8 +44,17 @@ int main(int argc, char** argv) {
   if (const char* v = std::getenv("GP_EXIT_AFTER_FIRST_FRAME"); v && *v && std::strcmp(v, "0") != 0)
     opts.exitAfterFrames = 1;
   if (const int n = envCount("GP_EXIT_AFTER_FRAMES")) opts.exitAfterFrames = n;
-  const gp::app::StartOptions start = cl.start;
-  opts.start = [start](gp::Engine& engine) -> std::shared_ptr<void> { return gp::app::startGame(engine, start); };
+  gp::app::StartOptions start = cl.start;
+  start.defaultsAfterFirstFrame = true;
+  auto game = std::make_shared<std::weak_ptr<gp::app::Game>>();
+  opts.start = [start, game](gp::Engine& engine) -> std::shared_ptr<void> {
+    std::shared_ptr<gp::app::Game> g = gp::app::startGame(engine, start);
+    *game = g;
+    return g;
+  };
+  opts.firstFrameShown = [game] {
+    if (auto g = game->lock()) g->firstFrameShown();
+  };
   const int rc = gp::runApp(opts);
   // Everything the game keeps is written; the rest is the system's to reclaim.
   std::fflush(nullptr);

@@ -14,11 +14,17 @@ struct StartOptions {
   std::string firstScene = "title";     // scene asked for at the hand-over
   std::string settingsDir;              // empty: the per-user data folder
   bool kiosk = false;                   // stay in the game for this run, whatever the box says
+  // The settings defaults are written (and the box saved) once the first
+  // frame is shown (Game::firstFrameShown) rather than before it: the
+  // desktop window, where that save's disk sync would hold up the first frame.
+  bool defaultsAfterFirstFrame = false;
 };
 
 class Game {
  public:
   virtual ~Game() = default;
+  // The window shows its first frame; called once.
+  virtual void firstFrameShown() {}
 };
 
 // Runs the start-up pass (translations, language, scene manager, flags, splash,

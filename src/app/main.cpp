@@ -86,10 +86,10 @@ class StartedGame : public Game {
     // Read-modify-writes of the box run under its lock: a game started at the
     // same moment never loses this one's counter step, nor this one its.
     app_.settings = std::make_unique<storage::Settings>(app_.boxes->open(storage::kBoxName));
-    app_.settings->box().update([this](Box&) {
-      app_.settings->writeDefaults();
-      return true;
-    });
+    if (opt.defaultsAfterFirstFrame)
+      defaultsPending_ = true;  // the keys read below are none that the defaults touch
+    else
+      writeDefaults();
     // The parents' settings (absent keys read as their defaults).
     engine.setMuted(!app_.settings->soundOn());
     app_.easyPlacing = app_.settings->easyPlacing();
@@ -103,6 +103,12 @@ class StartedGame : public Game {
     engine.trace({{"event", "start"}, {"language", app_.language}, {"platform", sys.platformName}});
   }
 
+  void firstFrameShown() override {
+    if (!defaultsPending_) return;
+    defaultsPending_ = false;
+    writeDefaults();
+  }
+
   ~StartedGame() override {
     // Scene modules hold the app state; they go before it does.
     handOver_.reset();
@@ -110,7 +116,15 @@ class StartedGame : public Game {
   }
 
  private:
+  void writeDefaults() {
+    app_.settings->box().update([this](Box&) {
+      app_.settings->writeDefaults();
+      return true;
+    });
+  }
+
   void handOver() {
+    firstFrameShown();  // a window that never showed a frame still gets them before the counter moves
     Engine& engine = app_.engine;
     splash_->group()->adopt(app_.stagehand->stagehandView());
     storage::Settings& s = *app_.settings;
@@ -138,6 +152,7 @@ class StartedGame : public Game {
   std::string firstScene_;
   std::unique_ptr<Splash> splash_;
   Hook handOver_;
+  bool defaultsPending_ = false;
 };
 
 }  // namespace

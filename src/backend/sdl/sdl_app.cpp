@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+#include <sched.h>
+
 #include <SDL.h>
 
 #include "backend/sdl/picture_file.h"
@@ -33,6 +35,15 @@ constexpr double kMinLoopMs = 4.0;    // guards against a vsync that does not bl
 double nowMs() {
   return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
          static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// One drawing thread per core this process may run on, at most 8: threads
+// beyond those only take turns (and cost their start).
+int drawingThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;  // the rasteriser's own choice
+  return std::clamp(CPU_COUNT(&set), 1, 8);
 }
 
 std::string exeFolder() {
@@ -124,7 +135,6 @@ bool App::init() {
   // 240 x 160 content units at 1x; the window's units are points on a HiDPI screen.
   SDL_SetWindowMinimumSize(window_, 240, 160);
   platform_.setWindow(window_);
-  setIcon();
   // Accelerated with vsync, else accelerated, else our rasteriser on the
   // window surface (SDL_RENDER_DRIVER=software asks for that directly), else
   // SDL's software renderer.
@@ -137,7 +147,7 @@ bool App::init() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface && softRasterTarget(surface)) {
-      renderer_ = std::make_unique<SdlRenderer>(surface);
+      renderer_ = std::make_unique<SdlRenderer>(surface, drawingThreads());
     } else {
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
       if (!sdl_) {
@@ -369,8 +379,10 @@ int App::run() {
       std::printf("gravelpup: first frame after %.1f ms\n", ms);
       std::fflush(stdout);
     }
+    if (rendered == 1 && opts_.firstFrameShown) opts_.firstFrameShown();
     if (opts_.exitAfterFrames > 0 && rendered >= opts_.exitAfterFrames) break;
     if (rendered == 1) {
+      setIcon();  // the icon too can wait for the first frame
       audio_->open();
       timingReset_ = true;  // the time that took is not logic time to catch up on
     }

@@ -16,6 +16,8 @@ struct AppOptions {
   int width = 1280, height = 720;
   // Starts the game on the engine; what it returns is kept alive for the loop.
   std::function<std::shared_ptr<void>(Engine&)> start;
+  // Called once the first frame is on screen, before anything else then.
+  std::function<void()> firstFrameShown;
   // Language code or locale instead of the desktop's ("de", "zh-Hant"); empty: the desktop's.
   std::string lang;
   // The game's version, reported in the system info.

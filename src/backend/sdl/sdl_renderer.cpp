@@ -37,8 +37,8 @@ bool loadTtf(std::string& why) {
     void* lib = dlopen(kTtfLibrary, RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
       const char* e = dlerror();
-      failure = std::string("text needs ") + kTtfLibrary + ", which cannot be loaded (" + (e ? e : "not found") +
-                "); is it installed?";
+      failure = std::string("text needs ") + kTtfLibrary + " (package libsdl2-ttf-2.0-0), which cannot be loaded (" +
+                (e ? e : "not found") + ")";
       return false;
     }
     Ttf t;

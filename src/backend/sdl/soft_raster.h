@@ -9,46 +9,22 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <thread>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include <SDL.h>
 
+#include "backend/sdl/pixel_memory.h"
 #include "engine/geometry.h"
 #include "engine/renderer.h"
 
 namespace gp {
 
-// An allocator whose resize() leaves new elements uninitialised: pictures are
-// decoded straight into their pixels, so zero-filling them first (and taking
-// every page fault for it) would be wasted.
-template <class T>
-struct NoFillAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = NoFillAllocator<U>;
-  };
-  NoFillAllocator() = default;
-  template <class U>
-  NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
-  template <class U>
-  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-
 // Premultiplied ARGB8888 pixels, with the runs of each row that are not
 // fully transparent (so that drawing can skip the rest).
 struct SoftImage {
   int width = 0, height = 0;
-  std::vector<uint32_t, NoFillAllocator<uint32_t>> pixels;  // resize() leaves them unset
+  std::vector<uint32_t, PixelAllocator<uint32_t>> pixels;  // resize() leaves them unset
   // Row y's runs are runs[rowRuns[y] .. rowRuns[y + 1]): columns [first, last].
   struct Run {
     int32_t first, last;
