@@ -140,13 +140,16 @@ struct Lanes {
   __m128i zero = _mm_setzero_si128();
 };
 
-// (a (256 - f) + b f) >> 8 per lane: the sum stays below 65536, so
-// (a << 8) + (b - a) f taken modulo 65536 is exact.
-[[gnu::always_inline]] inline __m128i lerp16(__m128i a, __m128i b, __m128i f) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), f)), 8);
+// (a (256 - f) + b f) >> 8 per lane, which is a + floor((b - a) f / 256):
+// the high half of the signed product 2 (b - a) * 128 f. Weights come as 128 f.
+[[gnu::always_inline]] inline __m128i lerp16(__m128i a, __m128i b, __m128i f128) {
+  return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), f128));
 }
 
-// Four 32-bit weights 0..255 as each pixel's weight on its four lanes: pixels 0 and 1, then 2 and 3.
+// 128 times the weight (u >> 8) & 255 of four 16.16 coordinates.
+[[gnu::always_inline]] inline __m128i weights(__m128i u) { return _mm_and_si128(_mm_srli_epi32(u, 1), _mm_set1_epi32(255 << 7)); }
+
+// Four 32-bit weights as each pixel's weight on its four lanes: pixels 0 and 1, then 2 and 3.
 [[gnu::always_inline]] inline void spread(__m128i f4, __m128i& f01, __m128i& f23) {
   const __m128i twice = _mm_or_si128(f4, _mm_slli_epi32(f4, 16));
   f01 = _mm_unpacklo_epi32(twice, twice);
@@ -256,11 +259,10 @@ int vectorSteps(uint32_t* out, int k, int b, int32_t& uu, int32_t& vv, int32_t d
   const auto at = [](int32_t w, int i, int32_t step) {
     return static_cast<int32_t>(static_cast<uint32_t>(w) + static_cast<uint32_t>(i) * static_cast<uint32_t>(step));
   };
-  const __m128i low8 = _mm_set1_epi32(255);
   if (dv == 0) {
     const uint32_t* r0 = s.px + static_cast<ptrdiff_t>(vv >> 16) * s.stride;
     const uint32_t fy = static_cast<uint32_t>(vv >> 8) & 255;
-    const __m128i wy = _mm_set1_epi16(short(fy));
+    const __m128i wy = _mm_set1_epi16(short(fy << 7));
     if (du == 65536 && (uu & 0xffff) == 0) {
       const uint32_t* src = r0 + (uu >> 16) - k;
       const int first = k;
@@ -280,7 +282,7 @@ int vectorSteps(uint32_t* out, int k, int b, int32_t& uu, int32_t& vv, int32_t d
       const __m128i step = _mm_set1_epi32(at(0, 4, du));
       for (; k + 3 <= b; k += 4, uu = at(uu, 4, du), U = _mm_add_epi32(U, step)) {
         __m128i f01, f23;
-        spread(_mm_and_si128(_mm_srli_epi32(U, 8), low8), f01, f23);
+        spread(weights(U), f01, f23);
         const uint32_t* p0 = r0 + (uu >> 16);
         const uint32_t* p1 = r0 + (at(uu, 1, du) >> 16);
         const uint32_t* p2 = r0 + (at(uu, 2, du) >> 16);
@@ -304,10 +306,23 @@ int vectorSteps(uint32_t* out, int k, int b, int32_t& uu, int32_t& vv, int32_t d
     __m128i V = _mm_set_epi32(at(vv, 3, dv), at(vv, 2, dv), at(vv, 1, dv), vv);
     const __m128i stepU = _mm_set1_epi32(at(0, 4, du)), stepV = _mm_set1_epi32(at(0, 4, dv));
     const ptrdiff_t stride = s.stride;
-    for (; k + 3 <= b; k += 4, uu = at(uu, 4, du), vv = at(vv, 4, dv), U = _mm_add_epi32(U, stepU),
-                       V = _mm_add_epi32(V, stepV)) {
+    // Texel indices row * stride + column in one multiply-add of 16-bit pairs,
+    // for regions whose coordinates fit (inside them, both are non-negative).
+    const bool narrow = s.stride < 32768 && s.maxY < 32768;
+    const __m128i pairsOf = _mm_set1_epi32(int(1u | static_cast<uint32_t>(s.stride) << 16));
+    const __m128i high = _mm_set1_epi32(int(0xffff0000u));
+    const int first = k;
+    for (; k + 3 <= b; k += 4, U = _mm_add_epi32(U, stepU), V = _mm_add_epi32(V, stepV)) {
       const uint32_t* p[4];
-      for (int i = 0; i < 4; ++i) p[i] = s.px + static_cast<ptrdiff_t>(at(vv, i, dv) >> 16) * stride + (at(uu, i, du) >> 16);
+      if (narrow) {
+        alignas(16) int32_t at4[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at4),
+                        _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(U, 16), _mm_and_si128(V, high)), pairsOf));
+        for (int i = 0; i < 4; ++i) p[i] = s.px + at4[i];
+      } else {
+        const int32_t u0 = at(uu, k - first, du), v0 = at(vv, k - first, dv);
+        for (int i = 0; i < 4; ++i) p[i] = s.px + static_cast<ptrdiff_t>(at(v0, i, dv) >> 16) * stride + (at(u0, i, du) >> 16);
+      }
       const auto load = [](const uint32_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
       const __m128i top01 = _mm_unpacklo_epi32(load(p[0]), load(p[1]));
       const __m128i bottom01 = _mm_unpacklo_epi32(load(p[0] + stride), load(p[1] + stride));
@@ -316,8 +331,8 @@ int vectorSteps(uint32_t* out, int k, int b, int32_t& uu, int32_t& vv, int32_t d
       const __m128i any = _mm_or_si128(_mm_or_si128(top01, bottom01), _mm_or_si128(top23, bottom23));
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, l.zero)) == 0xffff) continue;  // draws nothing
       __m128i fx01, fx23, fy01, fy23;
-      spread(_mm_and_si128(_mm_srli_epi32(U, 8), low8), fx01, fx23);
-      spread(_mm_and_si128(_mm_srli_epi32(V, 8), low8), fy01, fy23);
+      spread(weights(U), fx01, fx23);
+      spread(weights(V), fy01, fy23);
       const auto sample = [&](__m128i top, __m128i bottom, __m128i fx, __m128i fy) {
         const __m128i t = lerp16(_mm_unpacklo_epi8(top, l.zero), _mm_unpackhi_epi8(top, l.zero), fx);
         const __m128i u = lerp16(_mm_unpacklo_epi8(bottom, l.zero), _mm_unpackhi_epi8(bottom, l.zero), fx);
@@ -325,6 +340,8 @@ int vectorSteps(uint32_t* out, int k, int b, int32_t& uu, int32_t& vv, int32_t d
       };
       blend4<B>(out + k, sample(top01, bottom01, fx01, fy01), sample(top23, bottom23, fx23, fy23), l);
     }
+    uu = at(uu, k - first, du);
+    vv = at(vv, k - first, dv);
   }
   return k;
 }
