@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <fstream>
+#include <vector>
 
 #include <SDL_image.h>
 #include <zlib.h>
@@ -60,49 +61,96 @@ void put32(std::string& out, uint32_t v) {
   out.append(b, 4);
 }
 
-void chunk(std::string& out, const char* type, const std::string& data) {
-  put32(out, uint32_t(data.size()));
-  const size_t at = out.size();
-  out.append(type, 4);
-  out += data;
-  put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(out.data() + at), uInt(out.size() - at))));
+// Writes a PNG chunk: length, type, data, CRC of type and data.
+void chunk(std::ostream& out, const char* type, const std::string& data) {
+  std::string head;
+  put32(head, uint32_t(data.size()));
+  head.append(type, 4);
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
+  std::string tail;
+  put32(tail, uint32_t(crc));
+  out.write(head.data(), std::streamsize(head.size()));
+  out.write(data.data(), std::streamsize(data.size()));
+  out.write(tail.data(), std::streamsize(tail.size()));
 }
 
 }  // namespace
 
 bool writeFastPng(SDL_Surface* surface, const std::string& path, std::string& error) {
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);  // R, G, B, A bytes
-  if (!s) {
-    error = "cannot write " + path + ": " + SDL_GetError();
-    return false;
-  }
-  const size_t rowBytes = size_t(s->w) * 4;
-  std::string raw(size_t(s->h) * (rowBytes + 1), '\0');
-  for (int y = 0; y < s->h; ++y) {
-    // Filter 1 (Sub): each byte less the one a pixel to its left.
+  // Row by row into the deflate stream: no whole copy of the picture, converted
+  // or filtered, is ever held. A format SDL cannot convert row-wise (with a
+  // palette) is converted whole first.
+  SDL_Surface* converted = nullptr;
+  SDL_Surface* s = surface;
+  const int w = surface->w, h = surface->h;
+  const size_t rowBytes = size_t(w) * 4;
+  std::vector<uint8_t> rgba(rowBytes), filtered(rowBytes + 1);
+  auto rgbaRow = [&](int y) {  // R, G, B, A bytes
     const auto* row = static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch;
-    auto* out = reinterpret_cast<uint8_t*>(raw.data()) + size_t(y) * (rowBytes + 1);
-    out[0] = 1;
-    for (size_t i = 0; i < rowBytes; ++i) out[1 + i] = uint8_t(row[i] - (i >= 4 ? row[i - 4] : 0));
+    return SDL_ConvertPixels(w, 1, s->format->format, row, s->pitch, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                             int(rowBytes)) == 0;
+  };
+  if (SDL_ISPIXELFORMAT_INDEXED(surface->format->format) || SDL_MUSTLOCK(surface)) {
+    converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!converted) {
+      error = "cannot write " + path + ": " + SDL_GetError();
+      return false;
+    }
+    s = converted;
   }
-  SDL_FreeSurface(s);
-  uLongf packedSize = compressBound(uLong(raw.size()));
-  std::string packed(packedSize, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                uLong(raw.size()), Z_BEST_SPEED) != Z_OK) {
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) {
+    SDL_FreeSurface(converted);
     error = "cannot compress " + path;
     return false;
   }
-  packed.resize(packedSize);
-  std::string png("\x89PNG\r\n\x1a\n", 8), header;
-  put32(header, uint32_t(surface->w));
-  put32(header, uint32_t(surface->h));
+  std::string packed;
+  bool ok = true;
+  auto pump = [&](int flush) {
+    int rc = Z_OK;
+    do {
+      const size_t at = packed.size();
+      packed.resize(at + 65536);
+      z.next_out = reinterpret_cast<Bytef*>(packed.data() + at);
+      z.avail_out = 65536;
+      rc = deflate(&z, flush);
+      packed.resize(at + 65536 - z.avail_out);
+    } while (rc == Z_OK && z.avail_out == 0);
+    return flush == Z_FINISH ? rc == Z_STREAM_END : rc == Z_OK || rc == Z_BUF_ERROR;
+  };
+  for (int y = 0; y < h && ok; ++y) {
+    if (!rgbaRow(y)) {
+      error = "cannot write " + path + ": " + SDL_GetError();
+      ok = false;
+      break;
+    }
+    // Filter 1 (Sub): each byte less the one a pixel to its left.
+    filtered[0] = 1;
+    for (size_t i = 0; i < rowBytes; ++i) filtered[1 + i] = uint8_t(rgba[i] - (i >= 4 ? rgba[i - 4] : 0));
+    z.next_in = filtered.data();
+    z.avail_in = uInt(filtered.size());
+    if (!pump(Z_NO_FLUSH)) {
+      error = "cannot compress " + path;
+      ok = false;
+    }
+  }
+  if (ok && !pump(Z_FINISH)) {
+    error = "cannot compress " + path;
+    ok = false;
+  }
+  deflateEnd(&z);
+  SDL_FreeSurface(converted);
+  if (!ok) return false;
+  std::string header;
+  put32(header, uint32_t(w));
+  put32(header, uint32_t(h));
   header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter set, no interlace
-  chunk(png, "IHDR", header);
-  chunk(png, "IDAT", packed);
-  chunk(png, "IEND", "");
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(png.data(), std::streamsize(png.size()));
+  out.write("\x89PNG\r\n\x1a\n", 8);
+  chunk(out, "IHDR", header);
+  chunk(out, "IDAT", packed);
+  chunk(out, "IEND", "");
   out.close();
   if (!out) {
     error = "cannot write " + path;
