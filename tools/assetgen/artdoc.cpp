@@ -68,19 +68,17 @@ ArtDoc::ArtDoc(const fs::path& file) : path_(file), name_(file.filename().string
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) throw BuildError(file.string() + ": picture SVG is missing");
   text_ = expandIncludes(readFile(file), file.parent_path(), file.string());
-  Handle h = parse(text_, {}, path_.string());
+  base_ = parse(text_, {}, path_.string());
+  RsvgHandle* h = base_.get();
   gboolean hasW = FALSE, hasH = FALSE, hasVb = FALSE;
   RsvgLength lw{}, lh{};
   RsvgRectangle vb{};
-  rsvg_handle_get_intrinsic_dimensions(h.get(), &hasW, &lw, &hasH, &lh, &hasVb, &vb);
+  rsvg_handle_get_intrinsic_dimensions(h, &hasW, &lw, &hasH, &lh, &hasVb, &vb);
   if (!hasVb || vb.width <= 0 || vb.height <= 0) throw BuildError(path_.string() + ": SVG needs a viewBox");
   viewBox_ = {vb.x, vb.y, vb.width, vb.height};
 }
 
-bool ArtDoc::has(const std::string& id) const {
-  Handle h = parse(text_, {}, path_.string());
-  return rsvg_handle_has_sub(h.get(), ("#" + id).c_str());
-}
+bool ArtDoc::has(const std::string& id) const { return rsvg_handle_has_sub(base_.get(), ("#" + id).c_str()); }
 
 void ArtDoc::require(const std::string& id, const std::string& what) const {
   if (!has(id)) throw BuildError(path_.string() + ": no element id=\"" + id + "\" (" + what + ")");
@@ -89,7 +87,9 @@ void ArtDoc::require(const std::string& id, const std::string& what) const {
 Surface ArtDoc::render(const Box& region, int pw, int ph, const std::string& id,
                        const std::vector<std::string>& hidden) const {
   if (region.w <= 0 || region.h <= 0) throw BuildError(path_.string() + ": empty render region");
-  Handle h = parse(text_, hideRules(id.empty(), hidden), path_.string());
+  const std::string css = hideRules(id.empty(), hidden);
+  Handle styled = css.empty() ? Handle() : parse(text_, css, path_.string());
+  RsvgHandle* h = css.empty() ? base_.get() : styled.get();
   Surface s = makeSurface(pw, ph);
   cairo_t* cr = cairo_create(s.get());
   cairo_scale(cr, pw / region.w, ph / region.h);
@@ -97,7 +97,7 @@ Surface ArtDoc::render(const Box& region, int pw, int ph, const std::string& id,
   RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h};
   GError* err = nullptr;
   std::string sub = id.empty() ? std::string() : "#" + id;
-  gboolean ok = rsvg_handle_render_layer(h.get(), cr, id.empty() ? nullptr : sub.c_str(), &vp, &err);
+  gboolean ok = rsvg_handle_render_layer(h, cr, id.empty() ? nullptr : sub.c_str(), &vp, &err);
   cairo_status_t st = cairo_status(cr);
   cairo_destroy(cr);
   if (!ok) throw BuildError(path_.string() + ": cannot render " + (id.empty() ? "picture" : "#" + id) + ": " +
@@ -108,11 +108,11 @@ Surface ArtDoc::render(const Box& region, int pw, int ph, const std::string& id,
 }
 
 Box ArtDoc::inkBox(const std::string& id) const {
-  Handle h = parse(text_, {}, path_.string());
+  RsvgHandle* h = base_.get();
   RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h};
   RsvgRectangle ink{}, logical{};
   GError* err = nullptr;
-  if (!rsvg_handle_get_geometry_for_layer(h.get(), ("#" + id).c_str(), &vp, &ink, &logical, &err))
+  if (!rsvg_handle_get_geometry_for_layer(h, ("#" + id).c_str(), &vp, &ink, &logical, &err))
     throw BuildError(path_.string() + ": no geometry for #" + id + ": " + errorText(err));
   return {ink.x, ink.y, ink.width, ink.height};
 }

@@ -22,6 +22,8 @@ struct PixRect {
   bool empty() const { return w <= 0 || h <= 0; }
 };
 
+// Used by one thread at a time: its questions and its renders without a
+// stylesheet share one parsed document.
 class ArtDoc {
  public:
   // Reads and parses `file`; BuildError when it is missing or not an SVG with a viewBox.
@@ -53,6 +55,7 @@ class ArtDoc {
   fs::path path_;
   std::string name_;
   std::string text_;
+  SvgHandle base_;  // without stylesheet: element and geometry questions
   Box viewBox_;
 };
 

@@ -58,15 +58,15 @@ void blur(std::vector<float>& v, int w, int h, int r) {
   }
 }
 
-std::vector<float> alphaPlane(cairo_surface_t* s) {
+// The alpha of `s` inside `box`, row by row.
+std::vector<float> alphaPlane(cairo_surface_t* s, const PixRect& box) {
   cairo_surface_flush(s);
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   const int stride = cairo_image_surface_get_stride(s);
   const unsigned char* d = cairo_image_surface_get_data(s);
-  std::vector<float> a(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const auto* p = reinterpret_cast<const uint32_t*>(d + y * stride);
-    for (int x = 0; x < w; ++x) a[y * w + x] = static_cast<float>(p[x] >> 24) / 255.0f;
+  std::vector<float> a(static_cast<size_t>(box.w) * box.h);
+  for (int y = 0; y < box.h; ++y) {
+    const auto* p = reinterpret_cast<const uint32_t*>(d + (box.y + y) * stride) + box.x;
+    for (int x = 0; x < box.w; ++x) a[y * box.w + x] = static_cast<float>(p[x] >> 24) / 255.0f;
   }
   return a;
 }
@@ -117,12 +117,26 @@ std::vector<float> insideDistance(const std::vector<float>& a, int w, int h) {
 enum class HolePass { recess, rim };
 
 void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k, HolePass pass) {
-  const int w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
-  std::vector<float> a = alphaPlane(mask);
+  const int pw = cairo_image_surface_get_width(pic), ph = cairo_image_surface_get_height(pic);
+  const int shift = static_cast<int>(std::lround(2.4 * k)), radius = static_cast<int>(std::lround(1.4 * k));
+  // Only the silhouette's pixels change. Its planes are worked out in a box
+  // around it and its shade: wide enough that the blur starts on exact zeros
+  // and no rounding left by the running sums past the box's far edges reaches
+  // the silhouette (three passes of `radius`), so every value it uses is the
+  // one the whole picture would give.
+  const PixRect ink = alphaBounds(mask);
+  if (ink.empty()) return;
+  const int margin = pass == HolePass::recess ? 4 * radius + 3 : 2;
+  const int reach = pass == HolePass::recess ? shift : 0;
+  const int x0 = std::max(0, ink.x - margin), y0 = std::max(0, ink.y - margin);
+  const PixRect box{x0, y0, std::min(pw, ink.x + ink.w + reach + margin) - x0,
+                    std::min(ph, ink.y + ink.h + reach + margin) - y0};
+  const int w = box.w, h = box.h;
+  std::vector<float> a = alphaPlane(mask, box);
   std::vector<float> shade, depth;
   if (pass == HolePass::recess) {
-    shade = shifted(a, w, h, static_cast<int>(std::lround(2.4 * k)), static_cast<int>(std::lround(2.4 * k)));
-    blur(shade, w, h, static_cast<int>(std::lround(1.4 * k)));
+    shade = shifted(a, w, h, shift, shift);
+    blur(shade, w, h, radius);
   } else {
     depth = insideDistance(a, w, h);
   }
@@ -133,7 +147,7 @@ void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k, HolePass pass) 
   unsigned char* d = cairo_image_surface_get_data(pic);
   const int stride = cairo_image_surface_get_stride(pic);
   for (int y = 0; y < h; ++y) {
-    auto* p = reinterpret_cast<uint32_t*>(d + y * stride);
+    auto* p = reinterpret_cast<uint32_t*>(d + (box.y + y) * stride) + box.x;
     for (int x = 0; x < w; ++x) {
       const float m = a[y * w + x];
       if (m <= 0) continue;
