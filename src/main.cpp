@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     opts.exitAfterFrames = 1;
   if (const int n = envCount("GP_EXIT_AFTER_FRAMES")) opts.exitAfterFrames = n;
   gp::app::StartOptions start = cl.start;
-  start.defaultsAfterFirstFrame = true;
+  start.deferToFirstFrame = true;
   auto game = std::make_shared<std::weak_ptr<gp::app::Game>>();
   opts.start = [start, game](gp::Engine& engine) -> std::shared_ptr<void> {
     std::shared_ptr<gp::app::Game> g = gp::app::startGame(engine, start);

@@ -14,10 +14,11 @@ struct StartOptions {
   std::string firstScene = "title";     // scene asked for at the hand-over
   std::string settingsDir;              // empty: the per-user data folder
   bool kiosk = false;                   // stay in the game for this run, whatever the box says
-  // The settings defaults are written (and the box saved) once the first
-  // frame is shown (Game::firstFrameShown) rather than before it: the
-  // desktop window, where that save's disk sync would hold up the first frame.
-  bool defaultsAfterFirstFrame = false;
+  // What the splash's first frame does not need waits until it is shown
+  // (Game::firstFrameShown): the translation table is read and the settings
+  // defaults written (and the box saved, with its disk sync) then. For the
+  // desktop window; the replay tool keeps every step in place.
+  bool deferToFirstFrame = false;
 };
 
 class Game {

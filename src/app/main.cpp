@@ -50,9 +50,11 @@ class StartedGame : public Game {
   StartedGame(Engine& engine, const StartOptions& opt) : app_(engine), firstScene_(opt.firstScene) {
     // 1-2. Status bar hidden; the game prints nothing in normal running.
     engine.hideStatusBar();
-    // 3. The translation table.
-    const auto file = std::filesystem::path(engine.assetDir()) / "translations.json";
-    if (auto r = app_.translations.loadFile(file); !r.ok) engine.reportError(r.error);
+    // 3. The translation table (no text before the hand-over needs it).
+    if (opt.deferToFirstFrame)
+      translationsPending_ = true;
+    else
+      loadTranslations();
     // 4. The language.
     const SystemInfo& sys = engine.system();
     app_.language = text::chooseLanguageCode(sys.platformName, sys.localeIdentifier, sys.languageCode);
@@ -86,7 +88,7 @@ class StartedGame : public Game {
     // Read-modify-writes of the box run under its lock: a game started at the
     // same moment never loses this one's counter step, nor this one its.
     app_.settings = std::make_unique<storage::Settings>(app_.boxes->open(storage::kBoxName));
-    if (opt.defaultsAfterFirstFrame)
+    if (opt.deferToFirstFrame)
       defaultsPending_ = true;  // the keys read below are none that the defaults touch
     else
       writeDefaults();
@@ -104,9 +106,14 @@ class StartedGame : public Game {
   }
 
   void firstFrameShown() override {
-    if (!defaultsPending_) return;
-    defaultsPending_ = false;
-    writeDefaults();
+    if (translationsPending_) {
+      translationsPending_ = false;
+      loadTranslations();
+    }
+    if (defaultsPending_) {
+      defaultsPending_ = false;
+      writeDefaults();
+    }
   }
 
   ~StartedGame() override {
@@ -116,6 +123,12 @@ class StartedGame : public Game {
   }
 
  private:
+  void loadTranslations() {
+    Engine& engine = app_.engine;
+    const auto file = std::filesystem::path(engine.assetDir()) / "translations.json";
+    if (auto r = app_.translations.loadFile(file); !r.ok) engine.reportError(r.error);
+  }
+
   void writeDefaults() {
     app_.settings->box().update([this](Box&) {
       app_.settings->writeDefaults();
@@ -124,7 +137,7 @@ class StartedGame : public Game {
   }
 
   void handOver() {
-    firstFrameShown();  // a window that never showed a frame still gets them before the counter moves
+    firstFrameShown();  // a window that never showed a frame still gets these before the title
     Engine& engine = app_.engine;
     splash_->group()->adopt(app_.stagehand->stagehandView());
     storage::Settings& s = *app_.settings;
@@ -152,7 +165,7 @@ class StartedGame : public Game {
   std::string firstScene_;
   std::unique_ptr<Splash> splash_;
   Hook handOver_;
-  bool defaultsPending_ = false;
+  bool translationsPending_ = false, defaultsPending_ = false;
 };
 
 }  // namespace
