@@ -22,8 +22,17 @@ constexpr int kStripe = 16;  // rows per stripe when drawing on several threads
 // Set by tests: the scalar loops alone, the reference for the vector ones.
 std::atomic<bool> scalarOnly{false};
 
-uint32_t toByte(double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
-uint32_t toWeight(double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 256.0)); }
+// As std::lround (to nearest, halves away from zero) for |x| below 2^62,
+// without its library call: x - trunc(x) is exact. Not a number gives 0.
+int64_t nearest(double x) {
+  if (std::isnan(x)) return 0;
+  int64_t i = static_cast<int64_t>(x);
+  const double f = x - static_cast<double>(i);
+  return i + int64_t(f >= 0.5) - int64_t(f <= -0.5);
+}
+
+uint32_t toByte(double v) { return static_cast<uint32_t>(nearest(std::clamp(v, 0.0, 1.0) * 255.0)); }
+uint32_t toWeight(double v) { return static_cast<uint32_t>(nearest(std::clamp(v, 0.0, 1.0) * 256.0)); }
 
 // a + (b - a) * f / 256 on all four channels; f in 0..255.
 [[gnu::always_inline]] inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
@@ -231,6 +240,11 @@ int64_t floorDiv(int64_t a, int64_t b) {
 // The steps k in [0, n) with lo <= u0 + k * du < hi, as [first, last]; false when none.
 bool stepsWithin(int64_t u0, int64_t du, int64_t lo, int64_t hi, int n, int& first, int& last) {
   int64_t a = 0, b = n - 1;
+  if (const int64_t un = u0 + b * du; u0 >= lo && u0 < hi && un >= lo && un < hi) {
+    first = 0;  // inside at both ends of a line: inside throughout
+    last = n - 1;
+    return true;
+  }
   if (du == 0) {
     if (u0 < lo || u0 >= hi) return false;
   } else if (du > 0) {
@@ -486,15 +500,8 @@ bool clipUnit(double c, double k, double& lo, double& hi) {
 void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* image, const SrcRect& src, const Quad& q,
                 Color tint, BlendMode blendMode, int band, int bands);
 
-// 16.16 fixed point, rounded as std::lround does (to nearest, halves away
-// from zero) without its library call: x - trunc(x) is exact.
-int32_t fixed(double v) {
-  const double x = std::clamp(v, -32000.0, 32000.0) * 65536.0;
-  int64_t i = static_cast<int64_t>(x);
-  const double f = x - static_cast<double>(i);
-  i += int64_t(f >= 0.5) - int64_t(f <= -0.5);
-  return static_cast<int32_t>(i);
-}
+// 16.16 fixed point.
+int32_t fixed(double v) { return static_cast<int32_t>(nearest(std::clamp(v, -32000.0, 32000.0) * 65536.0)); }
 
 }  // namespace
 
@@ -637,10 +644,19 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
   auto* base = reinterpret_cast<uint8_t*>(pixels);
   thread_local std::vector<StepRange> steps;
   const int32_t du = image ? fixed(dsdx * src.w) : 0, dv = image ? fixed(dtdx * src.h) : 0;
-  for (int y = rowFirst; y <= rowLast; ++y) {
-    if (bands > 1 && (y / kStripe) % bands != band) {
-      y = (y / kStripe + 1) * kStripe - 1;  // on to the next stripe
-      continue;
+  // The band's rows: stripes band, band + bands, ... (every row for one band).
+  int y = rowFirst, stripeEnd = rowLast;
+  if (bands > 1) {
+    int stripe = rowFirst / kStripe;
+    stripe += ((band - stripe % bands) % bands + bands) % bands;
+    y = std::max(rowFirst, stripe * kStripe);
+    stripeEnd = stripe * kStripe + kStripe - 1;
+  }
+  for (; y <= rowLast; ++y) {
+    if (y > stripeEnd) {  // on to the band's next stripe
+      y = stripeEnd + 1 + (bands - 1) * kStripe;
+      stripeEnd = y + kStripe - 1;
+      if (y > rowLast) break;
     }
     const double yc = y + 0.5;
     const double cs = s00 + dsdy * yc, ct = t00 + dtdy * yc;
