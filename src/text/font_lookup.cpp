@@ -27,22 +27,41 @@ struct Fontconfig {
 #undef GP_FC_POINTER
 };
 
-// The library, loaded and started once; null when it is missing (lookups
-// then find nothing and the known font paths are used).
+constexpr const char* kFontconfigLibrary = "libfontconfig.so.1";
+
+std::string& failure() {
+  static std::string why;
+  return why;
+}
+
+// The library, loaded and started once; null when it cannot be (lookups then
+// find nothing, the known font paths are used, and failure() says why).
 const Fontconfig* fontconfig() {
   static const std::unique_ptr<Fontconfig> fc = []() -> std::unique_ptr<Fontconfig> {
-    void* lib = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return nullptr;
+    const std::string lead = std::string("font lookup needs ") + kFontconfigLibrary + " (package libfontconfig1), which ";
+    void* lib = dlopen(kFontconfigLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* e = dlerror();
+      failure() = lead + "cannot be loaded (" + (e ? e : "not found") + "); using the known font files";
+      return nullptr;
+    }
     auto f = std::make_unique<Fontconfig>();
-    bool ok = true;
+    const char* missing = nullptr;
     auto find = [&](auto& fn, const char* name) {
       fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      ok = ok && fn;
+      if (!fn && !missing) missing = name;
     };
 #define GP_FC_FIND(name) find(f->name, #name);
     GP_FC_CALLS(GP_FC_FIND)
 #undef GP_FC_FIND
-    if (!ok || f->FcInit() != FcTrue) return nullptr;
+    if (missing) {
+      failure() = lead + "lacks " + missing + " here; using the known font files";
+      return nullptr;
+    }
+    if (f->FcInit() != FcTrue) {
+      failure() = lead + "would not start; using the known font files";
+      return nullptr;
+    }
     return f;
   }();
   return fc.get();
@@ -129,6 +148,8 @@ const CandidateList* ranked(std::string_view family, std::string_view lang) {
 }
 
 }  // namespace
+
+const std::string& fontLookupFailure() { return failure(); }
 
 std::optional<FoundFont> lookupFont(std::string_view family, std::string_view lang, std::string_view utf8) {
   const CandidateList* list = ranked(family, lang);

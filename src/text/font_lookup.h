@@ -21,4 +21,8 @@ struct FoundFont {
 // most. Nothing when fontconfig offers no font at all.
 std::optional<FoundFont> lookupFont(std::string_view family, std::string_view lang, std::string_view utf8);
 
+// Why lookups find nothing because fontconfig cannot be used (it is loaded at
+// the first lookup); empty when it can, or before the first lookup.
+const std::string& fontLookupFailure();
+
 }  // namespace gp::text
