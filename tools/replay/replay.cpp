@@ -374,14 +374,20 @@ int run(const Options& opt) {
             outputFailed = true;
           }
         }
-      for (const auto& [f, file] : opt.shots)
+      bool shot = false, shotNext = false;
+      for (const auto& [f, file] : opt.shots) {
+        shotNext = shotNext || f == frame + 1;
         if (f == frame) {
+          shot = true;
           std::string err;
           if (!s.shot(file, err)) {
             std::fprintf(stderr, "gravelpup-replay: %s\n", err.c_str());
             outputFailed = true;
           }
         }
+      }
+      // Between shots far apart the drawing caches would only hold memory.
+      if (shot && !shotNext) s.display().renderer().invalidate();
     };
     while (next < script.size() && script[next].frame == 0) s.apply(script[next++]);
     outputsAt(0);

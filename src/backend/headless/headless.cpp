@@ -1,5 +1,7 @@
 #include "backend/headless/headless.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <limits>
 #include <fstream>
@@ -11,13 +13,23 @@
 namespace gp {
 
 HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster, int threads) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  // Pixels on pages of their own that stay untouched until a frame is drawn
+  // (every frame starts with a clear): a run without shots never pays for them.
+  if (width > 0 && height > 0 && size_t(width) <= size_t(1) << 15 && size_t(height) <= size_t(1) << 15) {
+    pixelBytes_ = size_t(width) * size_t(height) * 4;
+    void* p = mmap(nullptr, pixelBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+      pixelBytes_ = 0;
+    } else {
+      pixels_ = p;
+      surface_ = SDL_CreateRGBSurfaceWithFormatFrom(p, width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    }
+  }
   if (!surface_) {
     error_ = std::string("cannot create a ") + std::to_string(width) + "x" + std::to_string(height) +
-             " surface: " + SDL_GetError();
+             " surface: " + (pixels_ ? SDL_GetError() : "out of memory");
     return;
   }
-  SDL_FillRect(surface_, nullptr, 0xff000000u);
   if (raster == HeadlessRaster::Direct) {
     renderer_ = std::make_unique<SdlRenderer>(surface_, threads);
     return;
@@ -34,6 +46,7 @@ HeadlessDisplay::~HeadlessDisplay() {
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (surface_) SDL_FreeSurface(surface_);
+  if (pixels_) munmap(pixels_, pixelBytes_);
 }
 
 uint32_t HeadlessDisplay::pixel(int x, int y) {

@@ -42,6 +42,8 @@ class HeadlessDisplay {
 
  private:
   SDL_Surface* surface_ = nullptr;
+  void* pixels_ = nullptr;  // surface_'s, mapped
+  size_t pixelBytes_ = 0;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   std::string error_;
