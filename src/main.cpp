@@ -40,7 +40,6 @@ int main(int argc, char** argv) {
   opts.height = cl.height;
   opts.lang = cl.lang;
   opts.appVersion = gp::app::kAppVersion;
-  opts.earlyPictures = {"splashscreen.jpg"};  // the splash's backdrop, by far its largest
   // Test hooks: stop after the first presented frame (printing its time) or after N frames.
   if (const char* v = std::getenv("GP_EXIT_AFTER_FIRST_FRAME"); v && *v && std::strcmp(v, "0") != 0)
     opts.exitAfterFrames = 1;

@@ -164,31 +164,5 @@ TEST_F(PictureFile, DamagedFilesAsBefore) {
   }
 }
 
-// Pictures decoded ahead are handed over, asked for in any order, exactly as
-// a decode then would give them, a failure's message included; the next ask
-// decodes again.
-TEST_F(PictureFile, PrefetchedAsDecodedWhenAsked) {
-  const std::string jpeg = (fs::path(GP_ASSET_DIR) / "splashscreen.jpg").string();
-  const std::string png = writePng("ahead.png", PNG_FORMAT_RGBA).string();
-  const std::string missing = (dir_ / "missing.png").string();
-  prefetchPictures({jpeg, missing, png});
-  for (const std::string& f : {png, missing, jpeg}) {
-    SoftImage ahead, again;
-    std::string aheadError, againError;
-    const bool ok = decodePicture(f, ahead, aheadError);
-    EXPECT_EQ(ok, f != missing) << f;
-    EXPECT_EQ(decodePicture(f, again, againError), ok) << f;
-    EXPECT_EQ(aheadError, againError) << f;
-    if (!ok) {
-      EXPECT_NE(aheadError.find(f), std::string::npos) << aheadError;
-    }
-    EXPECT_EQ(ahead.width, again.width) << f;
-    EXPECT_EQ(ahead.height, again.height) << f;
-    EXPECT_TRUE(ahead.pixels == again.pixels) << f;
-    EXPECT_EQ(ahead.rowRuns, again.rowRuns) << f;
-    EXPECT_EQ(ahead.runs.size(), again.runs.size()) << f;
-  }
-}
-
 }  // namespace
 }  // namespace gp

@@ -4,13 +4,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <condition_variable>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <new>
 #include <span>
-#include <thread>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -253,55 +249,9 @@ bool decodeFile(const std::string& path, Target& out, bool& opaque, std::string&
   return false;
 }
 
-bool decodeNow(const std::string& path, SoftImage& out, std::string& error);
+}  // namespace
 
-// Pictures being decoded ahead on their own thread.
-struct Prefetch {
-  struct Entry {
-    std::string path, error;
-    SoftImage image;
-    bool ok = false, done = false, taken = false;
-  };
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<Entry> entries;  // fixed before the thread starts
-
-  void run() {
-    for (Entry& e : entries) {
-      SoftImage image;
-      std::string error;
-      const bool ok = decodeNow(e.path, image, error);
-      std::lock_guard lock(m);
-      e.image = std::move(image);
-      e.error = std::move(error);
-      e.ok = ok;
-      e.done = true;
-      cv.notify_all();
-    }
-  }
-
-  // The prefetched result for `path`, once; false when there is none.
-  bool take(const std::string& path, SoftImage& out, std::string& error, bool& ok) {
-    std::unique_lock lock(m);
-    for (Entry& e : entries) {
-      if (e.taken || e.path != path) continue;
-      cv.wait(lock, [&] { return e.done; });
-      e.taken = true;
-      out = std::move(e.image);
-      error = std::move(e.error);
-      ok = e.ok;
-      return true;
-    }
-    return false;
-  }
-};
-
-std::shared_ptr<Prefetch>& prefetched() {
-  static std::shared_ptr<Prefetch> p;
-  return p;
-}
-
-bool decodeNow(const std::string& path, SoftImage& out, std::string& error) {
+bool decodePicture(const std::string& path, SoftImage& out, std::string& error) {
   out = SoftImage();
   ImageTarget target(out);
   bool opaque = false;
@@ -313,26 +263,6 @@ bool decodeNow(const std::string& path, SoftImage& out, std::string& error) {
     out.findRuns();
   }
   return true;
-}
-
-}  // namespace
-
-void prefetchPictures(std::vector<std::string> paths) {
-  if (prefetched() || paths.empty()) return;
-  auto p = std::make_shared<Prefetch>();
-  for (std::string& path : paths) p->entries.push_back({std::move(path), {}, {}, false, false, false});
-  try {
-    std::thread([p] { p->run(); }).detach();
-  } catch (const std::system_error&) {
-    return;  // no thread: each is decoded when asked for
-  }
-  prefetched() = std::move(p);
-}
-
-bool decodePicture(const std::string& path, SoftImage& out, std::string& error) {
-  bool ok = false;
-  if (const auto& p = prefetched(); p && p->take(path, out, error, ok)) return ok;
-  return decodeNow(path, out, error);
 }
 
 SDL_Surface* loadPictureSurface(const std::string& path, std::string& error) {

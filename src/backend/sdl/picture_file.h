@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "backend/sdl/soft_raster.h"
 
@@ -12,11 +11,6 @@ namespace gp {
 // (premultiplied ARGB8888), with no intermediate copy. False and a message
 // (and an empty image) on failure, other kinds of file included.
 bool decodePicture(const std::string& path, SoftImage& out, std::string& error);
-
-// Starts decoding `paths` on a thread of its own, one after another. The
-// first decodePicture of each then takes that result (waiting for it if need
-// be), message and all, instead of decoding it again. Once a process.
-void prefetchPictures(std::vector<std::string> paths);
 
 // The same picture as a new ARGB8888 surface with straight alpha (for SDL's
 // renderers and the window icon); null and a message on failure.

@@ -68,7 +68,6 @@ class App {
   };
 
   bool init();
-  void prefetch();
   void handle(const SDL_Event& e);
   void refit();
   void present();
@@ -181,25 +180,6 @@ bool App::init() {
   engine_ = std::make_unique<Engine>(services);
   if (opts_.start) game_ = opts_.start(*engine_);
   return true;
-}
-
-void App::prefetch() {
-  if (opts_.earlyPictures.empty() || drawingThreads() < 2) return;
-  namespace fs = std::filesystem;
-  // The engine's pick of "@2x" twins, from the size asked for (a full screen: as large).
-  const double scale = std::min(opts_.width / kContentW, opts_.height / kContentH);
-  const bool twice = opts_.fullscreen || scale >= 1.5;
-  std::vector<std::string> paths;
-  for (const std::string& file : opts_.earlyPictures) {
-    std::string pick = file;
-    if (const auto dot = file.rfind('.'); twice && dot != std::string::npos && file.find("@2x") == std::string::npos) {
-      const std::string twin = file.substr(0, dot) + "@2x" + file.substr(dot);
-      std::error_code ec;
-      if (fs::exists(fs::path(assetDir_) / twin, ec)) pick = twin;
-    }
-    paths.push_back((fs::path(assetDir_) / pick).string());
-  }
-  prefetchPictures(std::move(paths));
 }
 
 void App::setIcon() {
@@ -361,7 +341,6 @@ void App::handle(const SDL_Event& e) {
 }
 
 int App::run() {
-  prefetch();
   if (!init()) return 1;
   refit();
   int rendered = 0;

@@ -22,9 +22,6 @@ struct AppOptions {
   std::string lang;
   // The game's version, reported in the system info.
   std::string appVersion;
-  // Asset pictures the first frame shows, decoded ahead while SDL and the
-  // window start (where the process has a second core for it).
-  std::vector<std::string> earlyPictures;
   // Test runs: quit after this many presented frames (0: run until closed),
   // printing the time from `processStart` to the first one. Such runs skip
   // the one-game-at-a-time rule.
