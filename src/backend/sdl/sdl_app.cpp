@@ -13,7 +13,6 @@
 #include <set>
 #include <string>
 
-#include <sched.h>
 
 #include <SDL.h>
 
@@ -35,15 +34,6 @@ constexpr double kMinLoopMs = 4.0;    // guards against a vsync that does not bl
 double nowMs() {
   return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
          static_cast<double>(SDL_GetPerformanceFrequency());
-}
-
-// One drawing thread per core this process may run on, at most 8: threads
-// beyond those only take turns (and cost their start).
-int drawingThreads() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;  // the rasteriser's own choice
-  return std::clamp(CPU_COUNT(&set), 1, 8);
 }
 
 std::string exeFolder() {
@@ -147,7 +137,7 @@ bool App::init() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface && softRasterTarget(surface)) {
-      renderer_ = std::make_unique<SdlRenderer>(surface, drawingThreads());
+      renderer_ = std::make_unique<SdlRenderer>(surface);
     } else {
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
       if (!sdl_) {

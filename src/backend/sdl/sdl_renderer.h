@@ -24,7 +24,7 @@ class SdlRenderer : public Renderer {
   // SDL_DestroyRenderer.
   explicit SdlRenderer(SDL_Renderer* renderer);
   // Draws into `target` (ARGB8888 or XRGB8888, not owned) with our software
-  // rasteriser, on `threads` threads (<= 0: one per core, at most 8).
+  // rasteriser, on `threads` threads (<= 0: one per core the process may use, at most 8).
   explicit SdlRenderer(SDL_Surface* target, int threads = 0);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
