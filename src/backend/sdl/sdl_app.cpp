@@ -19,6 +19,7 @@
 #include "backend/sdl/picture_file.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_platform.h"
+#include "backend/sdl/sdl_memory.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/single_instance.h"
 #include "backend/sdl/soft_raster.h"
@@ -107,6 +108,7 @@ App::~App() {
 }
 
 bool App::init() {
+  useSdlLargeBlocks();
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
