@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,14 +83,14 @@ class PictureFile : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // A 7 x 5 picture in one of libpng's formats, every pixel different.
-  fs::path writePng(const std::string& name, png_uint_32 format, bool colormap = false) {
+  fs::path writePng(const std::string& name, png_uint_32 format, bool colormap = false, int salt = 11) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     img.width = 7;
     img.height = 5;
     img.format = format;
     std::vector<png_byte> px(PNG_IMAGE_SIZE(img));
-    for (size_t i = 0; i < px.size(); ++i) px[i] = png_byte(i * 37 + 11);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = png_byte(i * 37 + size_t(salt));
     std::vector<png_byte> cmap;
     if (colormap) {
       img.format |= PNG_FORMAT_FLAG_COLORMAP;
@@ -162,6 +164,116 @@ TEST_F(PictureFile, DamagedFilesAsBefore) {
     EXPECT_NE(error.find(f.string()), std::string::npos) << error;
     EXPECT_TRUE(img.pixels.empty()) << f;
   }
+}
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+void writeFile(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Same size, pixels and runs.
+::testing::AssertionResult sameImage(const SoftImage& got, const SoftImage& want) {
+  if (got.width != want.width || got.height != want.height || got.pixels.size() != want.pixels.size())
+    return ::testing::AssertionFailure() << got.width << "x" << got.height << " against " << want.width << "x"
+                                         << want.height;
+  if (got.pixels.size() && std::memcmp(got.pixels.data(), want.pixels.data(), got.pixels.size() * 4) != 0)
+    return ::testing::AssertionFailure() << "pixels differ";
+  if (got.rowRuns != want.rowRuns || got.runs.size() != want.runs.size())
+    return ::testing::AssertionFailure() << "runs differ";
+  for (size_t i = 0; i < got.runs.size(); ++i)
+    if (got.runs[i].first != want.runs[i].first || got.runs[i].last != want.runs[i].last)
+      return ::testing::AssertionFailure() << "run " << i << " differs";
+  return ::testing::AssertionSuccess();
+}
+
+// The companions the build makes, and one of a picture with alpha, are mapped
+// and give exactly what decoding gives; a copy owns its pixels.
+TEST_F(PictureFile, CompanionGivesTheDecodedPicture) {
+  const fs::path png = writePng("alpha.png", PNG_FORMAT_RGBA);
+  std::string error;
+  ASSERT_TRUE(writeDecodedPicture(png.string(), png.string() + kDecodedSuffix, error)) << error;
+  for (const fs::path& f : {fs::path(GP_ASSET_DIR) / "splashscreen.jpg", fs::path(GP_ASSET_DIR) / "splashscreen@2x.jpg", png}) {
+    SoftImage decoded, loaded;
+    ASSERT_TRUE(decodePicture(f.string(), decoded, error)) << error;
+    ASSERT_TRUE(loadPicture(f.string(), loaded, error)) << error;
+    EXPECT_TRUE(loaded.pixels.mapped()) << f << ": decoded instead";
+    EXPECT_TRUE(sameImage(loaded, decoded)) << f;
+    SoftImage copy = loaded;
+    loaded = SoftImage();
+    EXPECT_FALSE(copy.pixels.mapped());
+    EXPECT_TRUE(sameImage(copy, decoded)) << f;
+  }
+}
+
+// A companion that is missing, made from other bytes than the picture's, cut
+// off, too long or damaged in its header is passed over without a word: the
+// picture is decoded.
+TEST_F(PictureFile, UnfitCompanionFallsBackToDecoding) {
+  const fs::path png = dir_ / "p.png", companion = dir_ / ("p.png" + std::string(kDecodedSuffix));
+  auto flip = [](size_t at) { return [at](std::string& b) { b[at] = char(b[at] ^ 0x40); }; };
+  const std::vector<std::pair<std::string, std::function<void(std::string&)>>> cases = {
+      {"missing", nullptr},
+      {"stale", nullptr},
+      {"cut off", [](std::string& b) { b.resize(b.size() - 4); }},
+      {"header only", [](std::string& b) { b.resize(4096); }},
+      {"empty", [](std::string& b) { b.clear(); }},
+      {"too long", [](std::string& b) { b += std::string(4096, '\0'); }},
+      {"magic", flip(0)},
+      {"width", flip(16)},
+      {"source size", flip(32)},
+  };
+  for (const auto& [name, damage] : cases) {
+    fs::copy_file(writePng("source.png", PNG_FORMAT_RGBA), png, fs::copy_options::overwrite_existing);
+    std::string error;
+    ASSERT_TRUE(writeDecodedPicture(png.string(), companion.string(), error)) << error;
+    if (name == "missing") fs::remove(companion);
+    if (name == "stale") fs::copy_file(writePng("other.png", PNG_FORMAT_RGBA, false, 12), png,
+                                       fs::copy_options::overwrite_existing);
+    if (damage) {
+      std::string bytes = readFile(companion);
+      damage(bytes);
+      writeFile(companion, bytes);
+    }
+    SoftImage decoded, loaded;
+    ASSERT_TRUE(decodePicture(png.string(), decoded, error)) << error;
+    EXPECT_TRUE(loadPicture(png.string(), loaded, error)) << name << ": " << error;
+    EXPECT_FALSE(loaded.pixels.mapped()) << name;
+    EXPECT_TRUE(sameImage(loaded, decoded)) << name;
+  }
+  // With neither a picture nor a companion the message is the decoder's.
+  SoftImage img;
+  std::string error;
+  EXPECT_FALSE(loadPicture((dir_ / "none.png").string(), img, error));
+  EXPECT_NE(error.find("none.png"), std::string::npos) << error;
+}
+
+// The build's pre-decoder refuses what it cannot decode whole, and a place it
+// cannot write, naming the file, and leaves nothing behind.
+TEST_F(PictureFile, PredecodeRefusesBadInput) {
+  const std::string jpeg = readFile(fs::path(GP_ASSET_DIR) / "splashscreen.jpg");
+  const fs::path cut = dir_ / "cut.jpg", bmp = dir_ / "other.bmp", good = writePng("good.png", PNG_FORMAT_RGBA);
+  writeFile(cut, jpeg.substr(0, jpeg.size() / 2));
+  writeFile(bmp, std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0", 14));
+  const std::vector<std::tuple<fs::path, fs::path, std::string>> cases = {
+      {cut, dir_ / "cut.argb", "cut off"},
+      {bmp, dir_ / "bmp.argb", "neither a PNG nor a JPEG"},
+      {dir_ / "missing.png", dir_ / "missing.argb", "cannot open"},
+      {good, dir_ / "no-such-folder" / "good.argb", "cannot write"},
+  };
+  for (const auto& [source, companion, says] : cases) {
+    std::string error;
+    EXPECT_FALSE(writeDecodedPicture(source.string(), companion.string(), error)) << source;
+    EXPECT_NE(error.find(says), std::string::npos) << error;
+    EXPECT_TRUE(error.find(source.string()) != std::string::npos || error.find(companion.string()) != std::string::npos)
+        << error;
+  }
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"cut.jpg", "good.png", "other.bmp"}));
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ cmake --install "$build" --prefix "$work/usr" > "$work/install.log" || { cat "$w
 id=example.gravelpup.Gravelpup
 for f in bin/gravelpup share/gravelpup/translations.json share/applications/$id.desktop \
          share/metainfo/$id.metainfo.xml share/man/man6/gravelpup.6 share/doc/gravelpup/LICENSE \
-         share/icons/hicolor/scalable/apps/$id.svg; do
+         share/icons/hicolor/scalable/apps/$id.svg share/gravelpup/splashscreen.jpg.argb \
+         share/gravelpup/splashscreen@2x.jpg.argb; do
   [ -e "$work/usr/$f" ] || fail "not installed: $f"
 done
 for s in 16 22 24 32 48 64 128 256 512; do

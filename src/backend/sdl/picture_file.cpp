@@ -1,15 +1,24 @@
 #include "backend/sdl/picture_file.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstddef>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <span>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace gp {
 namespace {
@@ -175,7 +184,8 @@ void jpegQuiet(j_common_ptr) {}
 
 enum class JpegResult { Done, Failed, NotRgb };
 
-JpegResult readJpeg(std::FILE* f, const std::string& path, Target& out, std::string& error) {
+// `damaged`: the decoder had to skip or make up data (a cut-off or corrupt file).
+JpegResult readJpeg(std::FILE* f, const std::string& path, Target& out, bool& damaged, std::string& error) {
   jpeg_decompress_struct cinfo{};
   JpegFault fault;
   cinfo.err = jpeg_std_error(&fault.mgr);
@@ -215,13 +225,16 @@ JpegResult readJpeg(std::FILE* f, const std::string& path, Target& out, std::str
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
+  damaged = fault.mgr.num_warnings > 0;
   jpeg_destroy_decompress(&cinfo);
   return JpegResult::Done;
 }
 
 // Decodes `path` into `out`, straight (not premultiplied) alpha; `opaque`
-// tells when the picture has no alpha at all.
-bool decodeFile(const std::string& path, Target& out, bool& opaque, std::string& error) {
+// tells when the picture has no alpha at all, `damaged` when it was decoded
+// only in part.
+bool decodeFile(const std::string& path, Target& out, bool& opaque, bool& damaged, std::string& error) {
+  damaged = false;
   File file(path);
   if (!file.f) {
     error = "cannot open picture " + path + ": " + std::strerror(errno);
@@ -237,7 +250,7 @@ bool decodeFile(const std::string& path, Target& out, bool& opaque, std::string&
   }
   if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) {
     opaque = true;
-    switch (readJpeg(file.f, path, out, error)) {
+    switch (readJpeg(file.f, path, out, damaged, error)) {
       case JpegResult::Done: return true;
       case JpegResult::Failed: return false;
       case JpegResult::NotRgb:
@@ -249,13 +262,11 @@ bool decodeFile(const std::string& path, Target& out, bool& opaque, std::string&
   return false;
 }
 
-}  // namespace
-
-bool decodePicture(const std::string& path, SoftImage& out, std::string& error) {
+bool decodeSoft(const std::string& path, SoftImage& out, bool& damaged, std::string& error) {
   out = SoftImage();
   ImageTarget target(out);
   bool opaque = false;
-  if (!decodeFile(path, target, opaque, error)) return false;
+  if (!decodeFile(path, target, opaque, damaged, error)) return false;
   if (opaque) {
     out.opaqueRuns();  // nothing to premultiply, no gaps
   } else {
@@ -265,10 +276,170 @@ bool decodePicture(const std::string& path, SoftImage& out, std::string& error) 
   return true;
 }
 
+// --- Pre-decoded companions -----------------------------------------------------
+
+constexpr char kMagic[8] = {'G', 'P', 'P', 'I', 'X', 'E', 'L', 'S'};
+constexpr uint32_t kVersion = 1;
+constexpr uint32_t kByteOrder = 0x01020304;  // as the writer stored its words
+constexpr uint32_t kPixelOffset = 4096;      // pixels start on a page of their own
+constexpr uint32_t kOpaque = 1;              // flags: no alpha anywhere
+
+struct CompanionHeader {
+  char magic[8];
+  uint32_t version;
+  uint32_t byteOrder;
+  uint32_t width, height;
+  uint32_t flags;
+  uint32_t sourceCrc;  // CRC32 (zlib) of the picture file's bytes
+  uint64_t sourceSize;
+  uint32_t pixelOffset;
+  uint32_t headerCrc;  // of the bytes before it
+};
+static_assert(sizeof(CompanionHeader) == 48 && offsetof(CompanionHeader, headerCrc) == 44);
+
+uint32_t headerCrc(const CompanionHeader& h) {
+  return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(&h), offsetof(CompanionHeader, headerCrc)));
+}
+
+struct Fd {
+  int fd;
+  explicit Fd(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~Fd() {
+    if (fd >= 0) close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+
+// The size and CRC32 of a file's bytes; false when it cannot be read whole.
+bool fileCrc(const std::string& path, uint64_t& size, uint32_t& crc) {
+  Fd file(path);
+  struct stat st {};
+  if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::vector<unsigned char> buf(size_t(64) << 10);
+  uLong c = crc32(0, nullptr, 0);
+  uint64_t total = 0;
+  for (;;) {
+    const ssize_t n = read(file.fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    c = crc32(c, buf.data(), uInt(n));
+    total += uint64_t(n);
+  }
+  size = total;
+  crc = uint32_t(c);
+  return total == uint64_t(st.st_size);
+}
+
+// Maps `path`'s companion into `out` when it is whole and made from the very
+// bytes of `path`; false (and `out` untouched) otherwise.
+bool mapCompanion(const std::string& path, SoftImage& out) {
+  Fd file(path + kDecodedSuffix);
+  struct stat st {};
+  if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < off_t(kPixelOffset))
+    return false;
+  CompanionHeader h{};
+  if (pread(file.fd, &h, sizeof h, 0) != ssize_t(sizeof h)) return false;
+  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != kVersion || h.byteOrder != kByteOrder ||
+      h.pixelOffset != kPixelOffset || h.headerCrc != headerCrc(h) || h.width == 0 || h.height == 0 ||
+      h.width > kMaxSide || h.height > kMaxSide)
+    return false;
+  const size_t count = size_t(h.width) * h.height;
+  const size_t length = kPixelOffset + count * sizeof(uint32_t);
+  if (uint64_t(st.st_size) != length) return false;  // cut off, or more than a picture
+  uint64_t size = 0;
+  uint32_t crc = 0;
+  if (!fileCrc(path, size, crc) || size != h.sourceSize || crc != h.sourceCrc) return false;  // stale
+  void* base = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file.fd, 0);
+  if (base == MAP_FAILED) return false;
+  SoftImage img;
+  img.width = int(h.width);
+  img.height = int(h.height);
+  img.pixels.adoptMapping(base, length, kPixelOffset, count);
+  if (h.flags & kOpaque)
+    img.opaqueRuns();
+  else
+    img.findRuns();
+  out = std::move(img);
+  return true;
+}
+
+bool writeAll(int fd, const void* data, size_t n) {
+  const auto* p = static_cast<const char*>(data);
+  while (n) {
+    const ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool decodePicture(const std::string& path, SoftImage& out, std::string& error) {
+  bool damaged = false;
+  return decodeSoft(path, out, damaged, error);
+}
+
+bool loadPicture(const std::string& path, SoftImage& out, std::string& error) {
+  if (mapCompanion(path, out)) return true;
+  return decodePicture(path, out, error);
+}
+
+bool writeDecodedPicture(const std::string& path, const std::string& companion, std::string& error) {
+  SoftImage img;
+  bool damaged = false;
+  if (!decodeSoft(path, img, damaged, error)) return false;
+  if (damaged) {
+    error = "picture " + path + " is cut off or damaged (it decodes only in part); no companion written";
+    return false;
+  }
+  CompanionHeader h{};
+  std::memcpy(h.magic, kMagic, sizeof kMagic);
+  h.version = kVersion;
+  h.byteOrder = kByteOrder;
+  h.width = uint32_t(img.width);
+  h.height = uint32_t(img.height);
+  // Opaque when every row is one run over its whole width of alpha 255.
+  bool opaque = true;
+  for (size_t i = 0; i < img.pixels.size() && opaque; ++i) opaque = (img.pixels[i] >> 24) == 255;
+  h.flags = opaque ? kOpaque : 0;
+  if (!fileCrc(path, h.sourceSize, h.sourceCrc)) {
+    error = "cannot read picture " + path + " whole";
+    return false;
+  }
+  h.pixelOffset = kPixelOffset;
+  h.headerCrc = headerCrc(h);
+
+  // Written beside the target under a hidden name, then renamed over it: a
+  // running game that maps the old one keeps it whole.
+  namespace fs = std::filesystem;
+  const fs::path target(companion);
+  std::string tmp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) {
+    error = "cannot write " + companion + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<char> head(kPixelOffset, 0);
+  std::memcpy(head.data(), &h, sizeof h);
+  bool ok = writeAll(fd, head.data(), head.size()) &&
+            writeAll(fd, img.pixels.data(), img.pixels.size() * sizeof(uint32_t)) && fchmod(fd, 0644) == 0;
+  const int err = errno;
+  ok = close(fd) == 0 && ok;
+  if (ok && std::rename(tmp.c_str(), companion.c_str()) == 0) return true;
+  error = "cannot write " + companion + ": " + std::strerror(ok ? errno : err);
+  std::remove(tmp.c_str());
+  return false;
+}
+
 SDL_Surface* loadPictureSurface(const std::string& path, std::string& error) {
   SurfaceTarget target;
-  bool opaque = false;
-  if (!decodeFile(path, target, opaque, error)) return nullptr;
+  bool opaque = false, damaged = false;
+  if (!decodeFile(path, target, opaque, damaged, error)) return nullptr;
   return target.release();
 }
 

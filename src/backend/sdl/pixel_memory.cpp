@@ -2,7 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace gp {
 namespace {
@@ -37,5 +39,40 @@ void* mapPixelBlock(size_t bytes) {
 }
 
 void unmapPixelBlock(void* p, size_t bytes) noexcept { munmap(p, mappedLength(bytes)); }
+
+PixelStore::PixelStore(const PixelStore& o) {
+  resize(o.n_);
+  if (n_) std::memcpy(px_, o.px_, n_ * sizeof(uint32_t));
+}
+
+void PixelStore::resize(size_t n) {
+  if (n == n_ && !mapped()) return;
+  PixelStore next;
+  if (n) {
+    next.px_ = PixelAllocator<uint32_t>().allocate(n);
+    next.n_ = n;
+    if (const size_t keep = std::min(n, n_)) std::memcpy(next.px_, px_, keep * sizeof(uint32_t));
+  }
+  swap(next);
+}
+
+void PixelStore::clear() noexcept {
+  if (mapped())
+    munmap(const_cast<void*>(map_), mapLength_);
+  else if (px_)
+    PixelAllocator<uint32_t>().deallocate(px_, n_);
+  px_ = nullptr;
+  n_ = 0;
+  map_ = nullptr;
+  mapLength_ = 0;
+}
+
+void PixelStore::adoptMapping(const void* base, size_t length, size_t offset, size_t n) noexcept {
+  clear();
+  map_ = base;
+  mapLength_ = length;
+  px_ = reinterpret_cast<uint32_t*>(const_cast<char*>(static_cast<const char*>(base) + offset));
+  n_ = n;
+}
 
 }  // namespace gp

@@ -175,9 +175,10 @@ TexturePtr SdlRenderer::fromSurface(SDL_Surface* surface, int logicalW, const st
 
 TexturePtr SdlRenderer::loadTexture(const std::string& path, std::string& error) {
   if (target_) {
-    // Our rasteriser: decoded once, straight into its own format.
+    // Our rasteriser: decoded once, straight into its own format, or mapped
+    // from the pre-decoded companion beside the file.
     auto t = std::make_shared<SdlTexture>(0, 0, path, alive_);
-    if (!decodePicture(path, t->soft, error)) return nullptr;
+    if (!loadPicture(path, t->soft, error)) return nullptr;
     t->width = t->soft.width;
     t->height = t->soft.height;
     return t;

@@ -24,7 +24,7 @@ namespace gp {
 // fully transparent (so that drawing can skip the rest).
 struct SoftImage {
   int width = 0, height = 0;
-  std::vector<uint32_t, PixelAllocator<uint32_t>> pixels;  // resize() leaves them unset
+  PixelStore pixels;  // resize() leaves them unset; read-only once loaded
   // Row y's runs are runs[rowRuns[y] .. rowRuns[y + 1]): columns [first, last].
   struct Run {
     int32_t first, last;
