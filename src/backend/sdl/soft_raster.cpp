@@ -34,6 +34,12 @@ int64_t nearest(double x) {
 uint32_t toByte(double v) { return static_cast<uint32_t>(nearest(std::clamp(v, 0.0, 1.0) * 255.0)); }
 uint32_t toWeight(double v) { return static_cast<uint32_t>(nearest(std::clamp(v, 0.0, 1.0) * 256.0)); }
 
+// A colour fill's premultiplied pixel; its alpha is the opacity.
+uint32_t solidColour(Color c) {
+  const double a = std::clamp(c.a, 0.0, 1.0);
+  return toByte(a) << 24 | toByte(c.r * a) << 16 | toByte(c.g * a) << 8 | toByte(c.b * a);
+}
+
 // a + (b - a) * f / 256 on all four channels; f in 0..255.
 [[gnu::always_inline]] inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
   const uint32_t g = 256 - f;
@@ -551,28 +557,34 @@ void SoftImage::findRuns() {
   constexpr int kGap = 8;  // shorter transparent gaps stay inside a run
   rowRuns.assign(size_t(height) + 1, 0);
   runs.clear();
+  uint32_t all = 0xffffffffu;  // every texel and-ed: its alpha is 255 when they all are
   for (int y = 0; y < height; ++y) {
     rowRuns[size_t(y)] = static_cast<uint32_t>(runs.size());
     const uint32_t* p = pixels.data() + size_t(y) * size_t(width);
     for (int x = 0; x < width;) {
+      all &= p[x];
       if ((p[x] >> 24) == 0) {
         ++x;
         continue;
       }
       const int first = x;
       int last = x;
-      for (++x; x < width && x - last <= kGap; ++x)
+      for (++x; x < width && x - last <= kGap; ++x) {
+        all &= p[x];
         if ((p[x] >> 24) != 0) last = x;
+      }
       runs.push_back({first, last});  // columns last + 1 .. x - 1 are transparent
     }
   }
   rowRuns[size_t(height)] = static_cast<uint32_t>(runs.size());
+  opaque = width > 0 && height > 0 && (all >> 24) == 255;
 }
 
 void SoftImage::opaqueRuns() {
   rowRuns.resize(size_t(height) + 1);
   runs.assign(width > 0 ? size_t(height) : 0, Run{0, width - 1});
   for (size_t y = 0; y < rowRuns.size(); ++y) rowRuns[y] = width > 0 ? static_cast<uint32_t>(y) : 0;
+  opaque = width > 0 && height > 0;
 }
 
 void rasterClear(SDL_Surface* target, Color c) {
@@ -589,31 +601,53 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
 
 namespace {
 
+// Where a draw lands on a W x H target: its rows and, per row, its pixels
+// (those whose centre lies inside), as rasterInto draws them.
+struct Placement {
+  double dsdx = 0, dsdy = 0, dtdx = 0, dtdy = 0, s00 = 0, t00 = 0;
+  int rowFirst = 0, rowLast = -1;
+  // False when the draw touches no pixel.
+  bool place(int W, int H, const SoftImage* image, const SrcRect& src, const Quad& q) {
+    if (image && (image->width <= 0 || image->height <= 0 || src.w <= 0 || src.h <= 0)) return false;
+    for (const auto& p : q)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    if (image && !(std::isfinite(src.x) && std::isfinite(src.y) && std::isfinite(src.w) && std::isfinite(src.h)))
+      return false;
+    // Screen point p = q0 + s * e + t * f with (s, t) in the unit square.
+    const double ex = q[1].x - q[0].x, ey = q[1].y - q[0].y;
+    const double fx = q[3].x - q[0].x, fy = q[3].y - q[0].y;
+    const double det = ex * fy - ey * fx;
+    if (std::abs(det) < 1e-12) return false;
+    dsdx = fy / det, dsdy = -fx / det, dtdx = -ey / det, dtdy = ex / det;
+    s00 = -(q[0].x * dsdx + q[0].y * dsdy), t00 = -(q[0].x * dtdx + q[0].y * dtdy);
+    const double xs[4] = {q[0].x, q[1].x, q[3].x, q[1].x + fx};
+    const double ys[4] = {q[0].y, q[1].y, q[3].y, q[1].y + fy};
+    const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+    const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+    // Clamped as doubles first: a far-off quad must not overflow the int casts.
+    rowFirst = static_cast<int>(std::clamp(std::ceil(minY - 0.5), 0.0, double(H)));
+    rowLast = static_cast<int>(std::clamp(std::floor(maxY - 0.5), -1.0, double(H - 1)));
+    return rowFirst <= rowLast && maxX >= 0 && minX <= W;
+  }
+  // Row y's pixels [x0, x1] and its (s, t) at y's centre line; false when none.
+  bool row(int y, int W, int& x0, int& x1, double& cs, double& ct) const {
+    const double yc = y + 0.5;
+    cs = s00 + dsdy * yc, ct = t00 + dtdy * yc;
+    double lo = -1e9, hi = 1e9;
+    if (!clipUnit(cs, dsdx, lo, hi) || !clipUnit(ct, dtdx, lo, hi)) return false;
+    x0 = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
+    x1 = std::min(W - 1, static_cast<int>(std::ceil(hi - 0.5)) - 1);
+    return x0 <= x1;
+  }
+};
+
 void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* image, const SrcRect& src, const Quad& q,
                 Color tint, BlendMode blendMode, int band, int bands) {
   if (!pixels || tint.a <= 0) return;
-  if (image && (image->width <= 0 || image->height <= 0 || src.w <= 0 || src.h <= 0)) return;
-  for (const auto& p : q)
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-  if (image && !(std::isfinite(src.x) && std::isfinite(src.y) && std::isfinite(src.w) && std::isfinite(src.h)))
-    return;
-
-  // Screen point p = q0 + s * e + t * f with (s, t) in the unit square.
-  const double ex = q[1].x - q[0].x, ey = q[1].y - q[0].y;
-  const double fx = q[3].x - q[0].x, fy = q[3].y - q[0].y;
-  const double det = ex * fy - ey * fx;
-  if (std::abs(det) < 1e-12) return;
-  const double dsdx = fy / det, dsdy = -fx / det, dtdx = -ey / det, dtdy = ex / det;
-  const double s00 = -(q[0].x * dsdx + q[0].y * dsdy), t00 = -(q[0].x * dtdx + q[0].y * dtdy);
-
-  const double xs[4] = {q[0].x, q[1].x, q[3].x, q[1].x + fx};
-  const double ys[4] = {q[0].y, q[1].y, q[3].y, q[1].y + fy};
-  const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
-  const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
-  // Clamped as doubles first: a far-off quad must not overflow the int casts.
-  const int rowFirst = static_cast<int>(std::clamp(std::ceil(minY - 0.5), 0.0, double(H)));
-  const int rowLast = static_cast<int>(std::clamp(std::floor(maxY - 0.5), -1.0, double(H - 1)));
-  if (rowFirst > rowLast || maxX < 0 || minX > W) return;
+  Placement at;
+  if (!at.place(W, H, image, src, q)) return;
+  const int rowFirst = at.rowFirst, rowLast = at.rowLast;
+  const double dsdx = at.dsdx, dtdx = at.dtdx;
 
   Sampler sampler{};
   TexturedSpan span = nullptr;
@@ -636,8 +670,7 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
       case BlendMode::Subtract: span = pickMod<BlendMode::Subtract>(m); break;
     }
   } else {
-    const double a = std::clamp(tint.a, 0.0, 1.0);
-    solid = toByte(a) << 24 | toByte(tint.r * a) << 16 | toByte(tint.g * a) << 8 | toByte(tint.b * a);
+    solid = solidColour(tint);
     if (solid == 0) return;  // blends to no change in every mode
   }
 
@@ -658,13 +691,9 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
       stripeEnd = y + kStripe - 1;
       if (y > rowLast) break;
     }
-    const double yc = y + 0.5;
-    const double cs = s00 + dsdy * yc, ct = t00 + dtdy * yc;
-    double lo = -1e9, hi = 1e9;
-    if (!clipUnit(cs, dsdx, lo, hi) || !clipUnit(ct, dtdx, lo, hi)) continue;
-    const int x0 = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
-    const int x1 = std::min(W - 1, static_cast<int>(std::ceil(hi - 0.5)) - 1);
-    if (x0 > x1) continue;
+    int x0 = 0, x1 = -1;
+    double cs = 0, ct = 0;
+    if (!at.row(y, W, x0, x1, cs, ct)) continue;
     auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * pitch);
     if (!image) {
       switch (blendMode) {
@@ -685,6 +714,23 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
     for (const StepRange& r : steps)
       span(row, x0 + r.first, x0 + r.last, static_cast<int32_t>(fu + int64_t(r.first) * du), fv, du, 0, sampler, t);
   }
+}
+
+// Whether the draw makes every pixel of rows [y0, y1) of a W x H target
+// opaque whatever was there: Normal, at full opacity, of an opaque picture or
+// colour, and each of the rows covered from its first pixel to its last.
+bool coversRows(int W, int H, const SoftImage* image, const SrcRect& src, const Quad& q, Color tint,
+                BlendMode blendMode, int y0, int y1) {
+  if (blendMode != BlendMode::Normal || tint.a <= 0) return false;
+  if (image ? !image->opaque || toWeight(tint.a) != 256 : (solidColour(tint) >> 24) != 255) return false;
+  Placement at;
+  if (!at.place(W, H, image, src, q) || y0 < at.rowFirst || y1 - 1 > at.rowLast) return false;
+  for (int y = y0; y < y1; ++y) {
+    int x0 = 0, x1 = -1;
+    double cs = 0, ct = 0;
+    if (!at.row(y, W, x0, x1, cs, ct) || x0 != 0 || x1 != W - 1) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -789,8 +835,10 @@ void SoftCanvas::runStripe(int stripe) {
   auto layerRow = [&](int y) { return layer_.get() + size_t(y) * size_t(W); };
   if (p.fromLayer)
     for (int y = y0; y < y1; ++y) std::memcpy(row(y), layerRow(y), size_t(W) * 4);
-  else if (p.clear)
-    for (int y = y0; y < y1; ++y) std::fill(row(y), row(y) + W, clearPixel_);
+  else if (p.clear && !(p.first < p.last && coversRows(W, H, queue_[p.first].image, queue_[p.first].src,
+                                                       queue_[p.first].dst, queue_[p.first].tint,
+                                                       queue_[p.first].blend, y0, y1)))
+    for (int y = y0; y < y1; ++y) std::fill(row(y), row(y) + W, clearPixel_);  // else the first draw hides it
   const size_t split = p.snapshotAt > p.first ? p.snapshotAt : p.first;
   for (size_t i = p.first; i < split; ++i) drawCommand(i, stripe, y0, y1);
   if (p.snapshotAt > p.first)

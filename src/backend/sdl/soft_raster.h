@@ -31,7 +31,8 @@ struct SoftImage {
   };
   std::vector<uint32_t> rowRuns;
   std::vector<Run> runs;
-  // Fills rowRuns and runs from pixels.
+  bool opaque = false;  // every texel's alpha is 255
+  // Fills rowRuns, runs and opaque from pixels.
   void findRuns();
   // The same for an image known to be opaque throughout: one run a row.
   void opaqueRuns();
