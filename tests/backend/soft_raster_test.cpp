@@ -82,5 +82,90 @@ TEST(SoftRaster, VectorSpansMatchTheScalarOnes) {
   EXPECT_GT(drawn, cases * 9 / 10);
 }
 
+// A first draw that hides every pixel of a stripe stands in for the clear
+// under it. Wherever it may not (a pixel centre left out at an edge, a texel
+// or the opacity short of opaque, another blend), the clear must still show:
+// the target starts as noise, and clearing and drawing in order is the oracle.
+TEST(SoftCanvas, AnOpaqueFirstDrawStandsInForTheClearOnlyWhereItHidesIt) {
+  constexpr int W = 70, H = 50;  // stripes of 16 rows, the last one of 2
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x)
+      static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] = 0xff000000u | Uint32(x * 12) << 16 | Uint32(y * 25) << 8 | 0x70u;
+  const SoftImage opaque = toSoftImage(pic);
+  SoftImage decoded = opaque;  // as a JPEG comes: known opaque, one run a row
+  decoded.opaqueRuns();
+  static_cast<Uint32*>(pic->pixels)[9 * pic->pitch / 4 + 19] = 0xfe0a0a0au;
+  const SoftImage almost = toSoftImage(pic);
+  SDL_FreeSurface(pic);
+  ASSERT_TRUE(opaque.opaque);
+  ASSERT_TRUE(decoded.opaque);
+  ASSERT_FALSE(almost.opaque);
+
+  // The unit square onto target pixels [x0, x1] x [y0, y1].
+  auto box = [](double x0, double y0, double x1, double y1) { return Quad{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}; };
+  const Color white{1, 1, 1, 1};
+  struct Case {
+    const char* name;
+    const SoftImage* image;  // null: a colour fill
+    SrcRect src;
+    Quad q;
+    Color tint;
+    BlendMode mode;
+  };
+  const SrcRect whole{0, 0, 20, 10}, part{3.25, 1.5, 11.5, 6.75};
+  const Case cases[] = {
+      {"scaled over it all", &opaque, whole, box(-3.3, -2.7, 74.1, 58.3), white, BlendMode::Normal},
+      {"known opaque", &decoded, part, box(-0.6, -1, 71.2, 50.4), white, BlendMode::Normal},
+      {"edges just past the outer pixel centres", &opaque, whole, box(0.5, 0.5, 69.5001, 49.5001), white, BlendMode::Normal},
+      {"right edge on the last centre", &opaque, whole, box(0.5, 0, 69.5, 50), white, BlendMode::Normal},
+      {"left edge past the first centre", &opaque, whole, box(0.5001, 0, 70, 50), white, BlendMode::Normal},
+      {"a row short at the bottom", &opaque, whole, box(0, 0, 70, 49.5), white, BlendMode::Normal},
+      {"a row short at the top", &opaque, part, box(0, 0.5001, 70, 50), white, BlendMode::Normal},
+      {"mirrored", &opaque, part, box(71, 51, -1, -1), white, BlendMode::Normal},
+      {"turned, corners left out", &opaque, whole,
+       boxQuad(Affine::translate(35, 25) * Affine::rotate(4) * Affine::translate(-36, -26), 0, 0, 72, 52), white,
+       BlendMode::Normal},
+      {"turned and large", &opaque, whole,
+       boxQuad(Affine::translate(35, 25) * Affine::rotate(4) * Affine::translate(-45, -35), 0, 0, 90, 70), white,
+       BlendMode::Normal},
+      {"coloured tint", &opaque, whole, box(-1, -1, 71, 51), {0.4, 0.9, 0.7, 1}, BlendMode::Normal},
+      {"opacity a rounding short of full", &opaque, whole, box(-1, -1, 71, 51), {1, 1, 1, 0.999}, BlendMode::Normal},
+      {"nearly opaque", &opaque, whole, box(-1, -1, 71, 51), {1, 1, 1, 0.99}, BlendMode::Normal},
+      {"one texel not opaque", &almost, whole, box(-1, -1, 71, 51), white, BlendMode::Normal},
+      {"added", &opaque, whole, box(-1, -1, 71, 51), white, BlendMode::Add},
+      {"subtracted", &opaque, whole, box(-1, -1, 71, 51), white, BlendMode::Subtract},
+      {"colour", nullptr, {}, box(-1, -1, 71, 51), {0.3, 0.6, 0.2, 1}, BlendMode::Normal},
+      {"colour not opaque", nullptr, {}, box(-1, -1, 71, 51), {0.3, 0.6, 0.2, 0.95}, BlendMode::Normal},
+      {"colour a column short", nullptr, {}, box(0.6, -1, 71, 51), {0.3, 0.6, 0.2, 1}, BlendMode::Normal},
+  };
+  const Color back{0.2, 0.1, 0.3, 1};
+  const Quad sprite = box(20.5, 12.25, 41, 30);
+  std::mt19937 rng(3);
+  auto pixels = [](SDL_Surface* s) {
+    return std::vector<Uint32>(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + s->h * s->pitch / 4);
+  };
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (const Case& c : cases)
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << threads << " threads");
+      rasterClear(fresh, back);
+      rasterQuad(fresh, c.image, c.src, c.q, c.tint, c.mode);
+      rasterQuad(fresh, nullptr, {}, sprite, {0.9, 0.8, 0.1, 0.7}, BlendMode::Normal);
+      for (int i = 0; i < H * s->pitch / 4; ++i) static_cast<Uint32*>(s->pixels)[i] = rng();
+      SoftCanvas canvas(s, threads);
+      canvas.clear(back);
+      canvas.quad(nullptr, c.image, c.src, c.q, c.tint, c.mode);
+      canvas.quad(nullptr, nullptr, {}, sprite, {0.9, 0.8, 0.1, 0.7}, BlendMode::Normal);
+      canvas.flush();
+      const auto got = pixels(s), want = pixels(fresh);
+      const auto at = std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+      EXPECT_EQ(at, std::ptrdiff_t(got.size())) << "first at (" << at % (s->pitch / 4) << ", " << at / (s->pitch / 4) << ")";
+    }
+  SDL_FreeSurface(fresh);
+  SDL_FreeSurface(s);
+}
+
 }  // namespace
 }  // namespace gp
