@@ -128,11 +128,14 @@ class Engine {
     fontChooser_ = std::move(chooser);
   }
   // A texture by asset file name, honouring the "@2x" rule; null when missing (reported once).
+  // Held only by its users (pictures, sprites, particle types, the frames
+  // being drawn): once the last lets go its pixels are freed, and a later ask
+  // decodes the file again.
   TexturePtr loadTexture(const std::string& file);
   // True when the "@2x" twin of `file` is used at the current scale.
   std::string resolveAsset(const std::string& file) const;
   const std::string& assetDir() const { return assetDir_; }
-  // Drops cached textures that nothing uses any more.
+  // Forgets the cache entries of textures that are gone.
   void collectGarbage();
   // The sheet data module `name` from "sheets/NAME.json" in the asset folder;
   // nullptr when missing or unreadable (reported once). Held only by its users:
@@ -269,7 +272,7 @@ class Engine {
   std::vector<WeakRef<Sprite>> sprites_;
   std::map<int, Vec2> touchStarts_;
 
-  std::map<std::string, TexturePtr> textures_;
+  std::map<std::string, std::weak_ptr<Texture>> textures_;
   std::set<std::string> missing_;
   std::map<std::string, std::weak_ptr<const SheetData>> sheets_;
   std::set<std::string> badSheets_;

@@ -26,7 +26,10 @@ std::string Engine::resolveAsset(const std::string& file) const {
 
 TexturePtr Engine::loadTexture(const std::string& file) {
   const std::string path = (std::filesystem::path(assetDir_) / resolveAsset(file)).string();
-  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  if (auto it = textures_.find(path); it != textures_.end()) {
+    if (TexturePtr live = it->second.lock()) return live;
+    textures_.erase(it);  // every holder let go: decoded anew
+  }
   if (!renderer_) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !missing_.count(path)) {
@@ -45,6 +48,7 @@ TexturePtr Engine::loadTexture(const std::string& file) {
     return nullptr;
   }
   checkJpegEnd(file, path);
+  collectGarbage();
   textures_[path] = tex;
   return tex;
 }
@@ -79,7 +83,7 @@ void Engine::checkJpegEnd(const std::string& file, const std::string& path) {
 }
 
 void Engine::collectGarbage() {
-  std::erase_if(textures_, [](auto& kv) { return kv.second.use_count() == 1; });
+  std::erase_if(textures_, [](const auto& kv) { return kv.second.expired(); });
 }
 
 std::shared_ptr<const SheetData> Engine::loadSheet(const std::string& name) {
