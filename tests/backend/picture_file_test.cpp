@@ -181,7 +181,7 @@ void writeFile(const fs::path& file, const std::string& bytes) {
                                          << want.height;
   if (got.pixels.size() && std::memcmp(got.pixels.data(), want.pixels.data(), got.pixels.size() * 4) != 0)
     return ::testing::AssertionFailure() << "pixels differ";
-  if (got.rowRuns != want.rowRuns || got.runs.size() != want.runs.size())
+  if (got.rowRuns != want.rowRuns || got.runs.size() != want.runs.size() || got.opaque != want.opaque)
     return ::testing::AssertionFailure() << "runs differ";
   for (size_t i = 0; i < got.runs.size(); ++i)
     if (got.runs[i].first != want.runs[i].first || got.runs[i].last != want.runs[i].last)
