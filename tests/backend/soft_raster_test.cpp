@@ -11,11 +11,13 @@
 namespace gp {
 namespace {
 
-// The spans drawn several pixels at a time must give exactly the pixels of
-// the per-pixel loops: every blend mode with every kind of tint, over spans
-// of every length, unscaled, half-texel, scaled, mirrored and rotated, inside
-// a region and clamped at its edges.
-TEST(SoftRaster, VectorSpansMatchTheScalarOnes) {
+// The spans drawn several pixels at a time, and unrotated draws sharing each
+// picture row between the target rows that read it (drawn whole or stripe by
+// stripe), must give exactly the pixels of the plain per-pixel loops: every
+// blend mode with every kind of tint, over spans of every length, unscaled,
+// half-texel, scaled up and down, mirrored, rotated and clipped at the
+// target's edges, inside a region and clamped at its edges.
+TEST(SoftRaster, FastSpansMatchThePlainScalarOnes) {
   if (!rasterVectorised()) GTEST_SKIP() << "no vector spans on this machine";
   std::mt19937 rng(7);
   // Premultiplied texels: transparent, opaque and in between, with runs of each.
@@ -32,11 +34,23 @@ TEST(SoftRaster, VectorSpansMatchTheScalarOnes) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 96, 80, 32, SDL_PIXELFORMAT_ARGB8888);
   std::vector<Uint32> backdrop(size_t(s->h) * size_t(s->pitch / 4));
   for (Uint32& p : backdrop) p = rng();  // alpha too: Add and Subtract must keep it
-  auto draw = [&](bool scalar, const SrcRect& src, const Quad& q, Color tint, BlendMode mode) {
+  struct Way {
+    const char* name;
+    bool scalar, share;
+    int bands;  // drawn band by band (16-row stripes dealt out in turn)
+  };
+  const Way plain{"plain scalar", true, false, 1};
+  const Way ways[] = {{"vector", false, false, 1},
+                      {"shared rows", true, true, 1},
+                      {"vector, shared rows", false, true, 1},
+                      {"vector, shared rows, in 3 bands", false, true, 3}};
+  auto draw = [&](const Way& way, const SrcRect& src, const Quad& q, Color tint, BlendMode mode) {
     std::copy(backdrop.begin(), backdrop.end(), static_cast<Uint32*>(s->pixels));
-    rasterScalarOnly(scalar);
-    rasterQuad(s, &img, src, q, tint, mode);
+    rasterScalarOnly(way.scalar);
+    rasterShareRows(way.share);
+    for (int b = 0; b < way.bands; ++b) rasterQuad(s, &img, src, q, tint, mode, b, way.bands);
     rasterScalarOnly(false);
+    rasterShareRows(true);
     return std::vector<Uint32>(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + backdrop.size());
   };
 
@@ -56,6 +70,13 @@ TEST(SoftRaster, VectorSpansMatchTheScalarOnes) {
       {"rotated", Affine::translate(48, 8) * Affine::rotate(27) * Affine::scale(1.9, 1.7)},
       {"quarter turn", Affine::translate(80, 6) * Affine::rotate(90) * Affine::scale(1.5, 2)},
       {"turned back", Affine::translate(60, 70) * Affine::rotate(-150) * Affine::scale(1.3, 0.8)},
+      {"grown a little", Affine::translate(3.3, 2.6) * Affine::scale(1.125, 1.125)},
+      {"stretched across", Affine::translate(1.25, 7.5) * Affine::scale(2.6, 1)},
+      {"narrowed, grown down", Affine::translate(8.6, 0.3) * Affine::scale(0.8, 2.7)},
+      {"mirrored both ways", Affine::translate(92.4, 78.2) * Affine::scale(-2.3, -2.6)},
+      {"off the top left", Affine::translate(-20.3, -9.6) * Affine::scale(2.2, 1.9)},
+      {"off the bottom right", Affine::translate(60.7, 55.2) * Affine::scale(1.6, 1.5)},
+      {"beyond every edge", Affine::translate(-5.5, -40.25) * Affine::scale(3.1, 6)},
   };
   int cases = 0, drawn = 0;
   for (const Place& p : places)
@@ -69,12 +90,14 @@ TEST(SoftRaster, VectorSpansMatchTheScalarOnes) {
                                               << "," << tint.a << ", mode " << int(mode) << ", width " << w);
             const SrcRect part{src.x, src.y, std::min(w, src.w), src.h};
             const Quad q = boxQuad(p.m, 0, 0, part.w, part.h);
-            const auto want = draw(true, part, q, tint, mode);
-            const auto got = draw(false, part, q, tint, mode);
-            const auto at = std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
-            ASSERT_EQ(at, std::ptrdiff_t(got.size())) << "first at (" << at % (s->pitch / 4) << ", "
-                                                      << at / (s->pitch / 4) << "): " << std::hex << got[size_t(at)]
-                                                      << " for " << want[size_t(at)];
+            const auto want = draw(plain, part, q, tint, mode);
+            for (const Way& way : ways) {
+              const auto got = draw(way, part, q, tint, mode);
+              const auto at = std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+              ASSERT_EQ(at, std::ptrdiff_t(got.size()))
+                  << way.name << ": first at (" << at % (s->pitch / 4) << ", " << at / (s->pitch / 4)
+                  << "): " << std::hex << got[size_t(at)] << " for " << want[size_t(at)];
+            }
             ++cases;
             if (want != backdrop) ++drawn;
           }

@@ -21,6 +21,8 @@ constexpr int kStripe = 16;  // rows per stripe when drawing on several threads
 
 // Set by tests: the scalar loops alone, the reference for the vector ones.
 std::atomic<bool> scalarOnly{false};
+// Cleared by tests: every pixel sampled on its own, the reference for shared rows.
+std::atomic<bool> shareRows{true};
 
 // As std::lround (to nearest, halves away from zero) for |x| below 2^62,
 // without its library call: x - trunc(x) is exact. Not a number gives 0.
@@ -503,6 +505,145 @@ bool clipUnit(double c, double k, double& lo, double& hi) {
   return lo < hi;
 }
 
+// An unrotated draw samples every pixel of a target row from the same two
+// picture rows, and the rows below read the same picture rows again. So each
+// picture row is interpolated across once, at the span's columns, and each
+// target row only interpolates down between two such rows: the arithmetic of
+// Sampler::at and inner, in the same order, so the pixels are the same.
+struct SharedRows {
+  const Sampler* s = nullptr;
+  int32_t u = 0, du = 0;  // step k of the span samples at u + k du
+  int x0 = 0, n = 0;      // the span: target columns x0 .. x0 + n - 1
+  int inFirst = 0, inLast = -1;  // steps whose two columns both lie inside the region
+  static constexpr int kChunk = 16;  // steps interpolated at a time, as rows ask for them
+  struct Row {
+    int y = -1;  // picture row held, or -1
+    std::vector<uint32_t> px;
+    std::vector<uint8_t> done;  // per chunk of steps
+  };
+  Row rows[2];
+
+  void forget() { n = 0; }
+  // Whether row spans start at target column x0 with n steps from u.
+  bool holds(int32_t u0, int first, int steps) const { return n > 0 && u0 == u && first == x0 && steps == n; }
+  void start(const Sampler& sampler, int32_t u0, int32_t step, int first, int steps) {
+    s = &sampler;
+    u = u0, du = step, x0 = first, n = steps;
+    if (!stepsWithin(u, du, int64_t(s->minX) << 16, int64_t(s->maxX) << 16, n, inFirst, inLast)) inFirst = 0, inLast = -1;
+    for (Row& r : rows) {
+      r.y = -1;
+      if (r.px.size() < size_t(n) + 3) r.px.resize(size_t(n) + 3);  // room for a group of four past the end
+    }
+  }
+  // Picture row y interpolated across at steps [a, b] (and maybe others);
+  // the row held for `keep` stays.
+  const uint32_t* across(int y, int a, int b, int keep) {
+    Row* r = rows[0].y == y ? &rows[0] : rows[1].y == y ? &rows[1] : nullptr;
+    if (!r) {
+      r = rows[0].y == keep ? &rows[1] : &rows[0];
+      r->y = y;
+      r->done.assign(size_t((n + kChunk - 1) / kChunk), 0);
+    }
+    const uint32_t* src = s->px + static_cast<ptrdiff_t>(y) * s->stride;
+    for (int c = a / kChunk, last = b / kChunk; c <= last; ++c) {
+      if (r->done[size_t(c)]) continue;
+      const int first = c;  // a run of chunks not yet interpolated, done at once
+      while (c <= last && !r->done[size_t(c)]) r->done[size_t(c++)] = 1;
+      fill(r->px.data(), src, first * kChunk, std::min(n - 1, c * kChunk - 1));
+    }
+    return r->px.data();
+  }
+
+ private:
+  // Steps [a, b] of picture row `src` into out[a .. b].
+  void fill(uint32_t* out, const uint32_t* src, int a, int b) const {
+    auto clamped = [&](int k0, int k1) {
+      for (int k = k0; k <= k1; ++k) {
+        const int32_t uu = static_cast<int32_t>(u + int64_t(k) * du);
+        const int c = uu >> 16;
+        const uint32_t fx = static_cast<uint32_t>(uu >> 8) & 255;
+        if (c < s->minX) out[k] = src[s->minX];
+        else if (c + 1 > s->maxX) out[k] = src[std::min(c, s->maxX)];
+        else out[k] = fx ? lerp(src[c], src[c + 1], fx) : src[c];
+      }
+    };
+    const int ia = std::max(a, inFirst), ib = std::min(b, inLast);
+    if (ia > ib) {
+      clamped(a, b);
+      return;
+    }
+    if (a < ia) clamped(a, ia - 1);
+    int k = ia;
+    int32_t uu = static_cast<int32_t>(u + int64_t(k) * du);
+#if defined(GP_RASTER_VECTORS)
+    if (!scalarOnly.load(std::memory_order_relaxed)) {
+      const auto at = [](int32_t w, int i, int32_t step) {
+        return static_cast<int32_t>(static_cast<uint32_t>(w) + static_cast<uint32_t>(i) * static_cast<uint32_t>(step));
+      };
+      const __m128i zero = _mm_setzero_si128();
+      __m128i U = _mm_set_epi32(at(uu, 3, du), at(uu, 2, du), at(uu, 1, du), uu);
+      const __m128i step = _mm_set1_epi32(at(0, 4, du));
+      for (; k + 3 <= ib; k += 4, uu = at(uu, 4, du), U = _mm_add_epi32(U, step)) {
+        __m128i f01, f23;
+        spread(weights(U), f01, f23);
+        const auto pair = [&](int32_t w0, int32_t w1, __m128i f) {
+          const __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + (w0 >> 16))),
+                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + (w1 >> 16))));
+          return lerp16(_mm_unpacklo_epi8(both, zero), _mm_unpackhi_epi8(both, zero), f);
+        };
+        const __m128i s01 = pair(uu, at(uu, 1, du), f01), s23 = pair(at(uu, 2, du), at(uu, 3, du), f23);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(s01, s23));
+      }
+    }
+#endif
+    for (; k <= ib; ++k, uu += du) {
+      const int c = uu >> 16;
+      out[k] = lerp(src[c], src[c + 1], static_cast<uint32_t>(uu >> 8) & 255);
+    }
+    if (ib < b) clamped(ib + 1, b);
+  }
+};
+
+// Steps [a, b] of a span at out[0 ...]: between interpolated rows `top` and
+// `bottom` at weight fy (bottom is null for weight 0), tinted and blended.
+template <BlendMode B, Mod M>
+void sharedSpan(uint32_t* out, int a, int b, const uint32_t* top, const uint32_t* bottom, uint32_t fy, const Tint& t) {
+  int k = a;
+#if defined(GP_RASTER_VECTORS)
+  if (!scalarOnly.load(std::memory_order_relaxed)) {
+    const Lanes l = lanesFor(t, M);
+    const __m128i wy = _mm_set1_epi16(short(fy << 7));
+    const auto load = [](const uint32_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    for (; k + 3 <= b; k += 4) {
+      const __m128i up = load(top + k);
+      __m128i lo = _mm_unpacklo_epi8(up, l.zero), hi = _mm_unpackhi_epi8(up, l.zero);
+      if (bottom) {
+        const __m128i down = load(bottom + k);
+        lo = lerp16(lo, _mm_unpacklo_epi8(down, l.zero), wy);
+        hi = lerp16(hi, _mm_unpackhi_epi8(down, l.zero), wy);
+      }
+      blend4<B>(out + k, modulate16<M>(lo, l), modulate16<M>(hi, l), l);
+    }
+  }
+#endif
+  if (bottom)
+    for (; k <= b; ++k) blend<B>(out[k], modulate<M>(lerp(top[k], bottom[k], fy), t));
+  else
+    for (; k <= b; ++k) blend<B>(out[k], modulate<M>(top[k], t));
+}
+
+using SharedSpan = void (*)(uint32_t*, int, int, const uint32_t*, const uint32_t*, uint32_t, const Tint&);
+
+template <BlendMode B>
+SharedSpan pickShared(Mod m) {
+  switch (m) {
+    case Mod::None: return sharedSpan<B, Mod::None>;
+    case Mod::Uniform: return sharedSpan<B, Mod::Uniform>;
+    case Mod::PerChannel: break;
+  }
+  return sharedSpan<B, Mod::PerChannel>;
+}
+
 void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* image, const SrcRect& src, const Quad& q,
                 Color tint, BlendMode blendMode, int band, int bands);
 
@@ -512,6 +653,7 @@ int32_t fixed(double v) { return static_cast<int32_t>(nearest(std::clamp(v, -320
 }  // namespace
 
 void rasterScalarOnly(bool on) { scalarOnly.store(on); }
+void rasterShareRows(bool on) { shareRows.store(on); }
 
 bool rasterVectorised() {
 #if defined(GP_RASTER_VECTORS)
@@ -651,6 +793,7 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
 
   Sampler sampler{};
   TexturedSpan span = nullptr;
+  SharedSpan shared = nullptr;
   uint32_t solid = 0;
   Tint t{toWeight(tint.r * tint.a), toWeight(tint.g * tint.a), toWeight(tint.b * tint.a), toWeight(tint.a)};
   if (image) {
@@ -665,9 +808,11 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
     const bool white = tint.r >= 1 && tint.g >= 1 && tint.b >= 1;
     const Mod m = white ? (t.a >= 256 ? Mod::None : Mod::Uniform) : Mod::PerChannel;
     switch (blendMode) {
-      case BlendMode::Normal: span = pickMod<BlendMode::Normal>(m); break;
-      case BlendMode::Add: span = pickMod<BlendMode::Add>(m); break;
-      case BlendMode::Subtract: span = pickMod<BlendMode::Subtract>(m); break;
+      case BlendMode::Normal: span = pickMod<BlendMode::Normal>(m), shared = pickShared<BlendMode::Normal>(m); break;
+      case BlendMode::Add: span = pickMod<BlendMode::Add>(m), shared = pickShared<BlendMode::Add>(m); break;
+      case BlendMode::Subtract:
+        span = pickMod<BlendMode::Subtract>(m), shared = pickShared<BlendMode::Subtract>(m);
+        break;
     }
   } else {
     solid = solidColour(tint);
@@ -677,6 +822,15 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
   auto* base = reinterpret_cast<uint8_t*>(pixels);
   thread_local std::vector<StepRange> steps;
   const int32_t du = image ? fixed(dsdx * src.w) : 0, dv = image ? fixed(dtdx * src.h) : 0;
+  // Picture rows are shared between target rows when the draw is unrotated
+  // (v constant along a row), scaled across (unscaled spans copy or blend
+  // two rows without interpolating across) and reads each picture row for
+  // about one target row or more.
+  thread_local SharedRows rows;
+  rows.forget();
+  const bool share = image && dv == 0 && du != 65536 && std::abs(at.dtdy * src.h) <= 1.0 &&
+                     shareRows.load(std::memory_order_relaxed);
+  constexpr int kShareFrom = 16;  // pixels in a span; shorter ones are sampled per pixel
   // The band's rows: stripes band, band + bands, ... (every row for one band).
   int y = rowFirst, stripeEnd = rowLast;
   if (bands > 1) {
@@ -707,6 +861,22 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
     const double s = cs + dsdx * xc, tt = ct + dtdx * xc;
     const double u = src.x + s * src.w - 0.5, v = src.y + tt * src.h - 0.5;
     const int32_t fu = fixed(u), fv = fixed(v);
+    if (share && x1 - x0 + 1 >= kShareFrom) {
+      const int n = x1 - x0 + 1;
+      if (!rows.holds(fu, x0, n)) rows.start(sampler, fu, du, x0, n);
+      // The picture rows and weight of Sampler::at, clamped at the region's edges.
+      int ry0 = fv >> 16, ry1 = ry0 + 1;
+      uint32_t fy = static_cast<uint32_t>(fv >> 8) & 255;
+      if (ry0 < sampler.minY) ry0 = ry1 = sampler.minY, fy = 0;
+      else if (ry1 > sampler.maxY) ry0 = ry1 = std::min(ry0, sampler.maxY), fy = 0;
+      if (!visibleSteps(*image, sampler, fu, fv, du, n, steps)) steps.assign(1, StepRange{0, n - 1});
+      for (const StepRange& r : steps) {
+        const uint32_t* top = rows.across(ry0, r.first, r.last, ry1);
+        const uint32_t* bottom = fy ? rows.across(ry1, r.first, r.last, ry0) : nullptr;
+        shared(row + x0, r.first, r.last, top, bottom, fy, t);
+      }
+      continue;
+    }
     if (dv != 0 || !visibleSteps(*image, sampler, fu, fv, du, x1 - x0 + 1, steps)) {
       span(row, x0, x1, fu, fv, du, dv, sampler, t);
       continue;

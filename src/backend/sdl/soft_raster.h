@@ -59,6 +59,10 @@ void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src,
 // drawing with the plain per-pixel loops alone, which give the same pixels.
 bool rasterVectorised();
 void rasterScalarOnly(bool on);
+// For tests: unrotated draws interpolate each picture row across once and
+// share it between the target rows that read it; off, every pixel samples
+// its four texels itself, with the same result.
+void rasterShareRows(bool on);
 
 // Queues draws and runs them on several threads. The rows are cut into
 // 16-row stripes that the threads take one at a time as they finish the last;
