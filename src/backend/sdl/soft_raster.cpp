@@ -522,6 +522,16 @@ struct SharedRows {
     std::vector<uint8_t> done;  // per chunk of steps
   };
   Row rows[2];
+#if defined(GP_RASTER_VECTORS)
+  // Per inner step: its column and its weight (128 f on four 16-bit lanes),
+  // kept for the next draw that has the same steps and region columns.
+  std::vector<int32_t> column;
+  std::vector<uint64_t> weight;
+  struct {
+    int32_t u = 0, du = 0;
+    int n = -1, minX = 0, maxX = 0;
+  } tables;
+#endif
 
   void forget() { n = 0; }
   // Whether row spans start at target column x0 with n steps from u.
@@ -530,6 +540,18 @@ struct SharedRows {
     s = &sampler;
     u = u0, du = step, x0 = first, n = steps;
     if (!stepsWithin(u, du, int64_t(s->minX) << 16, int64_t(s->maxX) << 16, n, inFirst, inLast)) inFirst = 0, inLast = -1;
+#if defined(GP_RASTER_VECTORS)
+    if (tables.u != u || tables.du != du || tables.n != n || tables.minX != s->minX || tables.maxX != s->maxX) {
+      tables = {u, du, n, s->minX, s->maxX};
+      column.resize(size_t(n));
+      weight.resize(size_t(n));
+      for (int k = inFirst; k <= inLast; ++k) {
+        const int32_t uu = static_cast<int32_t>(u + int64_t(k) * du);
+        column[size_t(k)] = uu >> 16;
+        weight[size_t(k)] = uint64_t((static_cast<uint32_t>(uu >> 8) & 255) << 7) * 0x0001000100010001ull;
+      }
+    }
+#endif
     for (Row& r : rows) {
       r.y = -1;
       if (r.px.size() < size_t(n) + 3) r.px.resize(size_t(n) + 3);  // room for a group of four past the end
@@ -574,28 +596,22 @@ struct SharedRows {
     }
     if (a < ia) clamped(a, ia - 1);
     int k = ia;
-    int32_t uu = static_cast<int32_t>(u + int64_t(k) * du);
 #if defined(GP_RASTER_VECTORS)
     if (!scalarOnly.load(std::memory_order_relaxed)) {
-      const auto at = [](int32_t w, int i, int32_t step) {
-        return static_cast<int32_t>(static_cast<uint32_t>(w) + static_cast<uint32_t>(i) * static_cast<uint32_t>(step));
-      };
       const __m128i zero = _mm_setzero_si128();
-      __m128i U = _mm_set_epi32(at(uu, 3, du), at(uu, 2, du), at(uu, 1, du), uu);
-      const __m128i step = _mm_set1_epi32(at(0, 4, du));
-      for (; k + 3 <= ib; k += 4, uu = at(uu, 4, du), U = _mm_add_epi32(U, step)) {
-        __m128i f01, f23;
-        spread(weights(U), f01, f23);
-        const auto pair = [&](int32_t w0, int32_t w1, __m128i f) {
-          const __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + (w0 >> 16))),
-                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + (w1 >> 16))));
-          return lerp16(_mm_unpacklo_epi8(both, zero), _mm_unpackhi_epi8(both, zero), f);
-        };
-        const __m128i s01 = pair(uu, at(uu, 1, du), f01), s23 = pair(at(uu, 2, du), at(uu, 3, du), f23);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(s01, s23));
-      }
+      const int32_t* col = column.data();
+      const uint64_t* w = weight.data();
+      const auto pair = [&](int j) {
+        const __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + col[j])),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + col[j + 1])));
+        return lerp16(_mm_unpacklo_epi8(both, zero), _mm_unpackhi_epi8(both, zero),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + j)));
+      };
+      for (; k + 3 <= ib; k += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(pair(k), pair(k + 2)));
     }
 #endif
+    int32_t uu = static_cast<int32_t>(u + int64_t(k) * du);
     for (; k <= ib; ++k, uu += du) {
       const int c = uu >> 16;
       out[k] = lerp(src[c], src[c + 1], static_cast<uint32_t>(uu >> 8) & 255);
