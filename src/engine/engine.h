@@ -96,6 +96,11 @@ class Engine {
   // One logic frame: queued input, due timers, tweens, per-frame listeners.
   void step();
   void render();
+  // Before many new pictures come (a scene change): the renderer lets go of
+  // what it keeps from the frames so far and draws the next one in full.
+  void dropFrameCaches() {
+    if (renderer_) renderer_->dropFrameCaches();
+  }
 
   // --- screen --------------------------------------------------------------
   void setOutputSize(int w, int h);

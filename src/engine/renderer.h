@@ -48,6 +48,9 @@ class Renderer {
                            BlendMode blend) = 0;
   virtual void fillQuad(const Quad& dst, Color color, BlendMode blend) = 0;
   virtual void endFrame() = 0;
+  // Lets go of what is kept from the frames so far (composited layers, samples,
+  // their draws and the pictures these hold); the next frame is drawn in full.
+  virtual void dropFrameCaches() {}
   virtual int outputWidth() const = 0;
   virtual int outputHeight() const = 0;
 };

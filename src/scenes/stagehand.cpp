@@ -146,6 +146,9 @@ bool Stagehand::changeScene(std::vector<nlohmann::json> args) {
   }
   overlay_->visible = true;
   pendingName_ = scene;
+  // The new scene's pictures are decoded now, while the old one is still drawn:
+  // the renderer's layers and samples of the old frames would only add to that peak.
+  engine_.dropFrameCaches();
   if (!loadIntoNext(name, params)) return false;
   layers_[kNext]->x = nextLayerX();
   gatherStrays(pendingName_, nextGroup_.get());

@@ -83,7 +83,7 @@ TEST_P(HeadlessRender, FillsRectAtItsPixels) {
 }
 
 // A frame equal to the last is not drawn (nothing new to present); a change to
-// any draw, or an invalidated screen, is drawn in full.
+// any draw, an invalidated screen, or one whose pixels were given back, is drawn in full.
 TEST_P(HeadlessRender, AFrameEqualToTheLastIsNotDrawnAndAnyChangeIs) {
   ASSERT_TRUE(display.ok()) << display.error();
   TexturePtr tex = load("quads.png");
@@ -92,20 +92,22 @@ TEST_P(HeadlessRender, AFrameEqualToTheLastIsNotDrawnAndAnyChangeIs) {
   struct Step {
     const char* label;
     double alpha, x;
-    bool invalidate, changed;
+    bool invalidate, release, changed;
     Rgb at30x30;
   };
   const Step steps[] = {
-      {"first frame", 1, 20, false, true, {255, 0, 0}},
-      {"the same frame", 1, 20, false, false, {255, 0, 0}},
-      {"the picture fades", 0.5, 20, false, true, {128, 0, 0}},
-      {"the same again", 0.5, 20, false, false, {128, 0, 0}},
-      {"the picture moves away", 0.5, 60, false, true, {0, 0, 0}},
-      {"the screen was lost", 0.5, 60, true, true, {0, 0, 0}},
+      {"first frame", 1, 20, false, false, true, {255, 0, 0}},
+      {"the same frame", 1, 20, false, false, false, {255, 0, 0}},
+      {"the picture fades", 0.5, 20, false, false, true, {128, 0, 0}},
+      {"the same again", 0.5, 20, false, false, false, {128, 0, 0}},
+      {"the same after its pixels went back", 0.5, 20, false, true, true, {128, 0, 0}},
+      {"the picture moves away", 0.5, 60, false, false, true, {0, 0, 0}},
+      {"the screen was lost", 0.5, 60, true, false, true, {0, 0, 0}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.label);
     if (s.invalidate) r.invalidate();
+    if (s.release) display.releaseFrame();
     r.beginFrame({0, 0, 0, 1});
     r.drawTexture(*tex, {0, 0, 32, 32}, boxQuad(Affine::translate(s.x, 20) * Affine::scale(2, 2), 0, 0, 32, 32),
                   {1, 1, 1, s.alpha}, BlendMode::Normal);

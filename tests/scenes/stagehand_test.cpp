@@ -271,5 +271,60 @@ TEST(StagehandGone, NothingOfARunningChangeOutlivesTheManager) {
   }
 }
 
+// Counts how often it is told to drop what it keeps from the frames so far.
+class DropCounter : public Renderer {
+ public:
+  int drops = 0;
+  TexturePtr loadTexture(const std::string&, std::string& error) override {
+    error = "no pictures here";
+    return nullptr;
+  }
+  TexturePtr renderText(const std::string&, const TextStyle&, std::string& error) override {
+    error = "no text here";
+    return nullptr;
+  }
+  void beginFrame(Color) override {}
+  void drawTexture(const Texture&, const SrcRect&, const Quad&, Color, BlendMode) override {}
+  void fillQuad(const Quad&, Color, BlendMode) override {}
+  void endFrame() override {}
+  void dropFrameCaches() override { ++drops; }
+  int outputWidth() const override { return 480; }
+  int outputHeight() const override { return 320; }
+};
+
+// A scene that notes how many drops came before it was built.
+class WatchingScene : public SceneModule {
+ public:
+  WatchingScene(Engine& e, const DropCounter& r, std::vector<int>& seen) : engine_(e), renderer_(r), seen_(seen) {}
+  std::unique_ptr<Group> create(const Params&) override {
+    seen_.push_back(renderer_.drops);
+    return engine_.newGroup();
+  }
+
+ private:
+  Engine& engine_;
+  const DropCounter& renderer_;
+  std::vector<int>& seen_;
+};
+
+// The new scene's pictures are decoded while the old one is still drawn: the
+// renderer's layers and samples of the old frames go before the new scene is built.
+TEST(StagehandMemory, TheRenderersFrameCachesGoBeforeEachNewSceneIsBuilt) {
+  DropCounter renderer;
+  std::vector<int> dropsWhenBuilt;
+  EngineServices s;
+  s.renderer = &renderer;
+  Engine engine{std::move(s)};
+  for (const char* name : {"a", "b"})
+    engine.modules().add(name, [&] { return std::make_unique<WatchingScene>(engine, renderer, dropsWhenBuilt); });
+  Stagehand sh(engine);
+  for (const auto& [scene, effect] : {std::pair{"a", "crossfade"}, {"b", "fade"}, {"a", ""}}) {
+    sh.changeScene(scene, effect);
+    for (int i = 0; i < 60; ++i) engine.step();
+    EXPECT_EQ(sh.getCurrScene(), scene);
+  }
+  EXPECT_EQ(dropsWhenBuilt, (std::vector<int>{1, 2, 3}));
+}
+
 }  // namespace
 }  // namespace gp::scenes

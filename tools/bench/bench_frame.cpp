@@ -160,6 +160,7 @@ class RecordingRenderer : public gp::Renderer {
     inner_.fillQuad(dst, color, blend);
   }
   void endFrame() override { inner_.endFrame(); }
+  void dropFrameCaches() override { inner_.dropFrameCaches(); }
   int outputWidth() const override { return inner_.outputWidth(); }
   int outputHeight() const override { return inner_.outputHeight(); }
 

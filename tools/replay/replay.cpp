@@ -386,8 +386,8 @@ int run(const Options& opt) {
           }
         }
       }
-      // Between shots far apart the drawing caches would only hold memory.
-      if (shot && !shotNext) s.display().renderer().invalidate();
+      // Between shots far apart the frame's pixels and the drawing caches would only hold memory.
+      if (shot && !shotNext) s.display().releaseFrame();
     };
     while (next < script.size() && script[next].frame == 0) s.apply(script[next++]);
     outputsAt(0);

@@ -67,6 +67,14 @@ bool HeadlessDisplay::savePng(const std::string& path, std::string& error) {
   return writeFastPng(surface_, path, error);
 }
 
+void HeadlessDisplay::releaseFrame() {
+  if (renderer_) {
+    renderer_->endFrame();
+    renderer_->invalidate();
+  }
+  if (pixels_) madvise(pixels_, pixelBytes_, MADV_DONTNEED);  // private anonymous: reads back zero
+}
+
 namespace {
 
 void put32(std::string& out, uint32_t v) {

@@ -39,6 +39,10 @@ class HeadlessDisplay {
   uint32_t pixel(int x, int y);
   // Writes the current frame as PNG; false and a message on failure.
   bool savePng(const std::string& path, std::string& error);
+  // Gives the frame's pixels and the renderer's caches (kept layer, samples,
+  // the last frames' draws and the pictures they hold) back: the surface reads
+  // as zero until the next frame, which is drawn in full.
+  void releaseFrame();
 
  private:
   SDL_Surface* surface_ = nullptr;

@@ -43,6 +43,7 @@ class SdlRenderer : public Renderer {
   bool frameChanged() const;
   // The next frame is drawn even if it equals the last (a lost or resized window).
   void invalidate();
+  void dropFrameCaches() override { invalidate(); }
   int outputWidth() const override;
   int outputHeight() const override;
 
