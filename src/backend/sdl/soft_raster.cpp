@@ -510,6 +510,14 @@ bool clipUnit(double c, double k, double& lo, double& hi) {
 // picture row is interpolated across once, at the span's columns, and each
 // target row only interpolates down between two such rows: the arithmetic of
 // Sampler::at and inner, in the same order, so the pixels are the same.
+// A pixel's channels in four 16-bit lanes (blue lowest), as the vector code holds them.
+[[gnu::always_inline]] inline uint64_t widen(uint32_t c) {
+  return uint64_t(c & 255) | uint64_t((c >> 8) & 255) << 16 | uint64_t((c >> 16) & 255) << 32 | uint64_t(c >> 24) << 48;
+}
+[[gnu::always_inline]] inline uint32_t narrow(uint64_t w) {
+  return uint32_t(w & 255) | uint32_t((w >> 16) & 255) << 8 | uint32_t((w >> 32) & 255) << 16 | uint32_t((w >> 48) & 255) << 24;
+}
+
 struct SharedRows {
   const Sampler* s = nullptr;
   int32_t u = 0, du = 0;  // step k of the span samples at u + k du
@@ -518,7 +526,7 @@ struct SharedRows {
   static constexpr int kChunk = 16;  // steps interpolated at a time, as rows ask for them
   struct Row {
     int y = -1;  // picture row held, or -1
-    std::vector<uint32_t> px;
+    std::vector<uint64_t> px;  // widened
     std::vector<uint8_t> done;  // per chunk of steps
   };
   Row rows[2];
@@ -559,7 +567,7 @@ struct SharedRows {
   }
   // Picture row y interpolated across at steps [a, b] (and maybe others);
   // the row held for `keep` stays.
-  const uint32_t* across(int y, int a, int b, int keep) {
+  const uint64_t* across(int y, int a, int b, int keep) {
     Row* r = rows[0].y == y ? &rows[0] : rows[1].y == y ? &rows[1] : nullptr;
     if (!r) {
       r = rows[0].y == keep ? &rows[1] : &rows[0];
@@ -578,15 +586,15 @@ struct SharedRows {
 
  private:
   // Steps [a, b] of picture row `src` into out[a .. b].
-  void fill(uint32_t* out, const uint32_t* src, int a, int b) const {
+  void fill(uint64_t* out, const uint32_t* src, int a, int b) const {
     auto clamped = [&](int k0, int k1) {
       for (int k = k0; k <= k1; ++k) {
         const int32_t uu = static_cast<int32_t>(u + int64_t(k) * du);
         const int c = uu >> 16;
         const uint32_t fx = static_cast<uint32_t>(uu >> 8) & 255;
-        if (c < s->minX) out[k] = src[s->minX];
-        else if (c + 1 > s->maxX) out[k] = src[std::min(c, s->maxX)];
-        else out[k] = fx ? lerp(src[c], src[c + 1], fx) : src[c];
+        if (c < s->minX) out[k] = widen(src[s->minX]);
+        else if (c + 1 > s->maxX) out[k] = widen(src[std::min(c, s->maxX)]);
+        else out[k] = widen(fx ? lerp(src[c], src[c + 1], fx) : src[c]);
       }
     };
     const int ia = std::max(a, inFirst), ib = std::min(b, inLast);
@@ -607,14 +615,13 @@ struct SharedRows {
         return lerp16(_mm_unpacklo_epi8(both, zero), _mm_unpackhi_epi8(both, zero),
                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + j)));
       };
-      for (; k + 3 <= ib; k += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(pair(k), pair(k + 2)));
+      for (; k + 1 <= ib; k += 2) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), pair(k));
     }
 #endif
     int32_t uu = static_cast<int32_t>(u + int64_t(k) * du);
     for (; k <= ib; ++k, uu += du) {
       const int c = uu >> 16;
-      out[k] = lerp(src[c], src[c + 1], static_cast<uint32_t>(uu >> 8) & 255);
+      out[k] = widen(lerp(src[c], src[c + 1], static_cast<uint32_t>(uu >> 8) & 255));
     }
     if (ib < b) clamped(ib + 1, b);
   }
@@ -623,32 +630,30 @@ struct SharedRows {
 // Steps [a, b] of a span at out[0 ...]: between interpolated rows `top` and
 // `bottom` at weight fy (bottom is null for weight 0), tinted and blended.
 template <BlendMode B, Mod M>
-void sharedSpan(uint32_t* out, int a, int b, const uint32_t* top, const uint32_t* bottom, uint32_t fy, const Tint& t) {
+void sharedSpan(uint32_t* out, int a, int b, const uint64_t* top, const uint64_t* bottom, uint32_t fy, const Tint& t) {
   int k = a;
 #if defined(GP_RASTER_VECTORS)
   if (!scalarOnly.load(std::memory_order_relaxed)) {
     const Lanes l = lanesFor(t, M);
     const __m128i wy = _mm_set1_epi16(short(fy << 7));
-    const auto load = [](const uint32_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    const auto load = [](const uint64_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
     for (; k + 3 <= b; k += 4) {
-      const __m128i up = load(top + k);
-      __m128i lo = _mm_unpacklo_epi8(up, l.zero), hi = _mm_unpackhi_epi8(up, l.zero);
+      __m128i lo = load(top + k), hi = load(top + k + 2);
       if (bottom) {
-        const __m128i down = load(bottom + k);
-        lo = lerp16(lo, _mm_unpacklo_epi8(down, l.zero), wy);
-        hi = lerp16(hi, _mm_unpackhi_epi8(down, l.zero), wy);
+        lo = lerp16(lo, load(bottom + k), wy);
+        hi = lerp16(hi, load(bottom + k + 2), wy);
       }
       blend4<B>(out + k, modulate16<M>(lo, l), modulate16<M>(hi, l), l);
     }
   }
 #endif
   if (bottom)
-    for (; k <= b; ++k) blend<B>(out[k], modulate<M>(lerp(top[k], bottom[k], fy), t));
+    for (; k <= b; ++k) blend<B>(out[k], modulate<M>(lerp(narrow(top[k]), narrow(bottom[k]), fy), t));
   else
-    for (; k <= b; ++k) blend<B>(out[k], modulate<M>(top[k], t));
+    for (; k <= b; ++k) blend<B>(out[k], modulate<M>(narrow(top[k]), t));
 }
 
-using SharedSpan = void (*)(uint32_t*, int, int, const uint32_t*, const uint32_t*, uint32_t, const Tint&);
+using SharedSpan = void (*)(uint32_t*, int, int, const uint64_t*, const uint64_t*, uint32_t, const Tint&);
 
 template <BlendMode B>
 SharedSpan pickShared(Mod m) {
@@ -887,8 +892,8 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
       else if (ry1 > sampler.maxY) ry0 = ry1 = std::min(ry0, sampler.maxY), fy = 0;
       if (!visibleSteps(*image, sampler, fu, fv, du, n, steps)) steps.assign(1, StepRange{0, n - 1});
       for (const StepRange& r : steps) {
-        const uint32_t* top = rows.across(ry0, r.first, r.last, ry1);
-        const uint32_t* bottom = fy ? rows.across(ry1, r.first, r.last, ry0) : nullptr;
+        const uint64_t* top = rows.across(ry0, r.first, r.last, ry1);
+        const uint64_t* bottom = fy ? rows.across(ry1, r.first, r.last, ry0) : nullptr;
         shared(row + x0, r.first, r.last, top, bottom, fy, t);
       }
       continue;
