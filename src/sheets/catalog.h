@@ -30,9 +30,7 @@ inline constexpr std::array<SheetSpec, 13> kSheets{{
      {"jackhammerfastlg1", "jackhammerfastlg2", "jackhammerfastlg3", "jackhammerwalklg1",
       "jackhammerwalklg2", "jackhammerwalklg3", "jackhammerwalklg4"},
      7},
-    // The claw's six frames fill 713 x 1019 of it; a square 1024 would leave a
-    // third of its pixels (and of its memory, at 2048 x 2048 in "@2x") empty.
-    {"knucklesclaw", "knucklesclaw.png", 713, 1019, 960, 640,
+    {"knucklesclaw", "knucklesclaw.png", 1024, 1024, 960, 640,
      {"knuckleliftlg1", "knuckleliftlg2", "knuckleliftlg3", "knuckleliftlg4", "knuckleliftlg5",
       "knuckleliftlg6"},
      6},
