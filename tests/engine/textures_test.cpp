@@ -5,12 +5,13 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/stub_renderer.h"
 
 namespace gp {
 namespace {
 
 // Counts decodes per file; every file decodes to a 4 x 4 texture.
-class DecodeCounter : public Renderer {
+class DecodeCounter : public StubRenderer {
  public:
   std::map<std::string, int> decodes;
 
@@ -20,16 +21,6 @@ class DecodeCounter : public Renderer {
     t->width = t->height = 4;
     return t;
   }
-  TexturePtr renderText(const std::string&, const TextStyle&, std::string& error) override {
-    error = "no text here";
-    return nullptr;
-  }
-  void beginFrame(Color) override {}
-  void drawTexture(const Texture&, const SrcRect&, const Quad&, Color, BlendMode) override {}
-  void fillQuad(const Quad&, Color, BlendMode) override {}
-  void endFrame() override {}
-  int outputWidth() const override { return 480; }
-  int outputHeight() const override { return 320; }
 };
 
 TEST(Textures, APictureIsDecodedOnceWhileHeldAndFreedWhenTheLastHolderLetsGo) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "engine/stub_renderer.h"
+
 namespace gp::scenes {
 namespace {
 
@@ -272,24 +274,10 @@ TEST(StagehandGone, NothingOfARunningChangeOutlivesTheManager) {
 }
 
 // Counts how often it is told to drop what it keeps from the frames so far.
-class DropCounter : public Renderer {
+class DropCounter : public StubRenderer {
  public:
   int drops = 0;
-  TexturePtr loadTexture(const std::string&, std::string& error) override {
-    error = "no pictures here";
-    return nullptr;
-  }
-  TexturePtr renderText(const std::string&, const TextStyle&, std::string& error) override {
-    error = "no text here";
-    return nullptr;
-  }
-  void beginFrame(Color) override {}
-  void drawTexture(const Texture&, const SrcRect&, const Quad&, Color, BlendMode) override {}
-  void fillQuad(const Quad&, Color, BlendMode) override {}
-  void endFrame() override {}
   void dropFrameCaches() override { ++drops; }
-  int outputWidth() const override { return 480; }
-  int outputHeight() const override { return 320; }
 };
 
 // A scene that notes how many drops came before it was built.
