@@ -4,18 +4,15 @@
 #include <vector>
 
 #include "app/game.h"
+#include "engine/stub_renderer.h"
 #include "storage/temp_dir.h"
 
 namespace gp {
 namespace {
 
 // Records the style of every text it is asked to render.
-class StyleRecorder : public Renderer {
+class StyleRecorder : public StubRenderer {
  public:
-  TexturePtr loadTexture(const std::string&, std::string& error) override {
-    error = "not loaded in this test";
-    return nullptr;
-  }
   TexturePtr renderText(const std::string& utf8, const TextStyle& style, std::string&) override {
     styles.push_back({utf8, style});
     auto t = std::make_shared<Texture>();
@@ -23,10 +20,6 @@ class StyleRecorder : public Renderer {
     t->height = 10;
     return t;
   }
-  void beginFrame(Color) override {}
-  void drawTexture(const Texture&, const SrcRect&, const Quad&, Color, BlendMode) override {}
-  void fillQuad(const Quad&, Color, BlendMode) override {}
-  void endFrame() override {}
   int outputWidth() const override { return 1280; }
   int outputHeight() const override { return 720; }
   std::vector<std::pair<std::string, TextStyle>> styles;

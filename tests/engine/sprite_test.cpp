@@ -6,12 +6,13 @@
 
 #include "engine/engine.h"
 #include "engine/sprite.h"
+#include "engine/stub_renderer.h"
 
 namespace gp {
 namespace {
 
 // Records every textured quad; textures get the size asked for by file name.
-class RecordingRenderer : public Renderer {
+class RecordingRenderer : public StubRenderer {
  public:
   struct Draw {
     SrcRect src;
@@ -25,18 +26,10 @@ class RecordingRenderer : public Renderer {
     t->width = t->height = atlasPixels;
     return t;
   }
-  TexturePtr renderText(const std::string&, const TextStyle&, std::string& error) override {
-    error = "no text here";
-    return nullptr;
-  }
   void beginFrame(Color) override { draws.clear(); }
   void drawTexture(const Texture&, const SrcRect& src, const Quad& dst, Color, BlendMode) override {
     draws.push_back({src, dst});
   }
-  void fillQuad(const Quad&, Color, BlendMode) override {}
-  void endFrame() override {}
-  int outputWidth() const override { return 480; }
-  int outputHeight() const override { return 320; }
 };
 
 SheetFrame frame(const char* name, int x, int y, int w, int h, double ox, double oy, double cw, double ch) {
