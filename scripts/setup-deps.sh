@@ -9,7 +9,7 @@ pkgs=(
   libgtest-dev libbenchmark-dev libfontconfig-dev
   fonts-noto-core fonts-noto-cjk
   desktop-file-utils appstream dpkg-dev file
-  clang libclang-rt-dev
+  clang libclang-rt-dev libc++-dev libc++abi-dev googletest
 )
 missing=()
 for p in "${pkgs[@]}"; do
