@@ -12,6 +12,7 @@ void Engine::showAlert(const std::string& title, const std::string& text, std::v
                        std::function<void(int)> answer) {
   if (buttons.size() > 3) buttons.resize(3);
   if (alert_) closeAlert(0);  // a new alert replaces an open one
+  cancelAllFocus();  // the panel takes every touch: their owners hear so now
   alert_ = std::make_unique<Alert>();
   alert_->info = {{"title", title}, {"text", text}, {"buttons", buttons}};
   alert_->answer = std::move(answer);

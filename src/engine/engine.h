@@ -178,14 +178,19 @@ class Engine {
   // Returns whether a listener consumed the event. While an alert is open the
   // back key only dismisses it.
   bool dispatchKey(const KeyEvent& e);
+  // Taking a touch's focus from a live owner (another object's setFocus, an
+  // alert opening) first sends that owner a cancel of the touch.
   void setFocus(DisplayObject* obj, int touchId);
   void releaseFocus(int touchId);
+  // The touch's focus is dropped and its owner, if any, gets a cancel.
+  void cancelFocus(int touchId);
+  void cancelAllFocus();
   DisplayObject* focusOf(int touchId) const;
   ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn);
   void removeKeyListener(ListenerId id);
   size_t keyListenerCount() const;
   // Fingers down on the whole screen (pressed, not yet lifted or cancelled).
-  size_t touchesDown() const { return touchStarts_.size(); }
+  size_t touchesDown() const { return touches_.size(); }
 
   // --- alerts (modal panel over everything; the scene keeps running) --------
   // `answer` receives the 1-based button index, or 0 when dismissed.
@@ -275,7 +280,10 @@ class Engine {
   std::vector<std::function<void()>> input_;
   std::map<int, WeakRef<DisplayObject>> focus_;
   std::vector<WeakRef<Sprite>> sprites_;
-  std::map<int, Vec2> touchStarts_;
+  struct TouchPoints {
+    Vec2 start, last;
+  };
+  std::map<int, TouchPoints> touches_;  // live touches: where each began and last was
 
   std::map<std::string, std::weak_ptr<Texture>> textures_;
   std::set<std::string> missing_;

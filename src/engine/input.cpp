@@ -10,8 +10,34 @@ namespace gp {
 // --- input -----------------------------------------------------------------------
 
 void Engine::setFocus(DisplayObject* obj, int touchId) {
+  if (DisplayObject* owner = focusOf(touchId); owner && owner != obj) cancelFocus(touchId);
   if (obj) focus_[touchId] = WeakRef<DisplayObject>(obj);
   else focus_.erase(touchId);
+}
+
+void Engine::cancelFocus(int touchId) {
+  auto it = focus_.find(touchId);
+  if (it == focus_.end()) return;
+  DisplayObject* owner = it->second.get();
+  focus_.erase(it);
+  if (!owner || !owner->hasTouchHandler()) return;
+  TouchEvent e;
+  e.id = touchId;
+  e.phase = TouchPhase::Cancelled;
+  if (auto t = touches_.find(touchId); t != touches_.end()) {
+    e.x = t->second.last.x;
+    e.y = t->second.last.y;
+    e.xStart = t->second.start.x;
+    e.yStart = t->second.start.y;
+  }
+  TouchHandler h = owner->touchHandler();  // copy: the handler may remove its object
+  h(e);
+}
+
+void Engine::cancelAllFocus() {
+  std::vector<int> ids;
+  for (const auto& [id, ref] : focus_) ids.push_back(id);
+  for (int id : ids) cancelFocus(id);
 }
 
 void Engine::releaseFocus(int touchId) { focus_.erase(touchId); }
@@ -40,16 +66,17 @@ void Engine::dispatchTouch(TouchEvent e) {
     // No point to hit: a press or move is dropped; a release still ends the
     // touch, as a cancel where it began, so nothing keeps its focus.
     if (e.phase == TouchPhase::Began || e.phase == TouchPhase::Moved) return;
-    auto it = touchStarts_.find(e.id);
-    if (it == touchStarts_.end()) return;
+    auto it = touches_.find(e.id);
+    if (it == touches_.end()) return;
     e.phase = TouchPhase::Cancelled;
-    e.x = it->second.x;
-    e.y = it->second.y;
+    e.x = it->second.start.x;
+    e.y = it->second.start.y;
   }
-  if (e.phase == TouchPhase::Began) touchStarts_[e.id] = {e.x, e.y};
-  if (auto it = touchStarts_.find(e.id); it != touchStarts_.end()) {
-    e.xStart = it->second.x;
-    e.yStart = it->second.y;
+  if (e.phase == TouchPhase::Began) touches_[e.id] = {{e.x, e.y}, {e.x, e.y}};
+  if (auto it = touches_.find(e.id); it != touches_.end()) {
+    it->second.last = {e.x, e.y};
+    e.xStart = it->second.start.x;
+    e.yStart = it->second.start.y;
   } else {
     e.xStart = e.x;
     e.yStart = e.y;
@@ -72,7 +99,7 @@ void Engine::dispatchTouch(TouchEvent e) {
     if (h(e)) break;
   }
   if (last) {
-    touchStarts_.erase(e.id);
+    touches_.erase(e.id);
     focus_.erase(e.id);
   }
 }

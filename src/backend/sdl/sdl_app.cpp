@@ -21,6 +21,7 @@
 #include "backend/sdl/sdl_platform.h"
 #include "backend/sdl/sdl_memory.h"
 #include "backend/sdl/sdl_renderer.h"
+#include "backend/sdl/sdl_touches.h"
 #include "backend/sdl/single_instance.h"
 #include "backend/sdl/soft_raster.h"
 #include "engine/engine.h"
@@ -54,18 +55,12 @@ class App {
   int run();
 
  private:
-  struct Touch {
-    Vec2 start, last;
-  };
-
   bool init();
   void handle(const SDL_Event& e);
   void refit();
   void present();
   void toggleFullscreen();
   void setMinimised(bool m);
-  void sendTouch(int id, TouchPhase phase, double px, double py);
-  void cancelTouches();
   void sendKey(const SDL_KeyboardEvent& k);
   void setIcon();
   void raiseIfAsked();
@@ -86,10 +81,9 @@ class App {
   bool quit_ = false;
   bool minimised_ = false;
   bool timingReset_ = false;
-  std::map<int, Touch> touches_;          // live touches by engine id (0 = mouse)
-  std::map<SDL_FingerID, int> fingers_;   // SDL finger -> engine id
+  SdlTouches touches_{[this](const TouchEvent& e) { engine_->queueTouch(e); },
+                      [] { return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; }};
   std::set<SDL_Scancode> windowKeys_;     // held keys the window took for itself
-  int nextFingerId_ = 1;
 };
 
 App::~App() {
@@ -213,41 +207,9 @@ void App::toggleFullscreen() {
 void App::setMinimised(bool m) {
   if (m == minimised_) return;
   minimised_ = m;
-  if (m) cancelTouches();
+  if (m) touches_.cancelAll();
   audio_->setPaused(m);
   timingReset_ = true;
-}
-
-void App::sendTouch(int id, TouchPhase phase, double px, double py) {
-  const Vec2 p = engine_->letterbox().toContent(px, py);
-  if (phase == TouchPhase::Began) touches_[id] = {p, p};
-  auto it = touches_.find(id);
-  if (it == touches_.end()) return;  // moves and ends of touches we never saw begin
-  it->second.last = p;
-  TouchEvent e;
-  e.id = id;
-  e.phase = phase;
-  e.x = p.x;
-  e.y = p.y;
-  e.xStart = it->second.start.x;
-  e.yStart = it->second.start.y;
-  engine_->queueTouch(e);
-  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(it);
-}
-
-void App::cancelTouches() {
-  for (const auto& [id, t] : touches_) {
-    TouchEvent e;
-    e.id = id;
-    e.phase = TouchPhase::Cancelled;
-    e.x = t.last.x;
-    e.y = t.last.y;
-    e.xStart = t.start.x;
-    e.yStart = t.start.y;
-    engine_->queueTouch(e);
-  }
-  touches_.clear();
-  fingers_.clear();
 }
 
 void App::sendKey(const SDL_KeyboardEvent& k) {
@@ -277,6 +239,8 @@ void App::handle(const SDL_Event& e) {
   // Mouse coordinates are in window units; the letterbox is in output pixels.
   const double sx = double(renderer_->outputWidth()) / std::max(1, winW);
   const double sy = double(renderer_->outputHeight()) / std::max(1, winH);
+  SdlTouches::Fit fit{engine_->letterbox(), sx, sy, renderer_->outputWidth(), renderer_->outputHeight()};
+  touches_.handle(e, fit);
   switch (e.type) {
     case SDL_QUIT:
       // In kiosk mode closing the window does not end the game (a signal still does).
@@ -298,34 +262,6 @@ void App::handle(const SDL_Event& e) {
         default: break;
       }
       break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      sendTouch(0, e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, e.button.x * sx,
-                e.button.y * sy);
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !touches_.count(0)) break;
-      sendTouch(0, TouchPhase::Moved, e.motion.x * sx, e.motion.y * sy);
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      const double px = e.tfinger.x * renderer_->outputWidth();
-      const double py = e.tfinger.y * renderer_->outputHeight();
-      if (e.type == SDL_FINGERDOWN) {
-        const int id = nextFingerId_++;
-        fingers_[e.tfinger.fingerId] = id;
-        sendTouch(id, TouchPhase::Began, px, py);
-        break;
-      }
-      auto it = fingers_.find(e.tfinger.fingerId);
-      if (it == fingers_.end()) break;
-      const int id = it->second;
-      if (e.type == SDL_FINGERUP) fingers_.erase(it);
-      sendTouch(id, e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, px, py);
-      break;
-    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: sendKey(e.key); break;
     default: break;
