@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/game.h"
+#include "backend/desktop/box_folder.h"
+#include "backend/desktop/xdg_paths.h"
 #include "backend/sdl/sdl_app.h"
 
 namespace {
@@ -44,6 +47,9 @@ int main(int argc, char** argv) {
   if (const char* v = std::getenv("GP_EXIT_AFTER_FIRST_FRAME"); v && *v && std::strcmp(v, "0") != 0)
     opts.exitAfterFrames = 1;
   if (const int n = envCount("GP_EXIT_AFTER_FRAMES")) opts.exitAfterFrames = n;
+  gp::FolderBoxFiles boxes(cl.settingsDir.empty() ? gp::userDataFolder(gp::app::kAppFolder)
+                                                  : std::filesystem::path(cl.settingsDir));
+  opts.boxFiles = &boxes;
   gp::app::StartOptions start = cl.start;
   start.deferToFirstFrame = true;
   auto game = std::make_shared<std::weak_ptr<gp::app::Game>>();

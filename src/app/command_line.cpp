@@ -118,7 +118,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       c.lang = value;
     } else if (name == "--settings") {
       if (value.empty()) return fail("--settings wants a folder, not an empty value");
-      c.start.settingsDir = value;
+      c.settingsDir = value;
     } else if (name == "--scene") {
       if (value.empty()) return fail("--scene wants a scene name, not an empty value");
       c.start.firstScene = value;

@@ -15,6 +15,7 @@ struct CommandLine {
   bool fullscreen = false;
   int width = 1280, height = 720;
   std::string lang;  // empty: the desktop's language
+  std::string settingsDir;  // empty: the per-user data folder
   StartOptions start;
 };
 

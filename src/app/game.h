@@ -12,7 +12,6 @@ struct StartOptions {
   std::string storeFlag = "googleapp";  // which store this build targets
   bool googleplus = false;
   std::string firstScene = "title";     // scene asked for at the hand-over
-  std::string settingsDir;              // empty: the per-user data folder
   bool kiosk = false;                   // stay in the game for this run, whatever the box says
   // What the splash's first frame does not need waits until it is shown
   // (Game::firstFrameShown): the translation table is read and the settings

@@ -78,8 +78,7 @@ class StartedGame : public Game {
     // 6. The particle package (once for all scenes) and the box store.
     app_.particles = std::make_unique<ParticleSystem>(engine);
     auto onError = [&engine](const std::string& m) { engine.reportError(m); };
-    app_.boxes = std::make_unique<BoxStore>(
-        opt.settingsDir.empty() ? BoxStore::defaultDir(kAppFolder) : std::filesystem::path(opt.settingsDir), onError);
+    app_.boxes = std::make_unique<BoxStore>(engine.boxFiles(), onError);
     app_.boxes->setOnSaved([&engine](const Box& box) {
       engine.trace({{"event", "settings"}, {"values", box.values()}});
     });

@@ -1,7 +1,7 @@
-// A persistent key-value box store: one JSON file per box, written atomically.
+// A persistent key-value box store: one JSON file per box, written atomically
+// through the platform's box files.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/box_files.h"
 
 namespace gp {
 
@@ -43,25 +45,27 @@ class Box {
   // Makes everything written so far persistent; false on failure, reported
   // once until a save succeeds again. The values in memory stay as they are.
   bool save();
-  // A read-modify-write that other processes cannot interleave with: under an
-  // advisory lock on "<file>.lock" the box is read afresh from its file, then
-  // `change` runs, then the box is saved when `change` returns true. False
-  // when that save fails. Without a usable lock file it runs unlocked.
+  // A read-modify-write that other processes cannot interleave with: under the
+  // box file's lock the box is read afresh from its file, then `change` runs,
+  // then the box is saved when `change` returns true. False when that save
+  // fails. Without a lock it runs unlocked.
   bool update(const std::function<bool(Box&)>& change);
   const nlohmann::json& values() const { return values_; }
   const std::string& name() const { return name_; }
-  const std::filesystem::path& file() const { return file_; }
+  // The box file's name, "NAME.json", and where it lives.
+  const std::string& fileName() const { return fileName_; }
+  std::string where() const;
 
  private:
   void load();
-  // Moves (or copies) the box file to a fresh "<file>.<tag>-<time>" beside it;
-  // the new path, or empty with `error` set.
-  std::filesystem::path keepAside(const std::string& tag, bool copy, std::string& error);
+  // Moves (or copies) the box file to a fresh "<file>.<tag>-<time>";
+  // the new file's name, or empty with `error` set.
+  std::string keepAside(const std::string& tag, bool copy, std::string& error);
   void report(const std::string& message);
 
   BoxStore& store_;
   std::string name_;
-  std::filesystem::path file_;
+  std::string fileName_;
   nlohmann::json values_ = nlohmann::json::object();
   bool saveFailedReported_ = false;
   bool keptMistyped_ = false;
@@ -69,31 +73,20 @@ class Box {
 
 class BoxStore {
  public:
-  // The stages of a save, in order; a hook sees each one as it is reached.
-  enum class SaveStep { TempWritten, TempFlushed, BeforeRename, Renamed };
-
-  // `dir` is the per-user data folder, created on the first save; errors go
-  // to `onError` (shown to developers).
-  BoxStore(std::filesystem::path dir, std::function<void(const std::string&)> onError);
+  // The boxes live in `files` (which must outlive the store); errors go to
+  // `onError` (shown to developers).
+  BoxStore(BoxFiles& files, std::function<void(const std::string&)> onError);
   // Every open of the same name works on the same values.
   Box& open(const std::string& name);
-  const std::filesystem::path& dir() const { return dir_; }
   // Called after every successful save of any box.
   void setOnSaved(std::function<void(const Box&)> f) { onSaved_ = std::move(f); }
-  // Test hook: called at each save step. It may throw or end the process to
-  // model an interruption; nothing after it runs then.
-  void setSaveHook(std::function<void(SaveStep)> f) { saveHook_ = std::move(f); }
-  // The per-user data folder of the app whose folder name is `app`:
-  // $XDG_DATA_HOME/APP, else $HOME/.local/share/APP, else a relative "APP-data".
-  static std::filesystem::path defaultDir(const std::string& app);
 
  private:
   friend class Box;
-  std::filesystem::path dir_;
+  BoxFiles& files_;
   std::function<void(const std::string&)> onError_;
   std::map<std::string, std::unique_ptr<Box>> boxes_;
   std::function<void(const Box&)> onSaved_;
-  std::function<void(SaveStep)> saveHook_;
 };
 
 }  // namespace gp

@@ -11,6 +11,8 @@ Engine::Engine(EngineServices s)
     : renderer_(s.renderer),
       audio_(s.audio),
       platform_(s.platform),
+      ownBoxFiles_(s.boxFiles ? nullptr : std::make_unique<MemoryBoxFiles>()),
+      boxFiles_(s.boxFiles ? s.boxFiles : ownBoxFiles_.get()),
       system_(std::move(s.system)),
       assetDir_(std::move(s.assetDir)),
       box_(Letterbox::fit(s.outputW, s.outputH)),

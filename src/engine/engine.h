@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/box_files.h"
 #include "engine/display.h"
 #include "engine/hook.h"
 #include "engine/modules.h"
@@ -70,6 +71,7 @@ struct EngineServices {
   Renderer* renderer = nullptr;          // may be null: nothing is drawn, text is measured roughly
   AudioDevice* audio = nullptr;          // may be null: silent
   PlatformServices* platform = nullptr;  // may be null: URLs are only traced
+  BoxFiles* boxFiles = nullptr;          // may be null: boxes live in memory for the run
   SystemInfo system;
   std::string assetDir = "assets";
   int outputW = 1280, outputH = 720;
@@ -224,6 +226,8 @@ class Engine {
   }
   void closeApp();
   bool exitRequested() const { return exit_; }
+  // Where the boxes' files live (box_store.h works over them).
+  BoxFiles& boxFiles() { return *boxFiles_; }
   Random& random() { return rng_; }
   ModuleRegistry& modules() { return modules_; }
   // The rigid-body simulation; stepped at the end of every step() while it runs.
@@ -258,6 +262,8 @@ class Engine {
   Renderer* renderer_;
   AudioDevice* audio_;
   PlatformServices* platform_;
+  std::unique_ptr<BoxFiles> ownBoxFiles_;  // when the platform gives none
+  BoxFiles* boxFiles_;
   SystemInfo system_;
   std::string assetDir_;
   Letterbox box_;

@@ -119,7 +119,6 @@ TEST_F(BackKey, ListenForBackLeavesOncePerPress) {
 }
 
 TEST(BackKeyInstall, EveryStoreButApplesHandlesTheKey) {
-  gp::testing::TempDir tmp;
   for (auto [store, listeners] : std::vector<std::pair<std::string, size_t>>{{"googleapp", 1},
                                                                              {"amazonapp", 1},
                                                                              {"nookapp", 1},
@@ -131,7 +130,7 @@ TEST(BackKeyInstall, EveryStoreButApplesHandlesTheKey) {
     EngineServices services;
     services.assetDir = GP_ASSET_DIR;
     Engine engine(services);
-    auto game = startGame(engine, {.storeFlag = store, .settingsDir = tmp.path().string()});
+    auto game = startGame(engine, {.storeFlag = store});
     EXPECT_EQ(engine.keyListenerCount(), listeners);
   }
 }

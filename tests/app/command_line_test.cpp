@@ -20,7 +20,7 @@ TEST(CommandLine, TakesEveryOptionWithItsValue) {
   EXPECT_EQ(c.width, 800);
   EXPECT_EQ(c.height, 600);
   EXPECT_EQ(c.lang, "zh-Hant");
-  EXPECT_EQ(c.start.settingsDir, "/tmp/s");
+  EXPECT_EQ(c.settingsDir, "/tmp/s");
   EXPECT_EQ(c.start.firstScene, "puzzle3");
   EXPECT_EQ(c.start.storeFlag, "otherapp");
   EXPECT_TRUE(c.start.googleplus);

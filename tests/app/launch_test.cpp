@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "backend/desktop/box_folder.h"
 #include "engine/box_store.h"
 #include "storage/temp_dir.h"
 
@@ -35,11 +36,13 @@ struct Launch {
 // One run of the app: start-up, 136 frames (the hand-over is frame 135), quit.
 Launch launch(const std::filesystem::path& dir, const std::string& store = "googleapp") {
   Launch l;
+  FolderBoxFiles files(dir);
   EngineServices services;
   services.assetDir = GP_ASSET_DIR;
+  services.boxFiles = &files;
   Engine engine(services);
   engine.setTrace(&l.trace);
-  auto game = app::startGame(engine, {.storeFlag = store, .settingsDir = dir.string()});
+  auto game = app::startGame(engine, {.storeFlag = store});
   auto read = [&] {
     const auto f = dir / "settings.json";
     return std::filesystem::exists(f) ? json::parse(readFile(f)) : json();

@@ -36,14 +36,13 @@ TEST(TextFont, EachTextIsSetInAFaceThatCoversIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale + " " + c.text);
-    gp::testing::TempDir dir;
     StyleRecorder rec;
     EngineServices s;
     s.renderer = &rec;
     s.system.localeIdentifier = c.locale;
     s.system.languageCode = c.locale.substr(0, 2);
     Engine engine(std::move(s));
-    auto game = app::startGame(engine, {.settingsDir = dir.path().string()});
+    auto game = app::startGame(engine, {});
     rec.styles.clear();
     engine.newText(c.text, 14);
     ASSERT_EQ(rec.styles.size(), 1u);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "backend/desktop/box_folder.h"
 #include "storage/temp_dir.h"
 
 namespace gp {
@@ -21,6 +22,15 @@ struct Errors {
   std::function<void(const std::string&)> sink() {
     return [this](const std::string& m) { list.push_back(m); };
   }
+};
+
+// A box store over a folder, as the desktop keeps it.
+struct DiskStore {
+  DiskStore(const std::filesystem::path& dir, std::function<void(const std::string&)> onError)
+      : files(dir), store(files, std::move(onError)) {}
+  Box& open(const std::string& name) { return store.open(name); }
+  FolderBoxFiles files;
+  BoxStore store;
 };
 
 // Integers may come back signed or unsigned; both are whole numbers.
@@ -48,8 +58,8 @@ TEST(BoxStore, ValuesKeepTheirTypeThroughASave) {
   Errors errors;
   int saved = 0;
   {
-    BoxStore store(tmp.path(), errors.sink());
-    store.setOnSaved([&](const Box& b) {
+    DiskStore store(tmp.path(), errors.sink());
+    store.store.setOnSaved([&](const Box& b) {
       ++saved;
       EXPECT_EQ(b.name(), "things");
       EXPECT_EQ(b.values().size(), cases.size());
@@ -57,11 +67,11 @@ TEST(BoxStore, ValuesKeepTheirTypeThroughASave) {
     Box& box = store.open("things");
     for (const auto& [k, v] : cases) box.set(k, v);
     ASSERT_TRUE(box.save());
-    EXPECT_EQ(box.file(), tmp / "things.json");
+    EXPECT_EQ(box.where(), (tmp / "things.json").string());
   }
   EXPECT_EQ(saved, 1);
 
-  BoxStore again(tmp.path(), errors.sink());
+  DiskStore again(tmp.path(), errors.sink());
   const Box& box = again.open("things");
   for (const auto& [k, v] : cases) {
     SCOPED_TRACE(k);
@@ -77,7 +87,7 @@ TEST(BoxStore, FreshBoxIsEmptyAndTheFirstSaveCreatesTheFolder) {
   TempDir tmp;
   const auto dir = tmp / "deep" / "er";
   Errors errors;
-  BoxStore store(dir, errors.sink());
+  DiskStore store(dir, errors.sink());
   Box& box = store.open("settings");
   EXPECT_TRUE(box.values().is_object());
   EXPECT_TRUE(box.values().empty());
@@ -110,7 +120,7 @@ TEST(BoxStore, UnreadableFileIsMovedAsideReportedAndTheBoxStartsEmpty) {
     const auto file = tmp / "settings.json";
     writeFile(file, text);
     Errors errors;
-    BoxStore store(tmp.path(), errors.sink());
+    DiskStore store(tmp.path(), errors.sink());
     Box& box = store.open("settings");
     EXPECT_TRUE(box.values().empty());
 
@@ -125,7 +135,7 @@ TEST(BoxStore, UnreadableFileIsMovedAsideReportedAndTheBoxStartsEmpty) {
     // The box works on; the copy stays.
     box.set("a", 1);
     EXPECT_TRUE(box.save());
-    BoxStore later(tmp.path(), errors.sink());
+    DiskStore later(tmp.path(), errors.sink());
     EXPECT_EQ(later.open("settings").get("a"), 1);
     EXPECT_EQ(errors.list.size(), 1u);
     EXPECT_EQ(filesStartingWith(tmp.path(), "settings.json.corrupt-").size(), 1u);
@@ -137,7 +147,7 @@ TEST(BoxStore, RepeatedCorruptionKeepsEveryCopy) {
   Errors errors;
   for (const char* text : {"{", "}"}) {
     writeFile(tmp / "settings.json", text);
-    BoxStore store(tmp.path(), errors.sink());
+    DiskStore store(tmp.path(), errors.sink());
     store.open("settings");
   }
   const auto kept = filesStartingWith(tmp.path(), "settings.json.corrupt-");
@@ -151,7 +161,7 @@ TEST(BoxStore, DefaultOfAnotherKindReplacesTheValueAndKeepsACopy) {
   const std::string original = R"({"n": "abc", "b": 1, "s": 5, "keep": 7})";
   writeFile(tmp / "box.json", original);
   Errors errors;
-  BoxStore store(tmp.path(), errors.sink());
+  DiskStore store(tmp.path(), errors.sink());
   Box& box = store.open("box");
   box.setDefault("n", 100);
   box.setDefault("b", true);
@@ -175,8 +185,8 @@ TEST(BoxStore, FailedSaveIsReportedOnceKeepsTheValuesAndIsRetried) {
   const auto dir = tmp / "blocker" / "gravelpup";
   Errors errors;
   int saved = 0;
-  BoxStore store(dir, errors.sink());
-  store.setOnSaved([&](const Box&) { ++saved; });
+  DiskStore store(dir, errors.sink());
+  store.store.setOnSaved([&](const Box&) { ++saved; });
   Box& box = store.open("settings");
   EXPECT_TRUE(errors.list.empty());  // nothing to load is not an error
 
@@ -202,129 +212,33 @@ TEST(BoxStore, FailedSaveIsReportedOnceKeepsTheValuesAndIsRetried) {
   EXPECT_EQ(errors.list.size(), 2u);
 }
 
-TEST(BoxStore, FailedRenameReplacesNothingAndLeavesNoTempFile) {
-  TempDir tmp;
+// The same logic over files that are no folder's (a browser's database):
+// a bad file is kept aside and a mistyped one copied, under names of their own.
+TEST(BoxStore, KeepsBadFilesAsideInAnyBoxFiles) {
+  MemoryBoxFiles files;
+  files.replace("settings.json", "{\"n\": \"abc\"");
   Errors errors;
-  BoxStore store(tmp.path(), errors.sink());
+  BoxStore store(files, errors.sink());
   Box& box = store.open("settings");
-  // The box file became a folder that cannot be replaced by a file.
-  std::filesystem::create_directories(tmp / "settings.json" / "inside");
-  box.set("a", 1);
-  EXPECT_FALSE(box.save());
-  EXPECT_EQ(errors.list.size(), 1u);
-  EXPECT_TRUE(std::filesystem::is_directory(tmp / "settings.json" / "inside"));
-  EXPECT_FALSE(std::filesystem::exists(tmp / "settings.json.tmp"));
-}
+  EXPECT_TRUE(box.values().empty());
+  ASSERT_EQ(files.files().size(), 1u);
+  const std::string corrupt = files.files().begin()->first;
+  EXPECT_TRUE(corrupt.starts_with("settings.json.corrupt-")) << corrupt;
+  ASSERT_EQ(errors.list.size(), 1u);
+  EXPECT_NE(errors.list[0].find("memory:" + corrupt), std::string::npos) << errors.list[0];
 
-// A save cut short at each of its steps (the process ends there, as if
-// killed) leaves the box file whole, old or new, and the next run loads and
-// saves without trouble.
-class InterruptedSave : public ::testing::TestWithParam<BoxStore::SaveStep> {};
-
-TEST_P(InterruptedSave, BoxFileIsOldOrNewNeverPartial) {
-  const BoxStore::SaveStep stop = GetParam();
-  TempDir tmp;
-  const json oldValues = {{"ratingData", "1"}, {"puzzleplace", 100}, {"note", std::string(300, 'o')}};
-  const json newValues = {{"ratingData", "2"}, {"puzzleplace", 250.5}, {"note", std::string(70000, 'n')}};
-
-  // Reference bytes of each version, from uninterrupted saves.
-  auto bytesOf = [&](const json& values, const std::string& sub) {
-    BoxStore s(tmp / sub, nullptr);
-    Box& b = s.open("settings");
-    for (auto& [k, v] : values.items()) b.set(k, v);
-    EXPECT_TRUE(b.save());
-    return readFile(tmp / sub / "settings.json");
-  };
-  const std::string oldBytes = bytesOf(oldValues, "ref-old");
-  const std::string newBytes = bytesOf(newValues, "ref-new");
-  const auto dir = tmp / "data";
-  bytesOf(oldValues, "data");
-
-  const auto interruptedSave = [&] {
-    BoxStore s(dir, nullptr);
-    s.setSaveHook([stop](BoxStore::SaveStep at) {
-      if (at == stop) std::_Exit(7);
-    });
-    Box& b = s.open("settings");
-    for (auto& [k, v] : newValues.items()) b.set(k, v);
-    b.save();
-    std::_Exit(0);  // not reached
-  };
-  EXPECT_EXIT(interruptedSave(), ::testing::ExitedWithCode(7), "");
-
-  const std::string onDisk = readFile(dir / "settings.json");
-  if (stop == BoxStore::SaveStep::Renamed) EXPECT_TRUE(onDisk == newBytes);
-  else EXPECT_TRUE(onDisk == oldBytes) << "size " << onDisk.size();
-
-  Errors errors;
-  BoxStore next(dir, errors.sink());
-  Box& b = next.open("settings");
-  EXPECT_EQ(b.values(), stop == BoxStore::SaveStep::Renamed ? newValues : oldValues);
-  b.set("ratingData", "10");
-  EXPECT_TRUE(b.save());
-  EXPECT_TRUE(errors.list.empty());
-  EXPECT_EQ(json::parse(readFile(dir / "settings.json"))["ratingData"], "10");
-  EXPECT_EQ(filesStartingWith(dir, "settings.json"), std::vector<std::string>{"settings.json"});
-}
-
-std::string stepName(const ::testing::TestParamInfo<BoxStore::SaveStep>& info) {
-  static const char* const names[] = {"TempWritten", "TempFlushed", "BeforeRename", "Renamed"};
-  return names[int(info.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryStep, InterruptedSave,
-                         ::testing::Values(BoxStore::SaveStep::TempWritten, BoxStore::SaveStep::TempFlushed,
-                                           BoxStore::SaveStep::BeforeRename, BoxStore::SaveStep::Renamed),
-                         stepName);
-
-TEST(BoxStore, InterruptionByExceptionKeepsTheValuesForTheNextSave) {
-  TempDir tmp;
-  BoxStore store(tmp.path(), nullptr);
-  Box& box = store.open("settings");
-  box.set("a", 1);
+  box.set("n", "abc");
   ASSERT_TRUE(box.save());
-  bool fail = true;
-  store.setSaveHook([&](BoxStore::SaveStep at) {
-    if (fail && at == BoxStore::SaveStep::TempFlushed) throw std::runtime_error("cut");
-  });
-  box.set("a", 2);
-  EXPECT_THROW(box.save(), std::runtime_error);
-  EXPECT_EQ(json::parse(readFile(tmp / "settings.json"))["a"], 1);
-  fail = false;
-  EXPECT_TRUE(box.save());
-  EXPECT_EQ(json::parse(readFile(tmp / "settings.json"))["a"], 2);
-}
-
-TEST(BoxStore, DefaultDirFollowsTheEnvironment) {
-  struct Env {
-    std::optional<std::string> xdg, home;
-    std::string want;
-  };
-  const std::vector<Env> cases = {
-      {"/x/data", "/home/u", "/x/data/gravelpup"},
-      {"", "/home/u", "/home/u/.local/share/gravelpup"},
-      {"relative/data", "/home/u", "/home/u/.local/share/gravelpup"},
-      {std::nullopt, "/home/u", "/home/u/.local/share/gravelpup"},
-      {std::nullopt, std::nullopt, "gravelpup-data"},
-      {std::nullopt, "", "gravelpup-data"},
-  };
-  auto saved = [](const char* n) -> std::optional<std::string> {
-    const char* v = std::getenv(n);
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  };
-  auto put = [](const char* n, const std::optional<std::string>& v) {
-    if (v) ::setenv(n, v->c_str(), 1);
-    else ::unsetenv(n);
-  };
-  const auto xdg0 = saved("XDG_DATA_HOME"), home0 = saved("HOME");
-  for (const auto& c : cases) {
-    put("XDG_DATA_HOME", c.xdg);
-    put("HOME", c.home);
-    EXPECT_EQ(BoxStore::defaultDir("gravelpup"), std::filesystem::path(c.want))
-        << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)") << " HOME=" << c.home.value_or("(unset)");
-  }
-  put("XDG_DATA_HOME", xdg0);
-  put("HOME", home0);
+  box.setDefault("n", 100);
+  EXPECT_EQ(box.get("n"), 100);
+  EXPECT_EQ(files.files().size(), 3u);  // the box, the corrupt one and a mistyped copy
+  EXPECT_EQ(files.read("settings.json", 100).text, "{\n  \"n\": \"abc\"\n}\n");
+  EXPECT_TRUE(box.update([](Box& b) {
+    EXPECT_EQ(b.get("n"), "abc");  // read afresh from the file
+    b.set("n", 7);
+    return true;
+  }));
+  EXPECT_EQ(files.read("settings.json", 100).text, "{\n  \"n\": 7\n}\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/desktop/box_folder.h"
 #include "storage/temp_dir.h"
 
 namespace gp::storage {
@@ -15,8 +16,9 @@ using json = nlohmann::json;
 
 struct Opened {
   explicit Opened(const std::filesystem::path& dir)
-      : store(dir, [this](const std::string& m) { errors.push_back(m); }), settings(store.open(kBoxName)) {}
+      : files(dir), store(files, [this](const std::string& m) { errors.push_back(m); }), settings(store.open(kBoxName)) {}
   std::vector<std::string> errors;
+  FolderBoxFiles files;
   BoxStore store;
   Settings settings;
 };

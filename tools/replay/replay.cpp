@@ -273,19 +273,21 @@ Session::Session(const Options& opt) {
   s.outputH = opt.height;
   s.seed = opt.seed;
   s.epochSeconds = 1'000'000.0 + opt.seed;
+  std::string settings = opt.settingsDir;
+  if (settings.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = (fs::path(tmp && *tmp ? tmp : "/tmp") / "gravelpup-replay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a settings folder from " + pattern);
+    freshSettings_ = pattern;
+    settings = pattern;
+  }
+  boxFiles_ = std::make_unique<FolderBoxFiles>(settings);
+  s.boxFiles = boxFiles_.get();
   engine_ = std::make_unique<Engine>(std::move(s));
   engine_->setTrace(trace_.get());
 
   app::StartOptions start;
   start.firstScene = opt.scene;
-  start.settingsDir = opt.settingsDir;
-  if (start.settingsDir.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (fs::path(tmp && *tmp ? tmp : "/tmp") / "gravelpup-replay-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a settings folder from " + pattern);
-    freshSettings_ = pattern;
-    start.settingsDir = pattern;
-  }
   start.kiosk = opt.kiosk;
   for (const auto& f : opt.storeFlags) {
     if (f == "googleplus") start.googleplus = true;

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game.h"
+#include "backend/desktop/box_folder.h"
 #include "backend/headless/headless.h"
 #include "engine/engine.h"
 
@@ -99,6 +100,7 @@ class Session {
 
  private:
   std::filesystem::path freshSettings_;  // made for a run without --settings; removed after
+  std::unique_ptr<FolderBoxFiles> boxFiles_;
   std::unique_ptr<HeadlessDisplay> display_;
   SilentAudio audio_;
   RecordingPlatform platform_;

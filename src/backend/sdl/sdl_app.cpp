@@ -155,6 +155,7 @@ bool App::init() {
   services.renderer = renderer_.get();
   services.audio = audio_.get();
   services.platform = &platform_;
+  services.boxFiles = opts_.boxFiles;
   services.system = querySystemInfo(window_, opts_.lang);
   services.system.appVersion = opts_.appVersion;
   services.assetDir = assetDir_;

@@ -22,6 +22,8 @@ struct AppOptions {
   std::string lang;
   // The game's version, reported in the system info.
   std::string appVersion;
+  // Where the settings box lives (not owned); null: in memory for the run.
+  BoxFiles* boxFiles = nullptr;
   // Test runs: quit after this many presented frames (0: run until closed),
   // printing the time from `processStart` to the first one. Such runs skip
   // the one-game-at-a-time rule.

@@ -1,0 +1,17 @@
+// The desktop's per-user folders, as the XDG base directory rules give them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace gp {
+
+// The per-user data folder of the app whose folder name is `app`:
+// $XDG_DATA_HOME/APP, else $HOME/.local/share/APP, else a relative "APP-data".
+std::filesystem::path userDataFolder(const std::string& app);
+
+// The per-user runtime folder for `app` (sockets, locks of one session):
+// $XDG_RUNTIME_DIR/APP, else /tmp/APP-UID.
+std::filesystem::path userRuntimeFolder(const std::string& app);
+
+}  // namespace gp
