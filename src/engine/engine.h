@@ -1,5 +1,5 @@
 // The engine: clock, timers, tweens, per-frame listeners, touch and keys,
-// assets, sound, alerts, modules and the stage. It knows nothing of the game.
+// assets, sound, alerts and the stage. It knows nothing of the game.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,6 @@
 
 #include "engine/display.h"
 #include "engine/hook.h"
-#include "engine/modules.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/renderer.h"
@@ -225,7 +224,6 @@ class Engine {
   void closeApp();
   bool exitRequested() const { return exit_; }
   Random& random() { return rng_; }
-  ModuleRegistry& modules() { return modules_; }
   // The rigid-body simulation; stepped at the end of every step() while it runs.
   Physics& physics() { return physics_; }
 
@@ -293,8 +291,7 @@ class Engine {
   SoundId nextSound_ = 1;
 
   std::unique_ptr<Alert> alert_;
-  Physics physics_;  // declared before the modules, so a module may stop it as it goes
-  ModuleRegistry modules_;
+  Physics physics_;
   Random rng_;
   TraceSink* trace_ = nullptr;
   std::set<std::string> reported_;

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game.h"
+#include "scenes/stagehand.h"
 #include "backend/headless/headless.h"
 #include "engine/engine.h"
 
@@ -83,6 +84,9 @@ class Session {
   Trace& trace() { return *trace_; }
   HeadlessDisplay& display() { return *display_; }
   RecordingPlatform& platform() { return platform_; }
+  // The scene manager and the scenes it loads.
+  scenes::Stagehand& stagehand() { return game_->stagehand(); }
+  scenes::SceneRegistry& scenes() { return stagehand().scenes(); }
   // Queues a script event for the next step.
   void apply(const ScriptEvent& e);
   void step();
