@@ -1,24 +1,14 @@
-// The back key: exit prompt on the title, `switchscene` elsewhere, and the
-// `listenforback` watcher that scenes attach.
+// The back key: installed once at start-up, it hands every press to the scene
+// manager (Stagehand::pressBack), which gives it to the scenes.
 #pragma once
-
-#include <functional>
 
 #include "app/app_state.h"
 
 namespace gp::app {
 
-inline constexpr double kSwitchSceneMs = 350;
-
-// The global key handler; true when the event is consumed.
-bool onKeyEvent(AppState& app, const KeyEvent& e);
-// Installs `onKeyEvent` for every store but Apple's. Returns whether it did.
+// Whether `e` is a press of the back key.
+inline bool isBackPress(const KeyEvent& e) { return e.name == "back" && e.phase == "down"; }
+// Installs the handler for every store but Apple's. Returns whether it did.
 bool installBackKey(AppState& app);
-
-// Sets the scene's `listenforback` and attaches it to the frame clock. When
-// `switchscene` is seen, `leave` runs (the scene's own clean-up, which must
-// call detachListenForBack, then its change to the title).
-void attachListenForBack(AppState& app, std::function<void()> leave);
-void detachListenForBack(AppState& app);
 
 }  // namespace gp::app

@@ -6,6 +6,10 @@
 
 #include "engine/engine.h"
 
+namespace gp::scenes {
+class Stagehand;
+}
+
 namespace gp::app {
 
 struct StartOptions {
@@ -25,6 +29,8 @@ class Game {
   virtual ~Game() = default;
   // The window shows its first frame; called once.
   virtual void firstFrameShown() {}
+  // The scene manager (and through it the loaded scenes).
+  virtual scenes::Stagehand& stagehand() = 0;
 };
 
 // Runs the start-up pass (translations, language, scene manager, flags, splash,

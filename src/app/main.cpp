@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "app/scenes.h"
 #include "app/splash.h"
+#include "scenes/stagehand.h"
 #include "text/font_lookup.h"
 #include "text/fonts.h"
 #include "text/language.h"
@@ -74,7 +75,8 @@ class StartedGame : public Game {
                         SplashLayout::kBackdropH},
                        kBandColor);
     // 5. The scene manager.
-    app_.stagehand = std::make_unique<scenes::Stagehand>(engine);
+    stagehand_ = std::make_unique<scenes::Stagehand>(engine);
+    app_.stagehand = stagehand_.get();
     // 6. The particle package (once for all scenes) and the box store.
     app_.particles = std::make_unique<ParticleSystem>(engine);
     auto onError = [&engine](const std::string& m) { engine.reportError(m); };
@@ -88,7 +90,7 @@ class StartedGame : public Game {
       engine.reportError("unknown store flag \"" + opt.storeFlag + "\"; using googleapp");
       app_.flags = BuildFlags::forStore("googleapp", opt.googleplus);
     }
-    registerScenes(app_);
+    registerScenes(app_, stagehand_->scenes());
     // 8-9. The splash and its timeline.
     splash_ = std::make_unique<Splash>(engine);
     // 10. Settings defaults.
@@ -104,8 +106,7 @@ class StartedGame : public Game {
     app_.easyPlacing = app_.settings->easyPlacing();
     app_.kiosk = opt.kiosk || app_.settings->kioskMode();
     if (app_.kiosk) engine.setKioskMode(true);
-    // 11-12.
-    app_.switchscene = false;
+    // 11-12. (`switchscene` starts down in the scene manager.)
     installBackKey(app_);
     // 13.
     handOver_ = engine.hookTimer(SplashLayout::kHandOver, [this] { handOver(); });
@@ -126,8 +127,10 @@ class StartedGame : public Game {
   ~StartedGame() override {
     // Scene modules hold the app state; they go before it does.
     handOver_.reset();
-    app_.engine.modules().unloadAll();
+    stagehand_->scenes().unloadAll();
   }
+
+  scenes::Stagehand& stagehand() override { return *stagehand_; }
 
  private:
   void loadTranslations() {
@@ -146,7 +149,7 @@ class StartedGame : public Game {
   void handOver() {
     firstFrameShown();  // a window that never showed a frame still gets these before the title
     Engine& engine = app_.engine;
-    splash_->group()->adopt(app_.stagehand->stagehandView());
+    splash_->group()->adopt(stagehand_->stagehandView());
     storage::Settings& s = *app_.settings;
     // The counter as stored now: the one read at launch unless another game
     // advanced it meanwhile.
@@ -164,11 +167,12 @@ class StartedGame : public Game {
       return true;
     });
     splash_->finish();
-    app_.stagehand->changeScene(firstScene_, "crossfade");
+    stagehand_->changeScene(firstScene_);
     (void)engine;
   }
 
   AppState app_;
+  std::unique_ptr<scenes::Stagehand> stagehand_;
   std::string firstScene_;
   std::unique_ptr<Splash> splash_;
   Hook handOver_;

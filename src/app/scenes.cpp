@@ -6,10 +6,10 @@
 
 namespace gp::app {
 
-void registerScenes(AppState& app) {
-  app.engine.modules().add("title", [&app] { return std::make_unique<title::Title>(app); });
-  puzzles::registerPuzzles(app);
-  app.engine.modules().add("credits2", [&app] { return std::make_unique<parents::Credits2>(app); });
+void registerScenes(AppState& app, scenes::SceneRegistry& registry) {
+  registry.add("title", [&app] { return std::make_unique<title::Title>(app); });
+  puzzles::registerPuzzles(app, registry);
+  registry.add("credits2", [&app] { return std::make_unique<parents::Credits2>(app); });
 }
 
 }  // namespace gp::app

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "scenes/scene_registry.h"
 
 namespace gp::app {
 
-void registerScenes(AppState& app);
+void registerScenes(AppState& app, scenes::SceneRegistry& registry);
 
 }  // namespace gp::app

@@ -37,7 +37,6 @@ Engine::~Engine() {
   alert_.reset();
   alertLayer_.reset();
   stage_.reset();
-  modules_ = ModuleRegistry();
 }
 
 // --- clock -------------------------------------------------------------------

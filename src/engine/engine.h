@@ -1,5 +1,5 @@
 // The engine: clock, timers, tweens, per-frame listeners, touch and keys,
-// assets, sound, alerts, modules and the stage. It knows nothing of the game.
+// assets, sound, alerts and the stage. It knows nothing of the game.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,6 @@
 #include "engine/box_files.h"
 #include "engine/display.h"
 #include "engine/hook.h"
-#include "engine/modules.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/renderer.h"
@@ -229,7 +228,6 @@ class Engine {
   // Where the boxes' files live (box_store.h works over them).
   BoxFiles& boxFiles() { return *boxFiles_; }
   Random& random() { return rng_; }
-  ModuleRegistry& modules() { return modules_; }
   // The rigid-body simulation; stepped at the end of every step() while it runs.
   Physics& physics() { return physics_; }
 
@@ -299,8 +297,7 @@ class Engine {
   SoundId nextSound_ = 1;
 
   std::unique_ptr<Alert> alert_;
-  Physics physics_;  // declared before the modules, so a module may stop it as it goes
-  ModuleRegistry modules_;
+  Physics physics_;
   Random rng_;
   TraceSink* trace_ = nullptr;
   std::set<std::string> reported_;

@@ -11,7 +11,6 @@ bool LeaveToTitle::leave(const Parts& parts, double delayMs) {
   if (app_.particles) app_.particles->clear();
   if (parts.detach) parts.detach();
   if (parts.hooks) parts.hooks->clear();
-  if (parts.backKey) parts.backKey->detach();
   if (delayMs > 0) {
     change_ = app_.engine.hookTimer(delayMs, [this] { changeToTitle(); });
   } else {
@@ -21,7 +20,7 @@ bool LeaveToTitle::leave(const Parts& parts, double delayMs) {
 }
 
 void LeaveToTitle::changeToTitle() {
-  if (app_.stagehand) app_.stagehand->changeScene(kTitleScene, "crossfade");
+  if (app_.stagehand) app_.stagehand->changeScene(kTitleScene);
 }
 
 }  // namespace gp::kit

@@ -1,14 +1,14 @@
 // How every scene but the title leaves: its sheets dropped, all sound stopped
 // and its sounds released, the particle effects cleared, its own handlers
-// detached, its hooks and back-key watcher removed; then the scene manager is
-// asked for `title` with "crossfade", at once or after a delay. Only the first
-// leave of a visit counts; a delayed change goes if the scene goes first.
+// detached, its hooks removed; then the scene manager is asked for `title`
+// with "crossfade", at once or after a delay. Only the first leave of a visit
+// counts (a scene that has left ignores the back key); a delayed change goes
+// if the scene goes first.
 #pragma once
 
 #include <functional>
 
 #include "app/app_state.h"
-#include "kit/back_key_hook.h"
 #include "kit/hooks.h"
 #include "kit/sheet_holder.h"
 #include "kit/sound_list.h"
@@ -26,7 +26,6 @@ class LeaveToTitle {
     std::function<void()> clearEffects;  // the scene's own, before the particle package's
     std::function<void()> detach;        // the scene's touch handlers
     Hooks* hooks = nullptr;
-    BackKeyHook* backKey = nullptr;
   };
 
   explicit LeaveToTitle(app::AppState& app) : app_(app) {}

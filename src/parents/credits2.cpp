@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/backkey.h"
 #include "parents/credits2_layout.h"
-#include "sheets/sheets.h"
 #include "text/keys.h"
 
 namespace gp::parents {
@@ -19,7 +17,8 @@ Sequence sequence(const char* name, const std::array<int, N>& frames, int time) 
 
 }  // namespace
 
-Credits2::Credits2(app::AppState& app) : app_(app), engine_(app.engine), sounds_(engine_), hooks_(engine_) {}
+Credits2::Credits2(app::AppState& app)
+    : app_(app), engine_(app.engine), sounds_(engine_), sheets_(engine_), hooks_(engine_), leave_(app) {}
 
 // Torn down without leaving (the app closing): the hooks and buttons unhook
 // what calls back here.
@@ -29,16 +28,15 @@ void Credits2::reset() {
   hooks_.clear();
   links_.clear();
   backPress_.reset();
-  listenId_ = 0;
+  leave_.reset();
   blocks_.clear();
   raisedBlocks_ = {};
   rate_ = moreApps_ = web_ = social_ = nullptr;
   fireworks_.reset();
   panel_.reset();
-  sheets_.clear();
+  sheets_.drop();
   sounds_.release();
   leftPasses_ = rightPasses_ = 0;
-  backPending_ = left_ = false;
   steps_ = 0;
 }
 
@@ -51,9 +49,7 @@ std::unique_ptr<Picture> Credits2::picture(const std::string& file, const layout
 }
 
 std::unique_ptr<Sprite> Credits2::sprite(const layout::SpriteSpec& spec, Sequence seq) {
-  auto data = sheets::loadSheet(engine_, spec.sheet);
-  if (data && std::find(sheets_.begin(), sheets_.end(), data) == sheets_.end()) sheets_.push_back(data);
-  auto s = engine_.newSprite(data, {std::move(seq)});
+  auto s = engine_.newSprite(sheets_.get(spec.sheet), {std::move(seq)});
   if (s->name.empty()) s->name = spec.name;
   s->setAnchor(spec.anchor.x, spec.anchor.y);
   s->setPosition(spec.pos.x, spec.pos.y);
@@ -70,109 +66,86 @@ std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
   reset();
   auto group = eng.newGroup();
   group_ = group.get();
+  Group& g = *group_;
   const std::string& lang = app_.language;
   auto localized = [&lang](const layout::PictureSpec& s) { return std::string(s.file) + lang + ".png"; };
+  const app::BuildFlags& flags = app_.flags;
 
-  // The sounds.
   sounds_.load({kButtonSound, puzzle::kFireworksLaunchSound, puzzle::kFireworksExplodeSound});
 
-  // The background, placed further left on a tall iPhone screen.
+  // Bottom to top. The background, placed further left on a tall iPhone screen.
   const SystemInfo& sys = eng.system();
   const Vec at = sys.model == "iPhone" && sys.screenPixelHeight > kTallIPhonePixels ? kBackgroundAtTallIPhone
                                                                                      : kBackgroundAt;
-  auto background = eng.newImage(kBackgroundFile, kBackgroundW, kBackgroundH);
-  background->setAnchor(0, 0);
-  background->setPosition(at.x, at.y);
-
-  // The two vehicles; the vibratory roller is mirrored to face right.
-  auto vibBody = picture(kVibratoryBody.file, kVibratoryBody);
-  vibBody->xScale = -kVibratoryBody.scale;
-  auto vibTyres = sprite(kVibratoryTyres, sequence("drive", kVibratoryDriveFrames, kVibratoryDriveTime));
-  vibTyres->xScale = -kVibratoryTyres.scale;
-  auto rollerBody = picture(kRollerBody.file, kRollerBody);
-  auto drum = sprite(kRollerDrum, sequence("lift", kDrumFrames, kDrumTime));
-  auto rollerTyres = sprite(kRollerTyres, sequence("drive", kRollerDriveFrames, kRollerDriveTime));
-
-  // The two texts.
-  auto leftText = eng.newText(app_.tr(std::string(text::kCreatedBy)), kTextSize);
-  leftText->setPosition(kLeftTextAt.x, kLeftTextAt.y);
-  auto rightText = eng.newText(app_.tr(std::string(text::kCreatorName)), kTextSize);
-  rightText->setPosition(kRightTextAt.x, kRightTextAt.y);
-
-  // The buttons and the grey blocks.
-  const app::BuildFlags& flags = app_.flags;
-  auto rate = picture(localized(kRateButton), kRateButton);
-  auto moreApps = picture(localized(kMoreAppsButton), kMoreAppsButton);
-  auto web = picture(localized(kWebButton), kWebButton);
-  auto social = picture(kSocialButton.file, kSocialButton);
-  rate_ = rate.get();
-  moreApps_ = moreApps.get();
-  web_ = web.get();
-  social_ = social.get();
-  if (flags.otherapp) web_->alpha = 0;
-  const bool socialOn = flags.googleplus && flags.googleapp;
-  social_->alpha = socialOn ? 1 : 0;
-  linkButton(*moreApps_, app::links::parents::moreApps(flags));
-  linkButton(*rate_, app::links::parents::rate(flags));
-  linkButton(*web_, app::links::parents::kWeb);
-  if (socialOn) linkButton(*social_, app::links::parents::kSocial);
-  auto backButton = picture(kBackButton.file, kBackButton);
-  auto backLabel = picture(localized(kBackLabel), kBackLabel);
-  std::vector<std::unique_ptr<Picture>> blocks;
-  for (double x : kBlockXs) {
-    auto b = eng.newImage(kBlockFile, kBlockW, kBlockH);
-    b->setPosition(x, kBlockY);
-    blocks.push_back(std::move(b));
-  }
-
-  // The fireworks.
-  fireworks_ = std::make_unique<puzzle::Fireworks>(eng, *app_.particles, puzzle::kCredits2Fireworks);
-  auto emitters = fireworks_->takeEmitters();
+  background_ = g.insert(eng.newImage(kBackgroundFile, kBackgroundW, kBackgroundH));
+  background_->setAnchor(0, 0);
+  background_->setPosition(at.x, at.y);
 
   // The corner group: mirrored copies of the background left and right of
   // it, so that wide screens show a road and a sky there too, then the
   // parents' settings.
-  auto corner = eng.newGroup();
+  Group* corner = g.insert(eng.newGroup());
   corner->name = "corner";
   for (double side : {-1.0, 1.0}) {
-    auto bleed = eng.newImage(kBackgroundFile, kBackgroundW, kBackgroundH);
+    Picture* bleed = corner->insert(eng.newImage(kBackgroundFile, kBackgroundW, kBackgroundH));
     bleed->setAnchor(0, 0);
     bleed->setPosition(side < 0 ? at.x : at.x + 2 * kBackgroundW, at.y);
     bleed->xScale = -1;
-    corner->insert(std::move(bleed));
   }
   panel_ = std::make_unique<SettingsPanel>(app_, sounds_);
   corner->insert(panel_->build());
 
-  // Into the group, bottom to top.
-  background_ = group_->insert(std::move(background));
-  group_->insert(std::move(corner));
-  for (auto& b : blocks) blocks_.push_back(group_->insert(std::move(b)));
-  for (size_t i = 0; i < kRaisedBlockXs.size(); ++i)
-    for (Picture* b : blocks_)
-      if (b->x == kRaisedBlockXs[i]) raisedBlocks_[i] = b;
-  for (auto& e : emitters) group_->insert(std::move(e));
-  rollerDrum_ = group_->insert(std::move(drum));
-  rollerBody_ = group_->insert(std::move(rollerBody));
-  leftText_ = group_->insert(std::move(leftText));
-  rollerTyres_ = group_->insert(std::move(rollerTyres));
-  vibratoryBody_ = group_->insert(std::move(vibBody));
-  vibratoryTyres_ = group_->insert(std::move(vibTyres));
-  rightText_ = group_->insert(std::move(rightText));
-  backButton_ = group_->insert(std::move(backButton));
-  backLabel_ = group_->insert(std::move(backLabel));
-  for (auto* b : {&moreApps, &web, &rate, &social}) group_->insert(std::move(*b));
+  // The grey blocks, the raised ones noted in their order of raising.
+  for (double x : kBlockXs) {
+    Picture* b = g.insert(eng.newImage(kBlockFile, kBlockW, kBlockH));
+    b->setPosition(x, kBlockY);
+    blocks_.push_back(b);
+    const auto raised = std::find(kRaisedBlockXs.begin(), kRaisedBlockXs.end(), x);
+    if (raised != kRaisedBlockXs.end()) raisedBlocks_[size_t(raised - kRaisedBlockXs.begin())] = b;
+  }
 
-  // Start the sprites; the watchers, the step and the handlers.
+  // The fireworks.
+  fireworks_ = std::make_unique<puzzle::Fireworks>(eng, *app_.particles, puzzle::kCredits2Fireworks);
+  for (auto& e : fireworks_->takeEmitters()) g.insert(std::move(e));
+
+  // The two vehicles with the texts they carry; the vibratory roller is
+  // mirrored to face right.
+  rollerDrum_ = g.insert(sprite(kRollerDrum, sequence("lift", kDrumFrames, kDrumTime)));
+  rollerBody_ = g.insert(picture(kRollerBody.file, kRollerBody));
+  leftText_ = g.insert(eng.newText(app_.tr(std::string(text::kCreatedBy)), kTextSize));
+  leftText_->setPosition(kLeftTextAt.x, kLeftTextAt.y);
+  rollerTyres_ = g.insert(sprite(kRollerTyres, sequence("drive", kRollerDriveFrames, kRollerDriveTime)));
+  vibratoryBody_ = g.insert(picture(kVibratoryBody.file, kVibratoryBody));
+  vibratoryBody_->xScale = -kVibratoryBody.scale;
+  vibratoryTyres_ = g.insert(sprite(kVibratoryTyres, sequence("drive", kVibratoryDriveFrames, kVibratoryDriveTime)));
+  vibratoryTyres_->xScale = -kVibratoryTyres.scale;
+  rightText_ = g.insert(eng.newText(app_.tr(std::string(text::kCreatorName)), kTextSize));
+  rightText_->setPosition(kRightTextAt.x, kRightTextAt.y);
+
+  // The buttons: back, then the links.
+  backButton_ = g.insert(picture(kBackButton.file, kBackButton));
+  backLabel_ = g.insert(picture(localized(kBackLabel), kBackLabel));
+  moreApps_ = g.insert(picture(localized(kMoreAppsButton), kMoreAppsButton));
+  web_ = g.insert(picture(localized(kWebButton), kWebButton));
+  rate_ = g.insert(picture(localized(kRateButton), kRateButton));
+  social_ = g.insert(picture(kSocialButton.file, kSocialButton));
+  if (flags.otherapp) web_->alpha = 0;
+  const bool socialOn = flags.googleplus && flags.googleapp;
+  social_->alpha = socialOn ? 1 : 0;
+
+  // Start the sprites; the step and the handlers (the scene manager hands
+  // this scene the back key from now on).
   leftPasses_ = rightPasses_ = 0;
   for (Sprite* s : {vibratoryTyres_, rollerDrum_, rollerTyres_}) s->play();
-  app::attachListenForBack(app_, [this] { leaveByBackKey(); });
-  listenId_ = app_.listenforbackId;
   hooks_.everyFrame([this] { frameStep(); });
-  for (auto& b : links_) b->arm();  // more apps, rate, web, then social when shown
+  linkButton(*moreApps_, app::links::parents::moreApps(flags));
+  linkButton(*rate_, app::links::parents::rate(flags));
+  linkButton(*web_, app::links::parents::kWeb);
+  if (socialOn) linkButton(*social_, app::links::parents::kSocial);
+  for (auto& b : links_) b->arm();
   panel_->attach();
   // Both back to full opacity before leaving.
-  backPress_ = std::make_unique<kit::PressButton>(eng, sounds_, *backButton_, [this] { leaveByButton(); },
+  backPress_ = std::make_unique<kit::PressButton>(eng, sounds_, *backButton_, [this] { leave(); },
                                                   kit::PressButton::Options{kBackButtonArmMs, true});
   backPress_->addCompanion(*backLabel_);
   backPress_->arm();
@@ -191,7 +164,6 @@ void Credits2::openLink(const app::links::Link& link) {
 
 void Credits2::frameStep() {
   ++steps_;
-  if (backPending_ && !app_.stagehand->isChangingScene()) return leaveByBackKey();
   if (fireworks_) fireworks_->launchAttempt();
   if (app_.particles) app_.particles->step();
   for (Picture* b : raisedBlocks_)
@@ -233,40 +205,21 @@ void Credits2::motion() {
 // --- leaving --------------------------------------------------------------------------
 
 void Credits2::detachHandlers() {
-  hooks_.clear();
   if (backPress_) backPress_->disarm();
   for (auto& b : links_) b->disarm();
   if (panel_) panel_->detach();
 }
 
-void Credits2::releaseAll() {
-  if (fireworks_) fireworks_->clear();
-  if (app_.particles) app_.particles->clear();
-  sheets_.clear();
-  sounds_.stopAndRelease();
-  left_ = true;
-  app_.stagehand->changeScene("title", "crossfade");
-}
-
-void Credits2::leaveByButton() {
-  detachHandlers();
-  if (listenId_ && app_.listenforbackId == listenId_) app::detachListenForBack(app_);
-  listenId_ = 0;
-  releaseAll();
-}
-
-void Credits2::leaveByBackKey() {
-  // The manager drops a change asked for while one runs (the crossfade that
-  // brings this screen in): keep the press and leave once it is over.
-  if (app_.stagehand->isChangingScene()) {
-    backPending_ = true;
-    return;
-  }
-  backPending_ = false;
-  if (listenId_ && app_.listenforbackId == listenId_) app::detachListenForBack(app_);
-  listenId_ = 0;
-  detachHandlers();
-  releaseAll();
+bool Credits2::leave() {
+  kit::LeaveToTitle::Parts parts;
+  parts.sheets = &sheets_;
+  parts.sounds = &sounds_;
+  parts.clearEffects = [this] {
+    if (fireworks_) fireworks_->clear();
+  };
+  parts.detach = [this] { detachHandlers(); };
+  parts.hooks = &hooks_;
+  return leave_.leave(parts);
 }
 
 }  // namespace gp::parents

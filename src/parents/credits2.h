@@ -13,7 +13,9 @@
 #include "app/links.h"
 #include "engine/engine.h"
 #include "kit/hooks.h"
+#include "kit/leave_to_title.h"
 #include "kit/press_button.h"
+#include "kit/sheet_holder.h"
 #include "kit/sound_list.h"
 #include "parents/settings_panel.h"
 #include "puzzle/fireworks.h"
@@ -29,6 +31,8 @@ class Credits2 : public scenes::SceneModule {
 
   // The scene's `new`.
   std::unique_ptr<Group> create(const scenes::Params& params) override;
+  // The back key: leaves as the back button does, unless it has left already.
+  bool onBack() override { return leave(); }
   // The per-frame step: launch attempt, particles, raises, motion.
   void frameStep();
 
@@ -55,7 +59,7 @@ class Credits2 : public scenes::SceneModule {
   puzzle::Fireworks* fireworks() const { return fireworks_.get(); }
   SettingsPanel* settings() const { return panel_.get(); }
   int64_t stepCount() const { return steps_; }
-  bool left() const { return left_; }
+  bool left() const { return leave_.left(); }
 
  private:
   void reset();
@@ -66,9 +70,8 @@ class Credits2 : public scenes::SceneModule {
   void openLink(const app::links::Link& link);
   void motion();
   void detachHandlers();
-  void releaseAll();
-  void leaveByButton();
-  void leaveByBackKey();
+  // Lets everything go and asks for the title; false once it has left.
+  bool leave();
 
   app::AppState& app_;
   Engine& engine_;
@@ -92,19 +95,17 @@ class Credits2 : public scenes::SceneModule {
   Picture* backLabel_ = nullptr;
   std::unique_ptr<puzzle::Fireworks> fireworks_;
   std::unique_ptr<SettingsPanel> panel_;
-  std::vector<std::shared_ptr<const SheetData>> sheets_;
   kit::SoundList sounds_;
+  kit::SheetHolder sheets_;
   kit::Hooks hooks_;  // the per-frame step
+  kit::LeaveToTitle leave_;
   // More apps, rate, web and (when shown) social; then the back button.
   std::vector<std::unique_ptr<kit::PressButton>> links_;
   std::unique_ptr<kit::PressButton> backPress_;
 
   int leftPasses_ = 0;
   int rightPasses_ = 0;
-  bool backPending_ = false;  // the back key was seen while a change ran
-  bool left_ = false;
   int64_t steps_ = 0;
-  ListenerId listenId_ = 0;
 };
 
 }  // namespace gp::parents

@@ -63,7 +63,6 @@ PuzzleScene::PuzzleScene(app::AppState& app, FrameConfig config)
       sounds_(engine_),
       sheets_(engine_),
       hooks_(engine_),
-      backKey_(app),
       leave_(app) {}
 
 PuzzleScene::~PuzzleScene() = default;
@@ -72,7 +71,6 @@ void PuzzleScene::reset() {
   // A scene built again by the same module has left first; unhook anything
   // still attached all the same.
   hooks_.clear();
-  backKey_.detach();
   leave_.reset();
   backPress_.reset();
   made_.clear();
@@ -134,8 +132,8 @@ std::unique_ptr<Group> PuzzleScene::create(const scenes::Params&) {
     made_.clear();
   }
 
-  // 7. listenforback, the back button, the pieces, the per-frame step.
-  backKey_.attach([this] { leaveByBackKey(); });
+  // 7. The back button, the pieces, the per-frame step (the scene manager
+  // hands this scene the back key from now on).
   // The button stays dimmed on leaving (puzzle 13's comes back at once, below).
   backPress_ = std::make_unique<kit::PressButton>(eng, sounds_, *backButton_, [this] { leaveByButton(); },
                                                   kit::PressButton::Options{config_.backButtonAttachDelayMs, false});
@@ -501,7 +499,6 @@ kit::LeaveToTitle::Parts PuzzleScene::leaveParts() {
   };
   parts.detach = [this] { detachHandlers(); };
   parts.hooks = &hooks_;
-  parts.backKey = &backKey_;
   return parts;
 }
 
@@ -521,9 +518,11 @@ void PuzzleScene::leaveByButton() {
   if (config_.leaveDelayMs <= 0 && config_.restoreBackButtonAfterLeave) backPress_->setAlpha(1);
 }
 
-void PuzzleScene::leaveByBackKey() {
+bool PuzzleScene::onBack() {
+  if (leave_.left()) return false;
   beforeLeave();
   leave_.leave(leaveParts());
+  return true;
 }
 
 }  // namespace gp::puzzle

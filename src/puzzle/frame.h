@@ -20,7 +20,6 @@
 #include "app/app_state.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
-#include "kit/back_key_hook.h"
 #include "kit/hooks.h"
 #include "kit/leave_to_title.h"
 #include "kit/press_button.h"
@@ -133,8 +132,10 @@ class PuzzleScene : public scenes::SceneModule {
   ~PuzzleScene() override;  // unhooks whatever is still hooked
 
   // The scene's `new`: builds everything in the frame's order and attaches
-  // listenforback, the back button, the pieces and the per-frame step.
+  // the back button, the pieces and the per-frame step.
   std::unique_ptr<Group> create(const scenes::Params& params) final;
+  // The back key: leaves for the title at once, unless it has left already.
+  bool onBack() final;
 
   // --- state, for the puzzle and for checks ---------------------------------
   app::AppState& app() const { return app_; }
@@ -245,7 +246,6 @@ class PuzzleScene : public scenes::SceneModule {
   kit::LeaveToTitle::Parts leaveParts();
   void detachHandlers();
   void leaveByButton();
-  void leaveByBackKey();
   void reset();
 
   app::AppState& app_;
@@ -267,7 +267,6 @@ class PuzzleScene : public scenes::SceneModule {
   kit::SoundList sounds_;
   kit::SheetHolder sheets_;
   kit::Hooks hooks_;  // the per-frame step
-  kit::BackKeyHook backKey_;
   kit::LeaveToTitle leave_;
   std::unique_ptr<kit::PressButton> backPress_;
 

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "puzzles/catalog.h"
+#include "scenes/scene_registry.h"
 
 // The scene headers of puzzles 1 to 20, as far as they exist.
 #if __has_include("puzzles/puzzle1.h")
@@ -83,10 +84,9 @@ GP_PUZZLE_LIST(GP_PUZZLE_SCENE)
 #undef GP_PUZZLE_SCENE
 
 // Registers every puzzle of the catalogue as a scene module named by its scene.
-inline void registerPuzzles(app::AppState& app) {
-#define GP_PUZZLE_MODULE(n)                                     \
-  app.engine.modules().add(std::string(findPuzzle(n)->scene()), \
-                           [&app] { return std::make_unique<SceneOf<n>::type>(app); });
+inline void registerPuzzles(app::AppState& app, scenes::SceneRegistry& registry) {
+#define GP_PUZZLE_MODULE(n) \
+  registry.add(std::string(findPuzzle(n)->scene()), [&app] { return std::make_unique<SceneOf<n>::type>(app); });
   GP_PUZZLE_LIST(GP_PUZZLE_MODULE)
 #undef GP_PUZZLE_MODULE
 }

@@ -38,24 +38,13 @@ Stagehand::Stagehand(Engine& engine) : engine_(engine), hooks_(engine) {
   overlay->visible = false;
   overlay->setTouchHandler([](const TouchEvent&) { return true; });
   overlay_ = layers_[kBlocking]->insert(std::move(overlay));
+  backWatch_ = engine_.hookFrame([this] { watchBack(); });
 }
 
-Stagehand::~Stagehand() = default;
+// The scenes go first: they may still let go of what the manager runs.
+Stagehand::~Stagehand() { scenes_.unloadAll(); }
 
 double Stagehand::nextLayerX() const { return 480 - 2 * engine_.letterbox().left(); }
-
-std::string Stagehand::textForm(const nlohmann::json& v) {
-  if (v.is_null()) return "nil";
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
-  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
-  if (v.is_number()) {
-    const double d = v.get<double>();
-    if (d == double(int64_t(d))) return std::to_string(int64_t(d));
-    return v.dump();
-  }
-  return "table";
-}
 
 Color Stagehand::fadeColor(const nlohmann::json& c1, const nlohmann::json& c2, const nlohmann::json& c3) {
   if (c1.is_string()) {
@@ -121,25 +110,11 @@ Group* Stagehand::freshLayer(Layer which) {
   return raw;
 }
 
-bool Stagehand::changeScene(std::vector<nlohmann::json> args) {
+bool Stagehand::changeScene(const SceneChange& change) {
   if (changing_) return true;  // dropped while a change runs
   changing_ = true;
-
-  Params params = nlohmann::json::object();
-  if (!args.empty() && args[0].is_object()) {
-    params = args[0];
-    args.erase(args.begin());
-  }
-  args.resize(std::max<size_t>(args.size(), 5));
-  const nlohmann::json& name = args[0];
-  const nlohmann::json& effect = args[1];
-
-  if (!name.is_string()) {
-    report("The scene name must be a string. scene = " + textForm(name));
-    return false;
-  }
+  const std::string& scene = change.scene;
   gatherStrays(currentName_, currentGroup_.get());
-  const std::string scene = name.get<std::string>();
   if (scene == "main") {
     changing_ = false;
     return true;
@@ -149,20 +124,19 @@ bool Stagehand::changeScene(std::vector<nlohmann::json> args) {
   // The new scene's pictures are decoded now, while the old one is still drawn:
   // the renderer's layers and samples of the old frames would only add to that peak.
   engine_.dropFrameCaches();
-  if (!loadIntoNext(name, params)) return false;
+  if (!loadIntoNext(scene, change.params.is_object() ? change.params : Params::object())) return false;
   layers_[kNext]->x = nextLayerX();
   gatherStrays(pendingName_, nextGroup_.get());
 
-  const std::string fx = effect.is_string() ? effect.get<std::string>() : "";
-  if (fx == "crossfade") {
+  if (change.effect == SceneEffect::Crossfade) {
     Group* next = layers_[kNext];
     next->setPosition(0, 0);
     next->alpha = 0;
     hooks_.fade(layers_[kCurrent], 0, 2 * fxTime_);
     hooks_.fade(next, 1, 2 * fxTime_, [this] { complete(); });
-  } else if (fx == "fade") {
+  } else if (change.effect == SceneEffect::Fade) {
     layers_[kNext]->setPosition(960, 0);
-    auto veil = engine_.newRect(1440, 960, fadeColor(args[2], args[3], args[4]));
+    auto veil = engine_.newRect(1440, 960, change.veil);
     veil->name = "veil";
     veil->setAnchor(0, 0);
     veil->setPosition(-480, -320);
@@ -187,26 +161,16 @@ bool Stagehand::changeScene(std::vector<nlohmann::json> args) {
   return true;
 }
 
-bool Stagehand::loadIntoNext(const nlohmann::json& nameArg, const Params& params) {
-  if (!nameArg.is_string()) {
-    report("Module name must be a string. moduleName = " + textForm(nameArg));
-    return false;
-  }
-  const std::string name = nameArg.get<std::string>();
-  Module* mod = engine_.modules().load(name);
-  if (!mod) {
-    report("Failed to load module '" + name + "' - Please check if the file exists and it is correct.");
-    return false;
-  }
-  auto* scene = dynamic_cast<SceneModule*>(mod);
+bool Stagehand::loadIntoNext(const std::string& name, const Params& params) {
+  SceneModule* scene = scenes_.load(name);
   if (!scene) {
-    report("Module '" + name + "' must have a new() function.");
+    report("Failed to load module '" + name + "' - Please check if the file exists and it is correct.");
     return false;
   }
   if (nextGroup_) {
     const std::string leftover = nextName_;
     freshLayer(kNext);
-    if (auto* m = dynamic_cast<SceneModule*>(engine_.modules().get(leftover))) {
+    if (SceneModule* m = scenes_.get(leftover)) {
       try {
         m->cleanScene();
       } catch (...) {
@@ -246,7 +210,7 @@ void Stagehand::complete() {
   cur->setPosition(0, 0);
   cur->setScale(1);
   const std::string leaving = currentName_;
-  auto* leavingModule = dynamic_cast<SceneModule*>(engine_.modules().get(leaving));
+  SceneModule* leavingModule = scenes_.get(leaving);
   freshLayer(kCurrent)->setPosition(0, 0);
   currentGroup_ = {};
   if (leavingModule && leaving != "main") {
@@ -266,7 +230,7 @@ void Stagehand::complete() {
         return;
       }
     }
-    engine_.modules().unload(leaving);
+    scenes_.unload(leaving);
     hooks_.after(fxTime_, [&e = engine_] { e.collectGarbage(); });
   }
   if (Group* g = nextGroup_.get()) {
@@ -284,12 +248,32 @@ void Stagehand::complete() {
   engine_.trace({{"event", "scene"}, {"name", currentName_}});
 }
 
-void Stagehand::changeFxTime(const nlohmann::json& ms) {
-  if (ms.is_number()) fxTime_ = ms.get<double>();
+// --- the back key ---------------------------------------------------------------
+
+bool Stagehand::pressBack() {
+  if (scenes_.isLoaded(home_)) {
+    scenes_.get(home_)->onBack();
+    return true;
+  }
+  switchscene_ = true;
+  std::erase_if(switchsceneTimers_, [](const Hook& h) { return !h.pending(); });
+  switchsceneTimers_.push_back(engine_.hookTimer(kSwitchSceneMs, [this] { switchscene_ = false; }));
+  return true;
 }
 
-void Stagehand::changeSafeDelay(const nlohmann::json& ms) {
-  if (ms.is_number()) safeDelay_ = ms.get<double>();
+void Stagehand::watchBack() {
+  if (backKept_) {
+    if (changing_) return;
+    backKept_ = false;
+  } else if (!switchscene_) {
+    return;
+  } else if (changing_) {
+    // The arriving scene would see it once it is shown (the home scene never does).
+    backKept_ = nextName_ != home_ && nextName_ != "main";
+    return;
+  }
+  if (currentName_ == home_ || currentName_ == "main") return;
+  if (SceneModule* scene = scenes_.get(currentName_)) scene->onBack();
 }
 
 }  // namespace gp::scenes

@@ -1,5 +1,6 @@
 // `stagehand`: loads, shows, replaces and unloads scene modules with a
-// transition, blocking touches while a change runs.
+// transition, blocking touches while a change runs; hands the back key to the
+// scenes.
 #pragma once
 
 #include <string>
@@ -7,34 +8,49 @@
 
 #include <nlohmann/json.hpp>
 
+#include "appstate/scene_change.h"
 #include "engine/engine.h"
 #include "kit/hooks.h"
 #include "scenes/scene_module.h"
+#include "scenes/scene_registry.h"
 
 namespace gp::scenes {
 
-class Stagehand {
+using appstate::SceneChange;
+using appstate::SceneEffect;
+
+// How long the back key's `switchscene` stays up after a press.
+inline constexpr double kSwitchSceneMs = 350;
+
+class Stagehand final : public appstate::SceneRequests {
  public:
   explicit Stagehand(Engine& engine);
   ~Stagehand();
   Stagehand(const Stagehand&) = delete;
   Stagehand& operator=(const Stagehand&) = delete;
 
-  // changeScene([params,] sceneName, effect, colour1, colour2, colour3).
-  // Each argument is a loose value as a script would pass it; an object first
-  // argument is the parameter table, otherwise every argument moves left.
-  bool changeScene(std::vector<nlohmann::json> args);
-  template <class... A>
-  bool changeScene(A&&... args) {
-    return changeScene(std::vector<nlohmann::json>{nlohmann::json(std::forward<A>(args))...});
-  }
-  void changeFxTime(const nlohmann::json& ms);
-  void changeSafeDelay(const nlohmann::json& ms);
-  std::string getCurrScene() const { return currentName_; }
+  SceneRegistry& scenes() { return scenes_; }
+  const SceneRegistry& scenes() const { return scenes_; }
+
+  using SceneRequests::changeScene;
+  bool changeScene(const SceneChange& change) override;
+  void changeFxTime(double ms) { fxTime_ = ms; }
+  void changeSafeDelay(double ms) { safeDelay_ = ms; }
+  std::string getCurrScene() const override { return currentName_; }
   std::string getNextScene() const { return nextName_; }
   std::string getPrevScene() const { return prevName_; }
-  bool isChangingScene() const { return changing_; }
+  bool isChangingScene() const override { return changing_; }
   bool showDebug = true;
+
+  // The back key, pressed. While the home scene is loaded (from the start of
+  // a change to it until a change away from it ends) it gets `onBack` at once.
+  // Otherwise `switchscene` goes up for 350 ms, and in each frame's listeners
+  // the scene on screen gets `onBack` while it is up; a press seen while a
+  // change runs is kept and handed to the arriving scene when the change ends.
+  // Always consumed.
+  bool pressBack() override;
+  bool switchscene() const { return switchscene_; }
+  void setHomeScene(std::string name) { home_ = std::move(name); }
 
   // The root view with its five layers; it starts on the stage.
   Group* stagehandView() const { return view_; }
@@ -46,31 +62,39 @@ class Stagehand {
   std::string strayTag(const DisplayObject* obj) const;
   double safeDelay() const { return safeDelay_; }
 
-  // Resolves a "fade" colour from up to three loose arguments.
+  // Resolves a "fade" colour from up to three loose arguments: a colour name
+  // (any case) or three numbers; anything else is black.
   static Color fadeColor(const nlohmann::json& c1, const nlohmann::json& c2, const nlohmann::json& c3);
-  // Text form of a loose value, as an error message shows it.
-  static std::string textForm(const nlohmann::json& v);
 
  private:
   enum Layer { kCurrent, kPrevious, kNext, kBlocking, kEffect, kLayers };
 
   void report(const std::string& message);
   void gatherStrays(const std::string& tag, Group* destination);
-  bool loadIntoNext(const nlohmann::json& name, const Params& params);
+  bool loadIntoNext(const std::string& name, const Params& params);
   void complete();
   Group* freshLayer(Layer which);
   double nextLayerX() const;
+  void watchBack();
 
   Engine& engine_;
+  SceneRegistry scenes_;
   Group* view_ = nullptr;
   Group* layers_[kLayers] = {};
   Rect* overlay_ = nullptr;
   std::string currentName_ = "main", nextName_ = "main", prevName_ = "main", pendingName_;
+  std::string home_ = "title";
   WeakRef<Group> currentGroup_, nextGroup_;
   double fxTime_ = 500, safeDelay_ = 100;
   bool changing_ = false;
   // Objects found loose on the stage, each tagged with the scene it came with.
   std::vector<std::pair<WeakRef<DisplayObject>, std::string>> strayTags_;
+  // The back key: the flag, the timers that lower it, a press kept for the
+  // end of the change, and the frame listener that hands it over.
+  bool switchscene_ = false;
+  bool backKept_ = false;
+  std::vector<Hook> switchsceneTimers_;
+  Hook backWatch_;
   kit::Hooks hooks_;  // the change's timer and tweens: they go with the manager
 };
 

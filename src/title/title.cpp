@@ -235,7 +235,7 @@ void Title::buildGates() {
           .complete =
               [this] {
                 leave();
-                app_.stagehand->changeScene("credits2", "crossfade");
+                app_.stagehand->changeScene("credits2");
               }},
       parents);
 
@@ -362,7 +362,7 @@ bool Title::onThumbnail(Thumb& t, const TouchEvent& e) {
   if (e.phase == TouchPhase::Ended && t.startX > e.x - kTapTolerance && t.startX < e.x + kTapTolerance) {
     leave();
     const std::string scene = "puzzle" + std::to_string(t.puzzle);
-    timers_.after(kTapDelayMs, [this, scene] { app_.stagehand->changeScene(scene, "crossfade"); });
+    timers_.after(kTapDelayMs, [this, scene] { app_.stagehand->changeScene(scene); });
     return false;
   }
   t.image->alpha = 1;
@@ -385,6 +385,18 @@ bool Title::onBackdrop(const TouchEvent& e) {
       if (dragTouch_ == e.id) dragTouch_ = -1;
       break;
   }
+  return true;
+}
+
+// --- the back key: the exit prompt ---------------------------------------------------------
+
+bool Title::onBack() {
+  if (app_.kiosk) return true;  // staying in the game: no way out from here
+  // The answer may come after the title has gone: it holds only the engine.
+  Engine& engine = engine_;
+  engine.showAlert("Exit App", "Would you like to leave the app?", {"NO", "YES"}, [&engine](int index) {
+    if (index == 2) engine.closeApp();
+  });
   return true;
 }
 

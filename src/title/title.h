@@ -27,6 +27,8 @@ class Title : public scenes::SceneModule {
   ~Title() override;
 
   std::unique_ptr<Group> create(const scenes::Params& params) override;
+  // The exit prompt ("stay in the game": nothing), while the title is loaded.
+  bool onBack() override;
 
   // --- state, for checks -------------------------------------------------------------
   double stripX() const { return stripX_; }  // P, the x of the first thumbnail

@@ -69,7 +69,7 @@ TEST_F(SplashTest, TimelineBlinksTwiceThenHandsOver) {
   ASSERT_EQ((*splash)["children"].size(), 1u);
   EXPECT_EQ((*splash)["children"][0]["name"], "stagehandView");
   // The title is built in the hand-over's change request; no prompt on a first launch.
-  EXPECT_TRUE(s.engine().modules().isLoaded("title"));
+  EXPECT_TRUE(s.scenes().isLoaded("title"));
   EXPECT_TRUE(s.trace().named("alert").empty());
 }
 

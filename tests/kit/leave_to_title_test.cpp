@@ -1,8 +1,7 @@
 #include "kit/leave_to_title.h"
 
-#include "app/backkey.h"
 #include "kit_fixture.h"
-#include "scenes/scene_module.h"
+#include "scenes/stagehand.h"
 
 namespace gp::testing {
 namespace {
@@ -16,12 +15,11 @@ class TitleStub : public scenes::SceneModule {
 // and a title that builds an empty group.
 class LeaveTest : public KitTest {
  protected:
-  LeaveTest() : app(engine), sounds(engine), sheets(engine), hooks(engine), backKey(app) {
+  LeaveTest() : stagehand(engine), app(engine), sounds(engine), sheets(engine), hooks(engine) {
     app.flags = app::BuildFlags::forStore("googleapp", false);
-    app::installBackKey(app);
-    app.stagehand = std::make_unique<scenes::Stagehand>(engine);
+    app.stagehand = &stagehand;
     app.particles = std::make_unique<ParticleSystem>(engine);
-    engine.modules().add("title", [] { return std::make_unique<TitleStub>(); });
+    stagehand.scenes().add("title", [] { return std::make_unique<TitleStub>(); });
     sounds.load({"button.wav", "chime.wav"});
     sheets.get("jacks");
     hooks.everyFrame([this] { ++frames; });
@@ -33,22 +31,21 @@ class LeaveTest : public KitTest {
     p.clearEffects = [this] { order.push_back("effects"); };
     p.detach = [this] { order.push_back("detach"); };
     p.hooks = &hooks;
-    p.backKey = &backKey;
     return p;
   }
   bool titleAsked() { return app.stagehand->isChangingScene() || app.stagehand->getCurrScene() == "title"; }
 
+  scenes::Stagehand stagehand;
   app::AppState app;
   kit::SoundList sounds;
   kit::SheetHolder sheets;
   kit::Hooks hooks;
-  kit::BackKeyHook backKey;
   std::vector<std::string> order;
   int frames = 0;
 };
 
 TEST_F(LeaveTest, LetsEverythingGoThenAsksForTheTitleOnce) {
-  backKey.attach([] {});
+  const size_t listeners = engine.frameListenerCount();
   ASSERT_EQ(sheets.size(), 1u);
   kit::LeaveToTitle leave(app);
   ASSERT_TRUE(leave.leave(parts(), 200));
@@ -56,8 +53,7 @@ TEST_F(LeaveTest, LetsEverythingGoThenAsksForTheTitleOnce) {
   EXPECT_EQ(sheets.size(), 0u);
   EXPECT_EQ(sounds.size(), 0u);
   EXPECT_EQ(hooks.size(), 0u);
-  EXPECT_FALSE(backKey.attached());
-  EXPECT_EQ(engine.frameListenerCount(), 0u);
+  EXPECT_EQ(engine.frameListenerCount(), listeners - 1);
   EXPECT_EQ(log.sounds, std::vector<std::string>{"stop"});
   EXPECT_FALSE(leave.leave(parts()));  // a second leave (the back key too) does nothing
   steps(5);                            // the change is due at 200 ms: frame 6
@@ -74,27 +70,6 @@ TEST_F(LeaveTest, ADelayedChangeGoesWithTheScene) {
   }
   steps(30);
   EXPECT_FALSE(titleAsked());
-}
-
-TEST_F(LeaveTest, BackKeyWatcherLeavesOnceAndNeverDetachesALaterScenes) {
-  int left = 0;
-  backKey.attach([&] { ++left; });
-  engine.queueKey({"back", "down"});
-  steps(15);
-  EXPECT_EQ(left, 1);
-  EXPECT_FALSE(backKey.attached());
-
-  backKey.attach([&] { ++left; });
-  {
-    kit::BackKeyHook next(app);  // the next scene's watcher replaces ours
-    next.attach([] {});
-    EXPECT_FALSE(backKey.attached());
-    backKey.detach();
-    EXPECT_TRUE(next.attached());
-    EXPECT_TRUE(app.listenforback);
-  }
-  EXPECT_FALSE(app.listenforback);  // gone with its scene
-  EXPECT_EQ(engine.frameListenerCount(), 1u);  // our own counter of frames
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ TEST(Credits2, BackButtonArmsAfter350msWhileTheBackKeyWorksAtOnce) {
   k.s->key("back", "up");
   for (int i = 0; i < 40 && !k.scene->left(); ++i) k.s->step();
   EXPECT_TRUE(k.scene->left());
-  for (int i = 0; i < 40 && !k.engine().modules().isLoaded("title"); ++i) k.s->step();
-  EXPECT_TRUE(k.engine().modules().isLoaded("title"));
+  for (int i = 0; i < 40 && !k.scenes().isLoaded("title"); ++i) k.s->step();
+  EXPECT_TRUE(k.scenes().isLoaded("title"));
 }
 
 // What each button opens on every store target, in the order the flags are
@@ -343,8 +343,8 @@ TEST(Credits2, LeavingTakesEverythingAway) {
     ASSERT_TRUE(c.scene->left()) << (byKey ? "key" : "button");
     EXPECT_EQ(c.events("stopsounds", e.frame() - 2).size(), 1u);
     for (int i = 0; i < 60; ++i) c.s->step();
-    ASSERT_TRUE(e.modules().isLoaded("title"));
-    ASSERT_FALSE(e.modules().isLoaded("credits2"));
+    ASSERT_TRUE(c.scenes().isLoaded("title"));
+    ASSERT_FALSE(c.scenes().isLoaded("credits2"));
     const nlohmann::json tree = e.dumpTree();
     for (const char* name : {"creditsback2.png", "gplus.png", "greyblock.png", "Launcher", "Explosion1",
                              "toggleon.png", "Created by:", "vibratorybodysm.png"})
@@ -379,8 +379,8 @@ TEST(Credits2, CheckedInTourOpensEachLinkFlipsEachSwitchAndLeaves) {
   const bool values[] = {false, true, true, false, true, false};
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(saves[i]["values"][keys[i]], values[i]) << i;
   EXPECT_EQ(c.events("kiosk").size(), 2u);
-  EXPECT_TRUE(c.engine().modules().isLoaded("title"));
-  EXPECT_FALSE(c.engine().modules().isLoaded("credits2"));
+  EXPECT_TRUE(c.scenes().isLoaded("title"));
+  EXPECT_FALSE(c.scenes().isLoaded("credits2"));
 }
 
 }  // namespace

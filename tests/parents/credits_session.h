@@ -51,15 +51,15 @@ class CreditsSession {
     o.settingsDir = run.settingsDir.string();
     s = std::make_unique<replay::Session>(o);
     Engine& e = s->engine();
-    if (!e.modules().known("title"))
-      e.modules().add("title", [&e] { return std::make_unique<StandInTitle>(e); });
+    if (!scenes().known("title")) scenes().add("title", [&e] { return std::make_unique<StandInTitle>(e); });
     // Up to the frame in which the scene is built.
-    while (e.frame() < 200 && !e.modules().isLoaded(o.scene)) s->step();
+    while (e.frame() < 200 && !scenes().isLoaded(o.scene)) s->step();
     builtAt = e.frame();
-    scene = dynamic_cast<parents::Credits2*>(e.modules().get("credits2"));
+    scene = scenes().get<parents::Credits2>("credits2");
   }
 
   Engine& engine() { return s->engine(); }
+  scenes::SceneRegistry& scenes() { return s->scenes(); }
   // Steps until the scene has run its per-frame step `n` times.
   void toStep(int64_t n) {
     while (scene->stepCount() < n) s->step();

@@ -24,7 +24,7 @@ class EasyPlacing : public ::testing::Test {
     o.assetDir = GP_ASSET_DIR;
     s = std::make_unique<replay::Session>(o);
     s->steps(170);
-    scene = dynamic_cast<puzzle1::Puzzle1*>(s->engine().modules().get("puzzle1"));
+    scene = dynamic_cast<puzzle1::Puzzle1*>(s->scenes().get("puzzle1"));
     ASSERT_NE(scene, nullptr);
   }
   void tap(double x, double y, int id = 0) {

@@ -65,9 +65,9 @@ TEST_P(EffectsLayer, SparkleAndSplatLieAboveThePictureDuringTheShow) {
   o.settingsDir = dir.string();
   o.assetDir = GP_ASSET_DIR;
   auto s = std::make_unique<replay::Session>(o);
-  if (!s->engine().modules().known(name)) GTEST_SKIP() << name << " is not built yet";
+  if (!s->scenes().known(name)) GTEST_SKIP() << name << " is not built yet";
   s->steps(170);
-  auto* scene = dynamic_cast<puzzle::PuzzleScene*>(s->engine().modules().get(name));
+  auto* scene = dynamic_cast<puzzle::PuzzleScene*>(s->scenes().get(name));
   ASSERT_NE(scene, nullptr) << name;
 
   for (puzzle::Piece& p : scene->pieces()) {

@@ -74,14 +74,14 @@ class FrameHooks : public ::testing::Test {
     o.assetDir = GP_ASSET_DIR;
     s = std::make_unique<replay::Session>(o);
     s->steps(170);
-    auto* first = dynamic_cast<puzzle::PuzzleScene*>(s->engine().modules().get("puzzle1"));
+    auto* first = dynamic_cast<puzzle::PuzzleScene*>(s->scenes().get("puzzle1"));
     ASSERT_NE(first, nullptr);
     app = &first->app();
-    s->engine().modules().add("puzzlehooks", [this] { return std::make_unique<HookPuzzle>(*app); });
-    s->engine().queueInput([this] { app->stagehand->changeScene("puzzlehooks", "crossfade"); });
+    s->scenes().add("puzzlehooks", [this] { return std::make_unique<HookPuzzle>(*app); });
+    s->engine().queueInput([this] { app->stagehand->changeScene("puzzlehooks"); });
     built = s->engine().frame() + 1;
     s->step();
-    scene = dynamic_cast<HookPuzzle*>(s->engine().modules().get("puzzlehooks"));
+    scene = dynamic_cast<HookPuzzle*>(s->scenes().get("puzzlehooks"));
     ASSERT_NE(scene, nullptr);
   }
   void TearDown() override {
@@ -90,7 +90,7 @@ class FrameHooks : public ::testing::Test {
   }
   void onScreen() {
     s->steps(int(built + 31 - s->engine().frame()));
-    ASSERT_FALSE(s->engine().modules().isLoaded("puzzle1"));
+    ASSERT_FALSE(s->scenes().isLoaded("puzzle1"));
   }
   Vec2 at(int k) { return {scene->piece(k).image->x, scene->piece(k).image->y}; }
   void drop(int k, Vec2 to) {
@@ -186,14 +186,14 @@ TEST_F(FrameHooks, BackButtonWaits350MsThenLeavesWithoutDelay) {
   EXPECT_TRUE(scene->backButton()->hasTouchHandler());
   onScreen();
   // A second title request must be possible: give the manager one to go to.
-  s->engine().modules().add("title", [this] { return std::make_unique<HookPuzzle>(*app); });
+  s->scenes().add("title", [this] { return std::make_unique<HookPuzzle>(*app); });
   s->down(443, 301);
   s->step();
   EXPECT_EQ(scene->backButton()->alpha, 0.5);
   s->up(443, 301);
   s->step();
   EXPECT_TRUE(scene->left());
-  EXPECT_TRUE(s->engine().modules().isLoaded("title"));  // asked for in the frame of the release
+  EXPECT_TRUE(s->scenes().isLoaded("title"));  // asked for in the frame of the release
   EXPECT_EQ(scene->backButton()->alpha, 1);
   EXPECT_EQ(scene->backLabel()->alpha, 1);
 }

@@ -284,7 +284,7 @@ class StubTitle : public scenes::SceneModule {
 };
 
 TEST_F(PuzzleFrame, NothingOfTheSceneRunsAfterItIsGone) {
-  engine().modules().add("title", [this] { return std::make_unique<StubTitle>(engine()); });
+  scenes().add("title", [this] { return std::make_unique<StubTitle>(engine()); });
   const size_t listeners = engine().frameListenerCount();
   complete();
   s->steps(60);
@@ -294,9 +294,9 @@ TEST_F(PuzzleFrame, NothingOfTheSceneRunsAfterItIsGone) {
   s->step();
   s->up(443, 301, 1);
   s->steps(7);
-  EXPECT_EQ(engine().frameListenerCount(), listeners - 2);  // its step and listenforback
+  EXPECT_EQ(engine().frameListenerCount(), listeners - 1);  // its step
   s->steps(40);  // the crossfade ends; the scene and its module are destroyed
-  EXPECT_FALSE(engine().modules().isLoaded("puzzle1"));
+  EXPECT_FALSE(scenes().isLoaded("puzzle1"));
   scene = nullptr;
   s->move(300, 200);
   s->up(300, 200);
@@ -304,7 +304,7 @@ TEST_F(PuzzleFrame, NothingOfTheSceneRunsAfterItIsGone) {
   s->up(200, 300, 2);
   s->key("back", "down");
   s->steps(30);
-  EXPECT_EQ(engine().frameListenerCount(), listeners - 2);
+  EXPECT_EQ(engine().frameListenerCount(), listeners - 1);
 }
 
 TEST_F(PuzzleFrame, AtMostTwentyBubblesRiseFromBelowTheScreen) {

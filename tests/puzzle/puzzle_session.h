@@ -36,7 +36,7 @@ class PuzzleSessionFor : public ::testing::Test {
     o.assetDir = GP_ASSET_DIR;
     s = std::make_unique<replay::Session>(o);
     s->steps(kOnScreen);
-    scene = dynamic_cast<Scene*>(s->engine().modules().get(sceneName_));
+    scene = dynamic_cast<Scene*>(s->scenes().get(sceneName_));
     ASSERT_NE(scene, nullptr);
   }
   void TearDown() override {
@@ -45,6 +45,7 @@ class PuzzleSessionFor : public ::testing::Test {
   }
 
   Engine& engine() { return s->engine(); }
+  scenes::SceneRegistry& scenes() { return s->scenes(); }
   int64_t frame() { return s->engine().frame(); }
   puzzle::Piece& piece(int k) { return scene->piece(k); }
   Vec2 at(int k) { return {piece(k).image->x, piece(k).image->y}; }
@@ -86,7 +87,7 @@ class PuzzleSessionFor : public ::testing::Test {
   // True once the scene manager has been asked for the title: the title module
   // is loading, or (while it does not exist yet) the manager's missing-module alert.
   bool titleRequested() {
-    if (engine().modules().isLoaded("title")) return true;
+    if (scenes().isLoaded("title")) return true;
     for (const auto& e : s->trace().named("alert"))
       if (e["text"].get<std::string>().find("'title'") != std::string::npos) return true;
     return false;

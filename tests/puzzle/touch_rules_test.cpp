@@ -43,7 +43,7 @@ class Play {
   }
   bool start(const std::string& scene, int frames = kOnScreen) {
     s->steps(frames);
-    this->scene = dynamic_cast<puzzle::PuzzleScene*>(s->engine().modules().get(scene));
+    this->scene = dynamic_cast<puzzle::PuzzleScene*>(s->scenes().get(scene));
     return this->scene != nullptr;
   }
   puzzle::Piece& piece(int k) { return scene->piece(k); }
@@ -244,7 +244,7 @@ TEST_P(TouchRules, NoPlayLeavesAPieceUnfinishable) {
   for (const TouchCase& c : kTouchCases) {
     SCOPED_TRACE(c.name);
     Play p(scene);
-    if (!p.s->engine().modules().known(scene)) GTEST_SKIP() << scene << " is not built yet";
+    if (!p.s->scenes().known(scene)) GTEST_SKIP() << scene << " is not built yet";
     ASSERT_TRUE(p.start(scene));
     const std::vector<int> placed = c.play(p);
     for (int k : placed) EXPECT_TRUE(p.piece(k).placed) << "piece " << k;
@@ -276,7 +276,7 @@ TEST_P(TouchRules, NoPlayLeavesAPieceUnfinishable) {
 TEST_P(TouchRules, TouchesDuringTheCrossfadeMoveNothing) {
   const std::string scene = "puzzle" + std::to_string(GetParam());
   Play p(scene);
-  if (!p.s->engine().modules().known(scene)) GTEST_SKIP() << scene << " is not built yet";
+  if (!p.s->scenes().known(scene)) GTEST_SKIP() << scene << " is not built yet";
   ASSERT_TRUE(p.start(scene, 150));  // the crossfade into the scene runs
   const Vec2 a = p.at(1), b = p.at(2);
   p.down(a, 1), p.down(b, 2), p.step();
@@ -296,7 +296,7 @@ TEST_P(TouchRules, TouchesDuringTheCrossfadeMoveNothing) {
 TEST_P(TouchRules, TheBackKeyWhileTheSceneFadesInLeavesOnceItIsIn) {
   const std::string scene = "puzzle" + std::to_string(GetParam());
   Play p(scene);
-  if (!p.s->engine().modules().known(scene)) GTEST_SKIP() << scene << " is not built yet";
+  if (!p.s->scenes().known(scene)) GTEST_SKIP() << scene << " is not built yet";
   ASSERT_TRUE(p.start(scene, 140));  // the crossfade into the scene runs until 165
   p.s->key("back", "down"), p.step();
   p.s->key("back", "up"), p.step();
@@ -307,7 +307,7 @@ TEST_P(TouchRules, TheBackKeyWhileTheSceneFadesInLeavesOnceItIsIn) {
   p.step(10);
   EXPECT_TRUE(p.scene->left());
   p.step(40);
-  EXPECT_TRUE(p.s->engine().modules().isLoaded("title"));
+  EXPECT_TRUE(p.s->scenes().isLoaded("title"));
 }
 
 std::string puzzleName(const ::testing::TestParamInfo<int>& info) { return "puzzle" + std::to_string(info.param); }

@@ -76,15 +76,15 @@ class LargeLayout : public ::testing::Test {
     o.assetDir = GP_ASSET_DIR;
     s = std::make_unique<replay::Session>(o);
     s->steps(170);
-    auto* first = dynamic_cast<puzzle::PuzzleScene*>(s->engine().modules().get("puzzle1"));
+    auto* first = dynamic_cast<puzzle::PuzzleScene*>(s->scenes().get("puzzle1"));
     ASSERT_NE(first, nullptr);
     app = &first->app();
-    s->engine().modules().add("largetest", [this] { return std::make_unique<TestLargePuzzle>(*app); });
-    s->engine().queueInput([this] { app->stagehand->changeScene("largetest", "crossfade"); });
+    s->scenes().add("largetest", [this] { return std::make_unique<TestLargePuzzle>(*app); });
+    s->engine().queueInput([this] { app->stagehand->changeScene("largetest"); });
     s->steps(32);
-    scene = dynamic_cast<TestLargePuzzle*>(s->engine().modules().get("largetest"));
+    scene = dynamic_cast<TestLargePuzzle*>(s->scenes().get("largetest"));
     ASSERT_NE(scene, nullptr);
-    ASSERT_FALSE(s->engine().modules().isLoaded("puzzle1"));
+    ASSERT_FALSE(s->scenes().isLoaded("puzzle1"));
   }
   void TearDown() override {
     s.reset();

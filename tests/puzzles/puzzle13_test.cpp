@@ -102,7 +102,7 @@ TEST(Puzzle13Build, BackButtonTakesTouchesOnly350MsAfterTheBuild) {
   puzzle13::Puzzle13* scene = nullptr;
   while (!scene && s->engine().frame() < 300) {
     s->step();
-    scene = dynamic_cast<puzzle13::Puzzle13*>(s->engine().modules().get("puzzle13"));
+    scene = dynamic_cast<puzzle13::Puzzle13*>(s->scenes().get("puzzle13"));
   }
   ASSERT_NE(scene, nullptr);
   const double builtMs = s->engine().now();

@@ -151,7 +151,7 @@ TEST(Puzzle4Wide, RollersOffThePictureStayOutOfSight) {
       s.up(p.snapCentre.x, p.snapCentre.y);
       s.step();
     }
-    auto* scene = dynamic_cast<puzzle4::Puzzle4*>(s.engine().modules().get("puzzle4"));
+    auto* scene = dynamic_cast<puzzle4::Puzzle4*>(s.scenes().get("puzzle4"));
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->showFlag());
     s.steps(60);  // the vibratory roller's drum reaches into the left band

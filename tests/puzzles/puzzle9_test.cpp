@@ -179,7 +179,7 @@ TEST_F(Puzzle9, ReplayPushesEveryNumberOffAndNeverThroughTheBlade) {
   bool checked = false;
   const int64_t asked = playCheckedInScript(1680, [&](int64_t f) {
     // The scene module goes once the change to the title is over.
-    if (!engine().modules().isLoaded("puzzle9") || !scene->showFlag() || scene->left()) return;
+    if (!scenes().isLoaded("puzzle9") || !scene->showFlag() || scene->left()) return;
     const auto b = blade(ph, scene->bladeId());
     for (int k = 1; k <= 10; ++k) {
       const BodyId id = scene->numberId(k);
@@ -217,7 +217,7 @@ TEST_F(Puzzle9, ReplayPushesEveryNumberOffAndNeverThroughTheBlade) {
 TEST_F(Puzzle9, SameScriptSameBodies) {
   auto run = [&](replay::Session& session) {
     std::vector<double> out;
-    auto* sc = dynamic_cast<puzzle9::Puzzle9*>(session.engine().modules().get("puzzle9"));
+    auto* sc = dynamic_cast<puzzle9::Puzzle9*>(session.scenes().get("puzzle9"));
     for (int k = 1; k <= 10; ++k) {
       const auto c = sc->piece(k).spec->snapCentre;
       const Vec2 p{sc->piece(k).image->x, sc->piece(k).image->y};

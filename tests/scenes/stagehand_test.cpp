@@ -58,7 +58,7 @@ class StagehandTest : public ::testing::Test {
   StagehandTest() : engine(EngineServices{}), sh(engine) {
     engine.setTrace(&trace);
     for (auto name : {"a", "b"})
-      engine.modules().add(name, [this, name] {
+      sh.scenes().add(name, [this, name] {
         return std::make_unique<TestScene>(engine, counters[name], std::string(name) == "b");
       });
   }
@@ -76,7 +76,7 @@ class StagehandTest : public ::testing::Test {
     return n;
   }
 
-  // Declared first so they outlive the modules the engine destroys.
+  // Declared first so they outlive the modules the manager destroys.
   std::map<std::string, Counters> counters;
   CollectingTrace trace;
   Engine engine;
@@ -84,14 +84,14 @@ class StagehandTest : public ::testing::Test {
 };
 
 TEST_F(StagehandTest, CrossfadeBlocksTouchesThenShowsTheNewScene) {
-  EXPECT_TRUE(sh.changeScene("a", "crossfade"));
+  EXPECT_TRUE(sh.changeScene("a"));
   EXPECT_TRUE(sh.isChangingScene());
   EXPECT_TRUE(sh.blockingOverlay()->visible);
   EXPECT_DOUBLE_EQ(sh.blockingOverlay()->alpha, 0.01);
   EXPECT_EQ(sh.getNextScene(), "a");
   EXPECT_EQ(sh.getCurrScene(), "main");
   // A second request while changing is dropped but answers true.
-  EXPECT_TRUE(sh.changeScene("b", "crossfade"));
+  EXPECT_TRUE(sh.changeScene("b"));
   EXPECT_EQ(counters["b"].created, 0);
 
   tap(240, 160);
@@ -114,21 +114,21 @@ TEST_F(StagehandTest, CrossfadeBlocksTouchesThenShowsTheNewScene) {
 }
 
 TEST_F(StagehandTest, LeavingUnloadsTheOldModuleAndRemovesItsStrays) {
-  sh.changeScene("a", "crossfade");
+  sh.changeScene("a");
   frames(30);
   // Made on the stage after the load: joins "a" at the start of the next change.
   auto late = engine.newRect(5, 5, {1, 1, 1, 1});
   late->name = "late-stray";
   engine.stage().insert(std::move(late));
 
-  sh.changeScene("b", "crossfade");
+  sh.changeScene("b");
   // The stray made during b's build was gathered into b's group at once.
   EXPECT_EQ(stageCount("stray-at-build"), 0u);
   EXPECT_EQ(stageCount("late-stray"), 0u);
-  EXPECT_TRUE(engine.modules().isLoaded("a"));
+  EXPECT_TRUE(sh.scenes().isLoaded("a"));
   frames(30);
   EXPECT_EQ(sh.getCurrScene(), "b");
-  EXPECT_FALSE(engine.modules().isLoaded("a"));
+  EXPECT_FALSE(sh.scenes().isLoaded("a"));
   EXPECT_EQ(counters["a"].destroyed, 1);
   EXPECT_EQ(sh.currentLayer()->size(), 1u);  // only b's group
   // The stagehand's own view stays on the stage, tagged as start-up context.
@@ -136,27 +136,27 @@ TEST_F(StagehandTest, LeavingUnloadsTheOldModuleAndRemovesItsStrays) {
 }
 
 TEST_F(StagehandTest, ChangeToItselfBuildsAfreshAndKeepsTheModule) {
-  sh.changeScene("a", "crossfade");
+  sh.changeScene("a");
   frames(30);
-  Module* before = engine.modules().get("a");
-  sh.changeScene("a", "crossfade");
+  SceneModule* before = sh.scenes().get("a");
+  sh.changeScene("a");
   frames(30);
   EXPECT_EQ(counters["a"].created, 2);
   EXPECT_EQ(counters["a"].destroyed, 0);
-  EXPECT_EQ(engine.modules().get("a"), before);
+  EXPECT_EQ(sh.scenes().get("a"), before);
   EXPECT_EQ(sh.currentLayer()->size(), 1u);
 }
 
 TEST_F(StagehandTest, ParametersOptionalAndShiftedArguments) {
-  sh.changeScene(nlohmann::json{{"level", 3}}, "a", "crossfade");
+  sh.changeScene({.scene = "a", .params = {{"level", 3}}});
   EXPECT_EQ(counters["a"].lastParams["level"], 3);
   frames(30);
-  sh.changeScene("b", "crossfade");
+  sh.changeScene("b");
   EXPECT_TRUE(counters["b"].lastParams.empty());
 }
 
 TEST_F(StagehandTest, NoEffectCompletesAfterTheSafeDelay) {
-  sh.changeScene("a");
+  sh.changeScene("a", SceneEffect::None);
   EXPECT_GT(sh.nextLayer()->x, 480);  // waits off screen
   frames(2);
   EXPECT_TRUE(sh.isChangingScene());
@@ -166,7 +166,7 @@ TEST_F(StagehandTest, NoEffectCompletesAfterTheSafeDelay) {
 }
 
 TEST_F(StagehandTest, FadeVeilsInTheResolvedColour) {
-  sh.changeScene("a", "fade", "Yellow");
+  sh.changeScene({.scene = "a", .effect = SceneEffect::Fade, .veil = Stagehand::fadeColor("Yellow", nullptr, nullptr)});
   const auto* effect = dynamic_cast<const Group*>(sh.stagehandView()->child(4));
   ASSERT_NE(effect, nullptr);
   ASSERT_EQ(effect->size(), 1u);
@@ -209,7 +209,7 @@ TEST(StagehandColour, FadeColourTable) {
 }
 
 TEST_F(StagehandTest, MissingModuleShowsTheAlertAndLocksTheManager) {
-  EXPECT_FALSE(sh.changeScene("title", "crossfade"));
+  EXPECT_FALSE(sh.changeScene("title"));
   ASSERT_TRUE(engine.alertOpen());
   const auto& alert = *engine.currentAlert();
   EXPECT_EQ(alert["title"], "Stagehand Class - ERROR");
@@ -223,33 +223,26 @@ TEST_F(StagehandTest, MissingModuleShowsTheAlertAndLocksTheManager) {
   for (const auto& e : trace.events) errorTraced |= e["event"] == "error";
   EXPECT_TRUE(errorTraced);
   // Locked: later requests are dropped and the overlay stays.
-  EXPECT_TRUE(sh.changeScene("a", "crossfade"));
+  EXPECT_TRUE(sh.changeScene("a"));
   frames(40);
   EXPECT_EQ(counters["a"].created, 0);
   EXPECT_TRUE(sh.blockingOverlay()->visible);
 }
 
-TEST_F(StagehandTest, BadNameAndMain) {
-  EXPECT_TRUE(sh.changeScene("main", "crossfade"));
+TEST_F(StagehandTest, MainChangesNothing) {
+  EXPECT_TRUE(sh.changeScene("main"));
   EXPECT_FALSE(sh.isChangingScene());
   EXPECT_FALSE(sh.blockingOverlay()->visible);
-  EXPECT_TRUE(sh.changeScene("a", "crossfade"));  // still ready
+  EXPECT_TRUE(sh.changeScene("a"));  // still ready
   frames(30);
   EXPECT_EQ(sh.getCurrScene(), "a");
-
-  Stagehand other(engine);
-  EXPECT_FALSE(other.changeScene(5, "crossfade"));
-  ASSERT_TRUE(engine.alertOpen());
-  EXPECT_EQ((*engine.currentAlert())["text"], "Stagehand ERROR: The scene name must be a string. scene = 5");
 }
 
-TEST_F(StagehandTest, FxTimeAndSafeDelayIgnoreNonNumbers) {
-  sh.changeFxTime("fast");
-  sh.changeSafeDelay(nullptr);
+TEST_F(StagehandTest, FxTimeSetsTheCrossfade) {
   EXPECT_EQ(sh.fxTime(), 500);
   EXPECT_EQ(sh.safeDelay(), 100);
   sh.changeFxTime(250);
-  sh.changeScene("a", "crossfade");
+  sh.changeScene("a");
   frames(15);  // 2 x 250 ms
   EXPECT_EQ(sh.getCurrScene(), "a");
 }
@@ -257,19 +250,19 @@ TEST_F(StagehandTest, FxTimeAndSafeDelayIgnoreNonNumbers) {
 // A manager that goes while a change runs takes the change's timer and tweens
 // with it: nothing of the change runs afterwards (no scene trace, no crash).
 TEST(StagehandGone, NothingOfARunningChangeOutlivesTheManager) {
-  for (const char* effect : {"crossfade", "fade", ""}) {
+  for (SceneEffect effect : {SceneEffect::Crossfade, SceneEffect::Fade, SceneEffect::None}) {
     Counters counters;
     CollectingTrace trace;
     Engine engine{EngineServices{}};
     engine.setTrace(&trace);
-    engine.modules().add("a", [&] { return std::make_unique<TestScene>(engine, counters, false); });
     auto sh = std::make_unique<Stagehand>(engine);
+    sh->scenes().add("a", [&] { return std::make_unique<TestScene>(engine, counters, false); });
     sh->changeScene("a", effect);
     engine.step();
     sh.reset();
     for (int i = 0; i < 60; ++i) engine.step();
-    for (const auto& e : trace.events) EXPECT_NE(e["event"], "scene") << effect;
-    EXPECT_EQ(counters.created, 1) << effect;
+    for (const auto& e : trace.events) EXPECT_NE(e["event"], "scene") << int(effect);
+    EXPECT_EQ(counters.created, 1) << int(effect);
   }
 }
 
@@ -303,10 +296,11 @@ TEST(StagehandMemory, TheRenderersFrameCachesGoBeforeEachNewSceneIsBuilt) {
   EngineServices s;
   s.renderer = &renderer;
   Engine engine{std::move(s)};
-  for (const char* name : {"a", "b"})
-    engine.modules().add(name, [&] { return std::make_unique<WatchingScene>(engine, renderer, dropsWhenBuilt); });
   Stagehand sh(engine);
-  for (const auto& [scene, effect] : {std::pair{"a", "crossfade"}, {"b", "fade"}, {"a", ""}}) {
+  for (const char* name : {"a", "b"})
+    sh.scenes().add(name, [&] { return std::make_unique<WatchingScene>(engine, renderer, dropsWhenBuilt); });
+  for (const auto& [scene, effect] :
+       {std::pair{"a", SceneEffect::Crossfade}, {"b", SceneEffect::Fade}, {"a", SceneEffect::None}}) {
     sh.changeScene(scene, effect);
     for (int i = 0; i < 60; ++i) engine.step();
     EXPECT_EQ(sh.getCurrScene(), scene);

@@ -36,9 +36,9 @@ void play(testing::TitleSession& t, const std::vector<replay::ScriptEvent>& even
 
 TEST_F(TitleReplays, PuzzleOneAndBackFindsTheStripWhereItWas) {
   play(*this, script("title_puzzle1_and_back.txt"), 530);
-  std::vector<std::string> scenes;
-  for (const auto& e : s->trace().named("scene")) scenes.push_back(e["name"]);
-  EXPECT_EQ(scenes, (std::vector<std::string>{"title", "puzzle1", "title"}));
+  std::vector<std::string> names;
+  for (const auto& e : s->trace().named("scene")) names.push_back(e["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"title", "puzzle1", "title"}));
   int applause = 0;
   for (const auto& e : s->trace().named("sound")) applause += e["file"] == "applause.wav";
   EXPECT_EQ(applause, 1);  // puzzle 1 was completed
@@ -46,7 +46,7 @@ TEST_F(TitleReplays, PuzzleOneAndBackFindsTheStripWhereItWas) {
   EXPECT_EQ(P(), 75);
   EXPECT_EQ(thumb(1).x, 75);
   EXPECT_EQ(title->thumbnail(1)->alpha, 1);
-  EXPECT_FALSE(engine().modules().isLoaded("puzzle1"));
+  EXPECT_FALSE(scenes().isLoaded("puzzle1"));
 }
 
 TEST_F(TitleReplays, ParentsHoldAsksForTheParentsCornerOnFrame270) {

@@ -180,7 +180,7 @@ TEST_F(Strip, FingerDownDuringTheCrossfadeStartsADragWhenItMoves) {
   o.assetDir = GP_ASSET_DIR;
   s = std::make_unique<replay::Session>(o);
   s->steps(150);  // the crossfade runs from 135 to 165
-  title = dynamic_cast<title::Title*>(engine().modules().get("title"));
+  title = dynamic_cast<title::Title*>(scenes().get("title"));
   ASSERT_NE(title, nullptr);
   down(300, kSkyY);  // swallowed by the manager's overlay
   step(20);

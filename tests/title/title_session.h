@@ -28,7 +28,7 @@ class TitleSession : public ::testing::Test {
     if (tweak) tweak(o);
     s = std::make_unique<replay::Session>(o);
     s->steps(kOnScreen);
-    title = dynamic_cast<title::Title*>(s->engine().modules().get("title"));
+    title = dynamic_cast<title::Title*>(s->scenes().get("title"));
   }
   // A first launch: the settings folder emptied before it.
   void freshLaunch(const std::function<void(replay::Options&)>& tweak = {}) {
@@ -44,6 +44,7 @@ class TitleSession : public ::testing::Test {
   nlohmann::json storedSettings() { return nlohmann::json::parse(readFile(tmp / "settings.json")); }
 
   Engine& engine() { return s->engine(); }
+  scenes::SceneRegistry& scenes() { return s->scenes(); }
   int64_t frame() { return engine().frame(); }
   void step(int n = 1) { s->steps(n); }
   // One event delivered in the next frame.
@@ -82,8 +83,8 @@ class TitleSession : public ::testing::Test {
       if (a != std::string::npos) return text.substr(a + 8, text.find('\'', a + 8) - a - 8);
     }
     for (int k = 1; k <= 13; ++k)
-      if (engine().modules().isLoaded("puzzle" + std::to_string(k))) return "puzzle" + std::to_string(k);
-    if (engine().modules().isLoaded("credits2")) return "credits2";
+      if (scenes().isLoaded("puzzle" + std::to_string(k))) return "puzzle" + std::to_string(k);
+    if (scenes().isLoaded("credits2")) return "credits2";
     return "";
   }
   // Runs until the scene `name` is on screen (at most `limit` frames).
@@ -96,7 +97,7 @@ class TitleSession : public ::testing::Test {
     }
     return false;
   }
-  void retakeTitle() { title = dynamic_cast<title::Title*>(engine().modules().get("title")); }
+  void retakeTitle() { title = dynamic_cast<title::Title*>(scenes().get("title")); }
 
   TempDir tmp;
   std::unique_ptr<replay::Session> s;

@@ -28,7 +28,7 @@ void BM_Credits2FrameThreeBursts(benchmark::State& state) {
   o.scene = "credits2";
   auto session = std::make_unique<gp::replay::Session>(o);
   session->steps(200);
-  auto* scene = dynamic_cast<gp::parents::Credits2*>(session->engine().modules().get("credits2"));
+  auto* scene = dynamic_cast<gp::parents::Credits2*>(session->scenes().get("credits2"));
   if (!scene || !scene->fireworks()) {
     state.SkipWithError("the parents' corner is not on screen");
     return;

@@ -51,7 +51,7 @@ class PuzzleSession {
     o.assetDir = GP_ASSET_DIR;
     session_ = std::make_unique<replay::Session>(o);
     session_->steps(170);
-    scene_ = dynamic_cast<Scene*>(session_->engine().modules().get(name_));
+    scene_ = dynamic_cast<Scene*>(session_->scenes().get(name_));
   }
   // Each piece pressed where it lies, moved to its place and released there.
   void completeAll() {

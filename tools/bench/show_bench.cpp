@@ -81,7 +81,7 @@ class ScriptedRun {
   }
   void render() { session_->engine().render(); }
   bool allPlaced() {
-    auto* p = dynamic_cast<gp::puzzle::PuzzleScene*>(session_->engine().modules().get(scene_));
+    auto* p = dynamic_cast<gp::puzzle::PuzzleScene*>(session_->scenes().get(scene_));
     return p && p->allPlaced();
   }
 

@@ -26,7 +26,7 @@ void BM_TitleFrameDumpTruck(benchmark::State& state) {
   o.seed = 1;
   auto session = std::make_unique<gp::replay::Session>(o);
   session->steps(200);
-  auto* title = dynamic_cast<gp::title::Title*>(session->engine().modules().get("title"));
+  auto* title = dynamic_cast<gp::title::Title*>(session->scenes().get("title"));
   if (!title || title->parade().chosen() != gp::title::kDumpTruck) {
     state.SkipWithError("the title did not start with the dump truck");
     return;

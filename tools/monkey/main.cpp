@@ -93,7 +93,7 @@ class Run {
       fingers_.clear();
       steps(120);
       events += made;
-      if (!s_->engine().modules().isLoaded("title")) return "the back key did not lead to the title";
+      if (!s_->scenes().isLoaded("title")) return "the back key did not lead to the title";
       return errors();
     }
     for (auto& [id, f] : fingers_) queue(touch(chance(0.2) ? "cancel" : "up", f.x, f.y, id)), ++made;
@@ -170,7 +170,7 @@ class Run {
 
  private:
   gp::puzzle::PuzzleScene* scene() {
-    return dynamic_cast<gp::puzzle::PuzzleScene*>(s_->engine().modules().get(scene_));
+    return dynamic_cast<gp::puzzle::PuzzleScene*>(s_->scenes().get(scene_));
   }
   // A point of the piece on the screen where a press reaches the piece
   // itself, the nearest to its centre; none when no point does.

@@ -16,6 +16,7 @@
 
 #include "app/game.h"
 #include "backend/desktop/box_folder.h"
+#include "scenes/stagehand.h"
 #include "backend/headless/headless.h"
 #include "engine/engine.h"
 
@@ -84,6 +85,9 @@ class Session {
   Trace& trace() { return *trace_; }
   HeadlessDisplay& display() { return *display_; }
   RecordingPlatform& platform() { return platform_; }
+  // The scene manager and the scenes it loads.
+  scenes::Stagehand& stagehand() { return game_->stagehand(); }
+  scenes::SceneRegistry& scenes() { return stagehand().scenes(); }
   // Queues a script event for the next step.
   void apply(const ScriptEvent& e);
   void step();
