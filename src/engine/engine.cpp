@@ -57,6 +57,24 @@ void Engine::step() {
   physics_.step();
 }
 
+TickResult Engine::tick(double nowMs) {
+  TickResult r;
+  if (clock_.hidden()) return r;
+  const int due = clock_.due(frame_ + 1, nowMs);
+  for (; r.steps < due && !exit_; ++r.steps) step();
+  if (drawOnTick_) {
+    render();
+    r.drawn = true;
+  }
+  return r;
+}
+
+void Engine::setHidden(bool hidden) {
+  if (hidden == clock_.hidden()) return;
+  clock_.setHidden(hidden);
+  if (audio_) audio_->setPaused(hidden);
+}
+
 void Engine::render() {
   if (!renderer_) return;
   DrawContext ctx{renderer_, true};

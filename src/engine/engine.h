@@ -14,6 +14,7 @@
 
 #include "engine/box_files.h"
 #include "engine/display.h"
+#include "engine/frame_clock.h"
 #include "engine/hook.h"
 #include "engine/physics.h"
 #include "engine/random.h"
@@ -25,7 +26,7 @@ namespace gp {
 
 inline constexpr double kContentW = 480;
 inline constexpr double kContentH = 320;
-inline constexpr int kFps = 30;
+inline constexpr int kFps = FrameClock::kFps;
 
 struct KeyEvent {
   std::string name;   // "back", "f11", "a", ...
@@ -78,6 +79,12 @@ struct EngineServices {
   double epochSeconds = 0;  // wall clock at frame 0
 };
 
+// What one tick did.
+struct TickResult {
+  int steps = 0;       // logic frames run
+  bool drawn = false;  // the frame was drawn (see Renderer for whether it changed)
+};
+
 class TimerQueue;
 class TweenList;
 template <class Fn>
@@ -97,6 +104,17 @@ class Engine {
   // One logic frame: queued input, due timers, tweens, per-frame listeners.
   void step();
   void render();
+  // The platform's loop, once per pass (an animation frame, a turn of an
+  // event loop): runs the logic frames due at `nowMs` on the frame clock, then
+  // draws, unless drawing on ticks is off. Hidden, it does nothing. It never
+  // waits; `frameClock().msUntil(frame() + 1, t)` tells a loop how long it may.
+  TickResult tick(double nowMs);
+  FrameClock& frameClock() { return clock_; }
+  // A headless run draws only the frames it looks at.
+  void setDrawOnTick(bool draw) { drawOnTick_ = draw; }
+  // Minimised, in the background: no logic, sound paused; the time spent so is
+  // not caught up.
+  void setHidden(bool hidden);
   // Before many new pictures come (a scene change): the renderer lets go of
   // what it keeps from the frames so far and draws the next one in full.
   void dropFrameCaches() {
@@ -271,6 +289,8 @@ class Engine {
   int outW_, outH_;
   double epoch_;
   int64_t frame_ = 0;
+  FrameClock clock_;
+  bool drawOnTick_ = true;
   std::unique_ptr<Group> stage_;
   std::unique_ptr<Group> alertLayer_;
   TextStyle font_;

@@ -285,6 +285,7 @@ Session::Session(const Options& opt) {
   s.boxFiles = boxFiles_.get();
   engine_ = std::make_unique<Engine>(std::move(s));
   engine_->setTrace(trace_.get());
+  clock_ = std::make_unique<VirtualClock>(*engine_);
 
   app::StartOptions start;
   start.firstScene = opt.scene;
@@ -325,7 +326,7 @@ void Session::apply(const ScriptEvent& e) {
   }
 }
 
-void Session::step() { engine_->step(); }
+void Session::step() { clock_->step(); }
 
 bool Session::shot(const std::string& path, std::string& error) {
   engine_->render();

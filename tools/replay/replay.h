@@ -110,6 +110,7 @@ class Session {
   RecordingPlatform platform_;
   std::unique_ptr<Trace> trace_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<VirtualClock> clock_;
   std::unique_ptr<app::Game> game_;
 };
 

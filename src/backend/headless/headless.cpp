@@ -67,6 +67,13 @@ bool HeadlessDisplay::savePng(const std::string& path, std::string& error) {
   return writeFastPng(surface_, path, error);
 }
 
+VirtualClock::VirtualClock(Engine& engine) : engine_(engine) {
+  engine_.frameClock().setOrigin(0, 0);
+  engine_.setDrawOnTick(false);
+}
+
+void VirtualClock::step() { engine_.tick(double(engine_.frame() + 1) * FrameClock::kStepMs); }
+
 void HeadlessDisplay::releaseFrame() {
   if (renderer_) {
     renderer_->endFrame();

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "backend/sdl/sdl_renderer.h"
+#include "engine/engine.h"
 #include "engine/services.h"
 
 namespace gp {
@@ -51,6 +52,18 @@ class HeadlessDisplay {
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   std::string error_;
+};
+
+// The virtual clock of headless runs: frame n falls at n x 1000/30 ms, and
+// each step ticks the engine's frame clock at the next frame's time, so it
+// runs exactly one logic frame. Frames are drawn only when asked for.
+class VirtualClock {
+ public:
+  explicit VirtualClock(Engine& engine);
+  void step();
+
+ private:
+  Engine& engine_;
 };
 
 // Writes `surface` as an RGBA PNG compressed for speed (shots are for looking);

@@ -29,8 +29,6 @@
 namespace gp {
 namespace {
 
-constexpr double kStepMs = 1000.0 / kFps;
-constexpr int kMaxStepsPerLoop = 2;   // more backlog than this is dropped
 constexpr double kMinLoopMs = 4.0;    // guards against a vsync that does not block
 
 double nowMs() {
@@ -79,8 +77,6 @@ class App {
   std::shared_ptr<void> game_;
 
   bool quit_ = false;
-  bool minimised_ = false;
-  bool timingReset_ = false;
   SdlTouches touches_{[this](const TouchEvent& e) { engine_->queueTouch(e); },
                       [] { return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; }};
   std::set<SDL_Scancode> windowKeys_;     // held keys the window took for itself
@@ -206,11 +202,9 @@ void App::toggleFullscreen() {
 }
 
 void App::setMinimised(bool m) {
-  if (m == minimised_) return;
-  minimised_ = m;
+  if (m == engine_->frameClock().hidden()) return;
   if (m) touches_.cancelAll();
-  audio_->setPaused(m);
-  timingReset_ = true;
+  engine_->setHidden(m);  // no logic, sound paused, the time away not caught up
 }
 
 void App::sendKey(const SDL_KeyboardEvent& k) {
@@ -273,33 +267,20 @@ int App::run() {
   if (!init()) return 1;
   refit();
   int rendered = 0;
-  double backlog = kStepMs;  // the first pass runs one logic frame before drawing
-  double last = nowMs();
+  // The engine's frame clock runs the logic; the first pass runs one frame before drawing.
+  engine_->frameClock().setOrigin(engine_->frame(), nowMs() - FrameClock::kStepMs);
   while (!quit_ && !engine_->exitRequested()) {
     const double loopStart = nowMs();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (quit_) break;
     raiseIfAsked();
-    if (minimised_) {
+    if (engine_->frameClock().hidden()) {
       SDL_WaitEventTimeout(nullptr, 100);
       continue;
     }
-    const double t = nowMs();
-    if (timingReset_) {
-      last = t;
-      timingReset_ = false;
-    }
-    backlog += t - last;
-    last = t;
-    for (int n = 0; n < kMaxStepsPerLoop && backlog >= kStepMs && !engine_->exitRequested(); ++n) {
-      engine_->step();
-      backlog -= kStepMs;
-    }
-    if (backlog >= kStepMs) backlog = std::fmod(backlog, kStepMs);  // a stall: drop it
-
     // A frame equal to the one on screen is neither drawn nor presented.
-    engine_->render();
+    engine_->tick(nowMs());
     const bool shown = renderer_->frameChanged();
     if (shown) present();
     if (++rendered == 1 && opts_.exitAfterFrames > 0) {
@@ -313,12 +294,13 @@ int App::run() {
     if (rendered == 1) {
       setIcon();  // the icon too can wait for the first frame
       audio_->open();
-      timingReset_ = true;  // the time that took is not logic time to catch up on
+      engine_->frameClock().skipGap();  // the time that took is not logic time to catch up on
     }
     // Without vsync (or without a present that waits for it), sleep until the
     // next logic frame is due.
-    const double spent = nowMs() - loopStart;
-    const double wait = vsync_ && shown ? kMinLoopMs - spent : kStepMs - backlog - (nowMs() - last);
+    const double now = nowMs();
+    const double wait =
+        vsync_ && shown ? kMinLoopMs - (now - loopStart) : engine_->frameClock().msUntil(engine_->frame() + 1, now);
     if (wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
   }
   return 0;
