@@ -378,6 +378,7 @@ TEST(Credits2, CheckedInTourOpensEachLinkFlipsEachSwitchAndLeaves) {
     while (next < script.size() && script[next].frame <= f) c.s->apply(script[next++]);
     c.s->step();
   }
+  for (const auto& e : c.events("error")) ADD_FAILURE() << "frame " << e["frame"] << ": " << e["message"];
   const auto urls = c.events("url");
   ASSERT_EQ(urls.size(), 3u);
   EXPECT_EQ(urls[0]["url"], "https://gravelpup.example/store/google/gravelpup");
