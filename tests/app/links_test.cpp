@@ -18,11 +18,16 @@ TEST(Links, PromotionAndRatingPagesPerStore) {
     std::string_view ratingUrl;
   };
   const Case cases[] = {
-      {"googleapp", kOtherAppGoogle, RatingTarget::Page, kRateGoogle},
-      {"samsungapp", kMakerSamsung, RatingTarget::Page, kRateSamsung},
-      {"windowsapp", kMakerSearchWindows, RatingTarget::Page, kRateWindows},
-      {"amazonapp", kMakerSearchAmazon, RatingTarget::Page, kRateAmazon},
-      {"appleapp", kOtherAppApple, RatingTarget::Page, kRateApple},
+      {"googleapp", "https://gravelpup.example/store/google/other-app", RatingTarget::Page,
+       "https://gravelpup.example/store/google/gravelpup"},
+      {"samsungapp", "https://gravelpup.example/store/samsung/seller", RatingTarget::Page,
+       "https://gravelpup.example/store/samsung/gravelpup"},
+      {"windowsapp", "https://gravelpup.example/store/windows/search?maker", RatingTarget::Page,
+       "https://gravelpup.example/store/windows/gravelpup/review"},
+      {"amazonapp", "https://gravelpup.example/store/amazon/search?brand", RatingTarget::Page,
+       "https://gravelpup.example/store/amazon/gravelpup"},
+      {"appleapp", "https://gravelpup.example/store/apple/other-app", RatingTarget::Page,
+       "https://gravelpup.example/go/apple-gravelpup"},
       {"nookapp", {}, RatingTarget::NookPrompt, {}},
       {"otherapp", {}, RatingTarget::None, {}},
   };
@@ -38,15 +43,16 @@ TEST(Links, FlagsAreTestedInTheTablesOrder) {
   BuildFlags f;
   f.otherapp = f.nookapp = f.windowsapp = true;
   EXPECT_EQ(ratingTarget(f).kind, RatingTarget::None);  // otherapp before nookapp
-  EXPECT_EQ(promotionPage(f), kMakerSearchWindows);     // windows before the rest
+  EXPECT_EQ(promotionPage(f), "https://gravelpup.example/store/windows/search?maker");  // windows before the rest
   f.samsungapp = true;
-  EXPECT_EQ(ratingTarget(f).url, kRateSamsung);
+  EXPECT_EQ(ratingTarget(f).url, "https://gravelpup.example/store/samsung/gravelpup");
 }
 
 TEST(Links, EveryAddressIsUnderOurOwnDomain) {
   for (std::string_view url : {kSite, kOtherAppGoogle, kMakerSamsung, kMakerSearchWindows, kMakerSearchAmazon,
-                               kOtherAppApple, kRateGoogle, kRateSamsung, kRateWindows, kRateAmazon, kRateApple}) {
-    EXPECT_TRUE(url.starts_with(kSite)) << url;
+                               kOtherAppApple, kRateGoogle, kRateSamsung, kRateWindows, kRateAmazon, kRateApple,
+                               parents::kGoogleMoreApps.target, parents::kAppleMoreApps.target, kMakerSocialPage}) {
+    EXPECT_TRUE(url.starts_with("https://gravelpup.example/")) << url;
     EXPECT_EQ(url.find_first_of(" \"'`;|&$<>\\"), std::string_view::npos) << url;
   }
 }

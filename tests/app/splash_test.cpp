@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "replay/replay.h"
+#include "storage/temp_dir.h"
 
 namespace gp {
 namespace {
@@ -17,12 +19,11 @@ replay::Options splashOptions(const std::filesystem::path& settings) {
 class SplashTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("gp-splash-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
+    scratch.emplace();
+    dir = scratch->path();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override { scratch.reset(); }
+  std::optional<testing::TempDir> scratch;
   std::filesystem::path dir;
 };
 

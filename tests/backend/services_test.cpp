@@ -13,6 +13,7 @@
 #include "backend/headless/headless.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_platform.h"
+#include "storage/temp_dir.h"
 #include "text/language.h"
 
 namespace gp {
@@ -43,8 +44,8 @@ std::string wav(bool withFormat, bool withData) {
 }
 
 TEST(SilentAudio, LoadsOnlyReadableWavFiles) {
-  const fs::path dir = fs::temp_directory_path() / ("gp-wav-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testing::TempDir scratch;
+  const fs::path dir = scratch.path();
   struct Case {
     const char* name;
     std::string bytes;
@@ -76,13 +77,12 @@ TEST(SilentAudio, LoadsOnlyReadableWavFiles) {
   std::string err;
   EXPECT_FALSE(audio.load((dir / "missing.wav").string(), err));
   EXPECT_NE(err.find("missing.wav"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 TEST(SdlAudio, LoadsPlaysAndReportsOnTheDummyDevice) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path dir = fs::temp_directory_path() / ("gp-mix-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testing::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  const testing::TempDir scratch;
+  const fs::path dir = scratch.path();
   std::ofstream(dir / "good.wav", std::ios::binary) << wav(true, true);
   std::ofstream(dir / "bad.wav", std::ios::binary) << "RIFF garbage";
   {
@@ -98,15 +98,13 @@ TEST(SdlAudio, LoadsPlaysAndReportsOnTheDummyDevice) {
     EXPECT_FALSE(audio.load((dir / "bad.wav").string(), err));
     EXPECT_NE(err.find("bad.wav"), std::string::npos) << err;
   }
-  unsetenv("SDL_AUDIODRIVER");
-  fs::remove_all(dir);
 }
 
 // Opened after loading: clips loaded before the device opened play once it has.
 TEST(SdlAudio, OpensLaterAndPlaysWhatWasLoadedBefore) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path dir = fs::temp_directory_path() / ("gp-mixlater-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testing::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  const testing::TempDir scratch;
+  const fs::path dir = scratch.path();
   std::ofstream(dir / "good.wav", std::ios::binary) << wav(true, true);
   std::ofstream(dir / "bad.wav", std::ios::binary) << "RIFF garbage";
   {
@@ -136,8 +134,6 @@ TEST(SdlAudio, OpensLaterAndPlaysWhatWasLoadedBefore) {
     audio.play(*gone);
     audio.stopAll();
   }
-  unsetenv("SDL_AUDIODRIVER");
-  fs::remove_all(dir);
 }
 
 // A WAV with the given format fields and `samples` bytes of data declared as `declared`.
@@ -157,9 +153,9 @@ std::string wavOf(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
 
 // The headless check must refuse exactly what the real mixer refuses.
 TEST(SilentAudio, AcceptsExactlyWhatTheMixerAccepts) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path dir = fs::temp_directory_path() / ("gp-wavmix-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testing::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  const testing::TempDir scratch;
+  const fs::path dir = scratch.path();
   const std::pair<const char*, std::string> cases[] = {
       {"pcm16.wav", wavOf(1, 1, 44100, 16, 64, 64)},
       {"pcm8stereo.wav", wavOf(1, 2, 22050, 8, 64, 64)},
@@ -189,8 +185,6 @@ TEST(SilentAudio, AcceptsExactlyWhatTheMixerAccepts) {
       }
     }
   }
-  unsetenv("SDL_AUDIODRIVER");
-  fs::remove_all(dir);
 }
 
 TEST(SystemInfo, ParsesPosixLocales) {

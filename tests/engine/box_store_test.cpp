@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 
 #include "backend/desktop/box_folder.h"
@@ -239,6 +240,62 @@ TEST(BoxStore, KeepsBadFilesAsideInAnyBoxFiles) {
     return true;
   }));
   EXPECT_EQ(files.read("settings.json", 100).text, "{\n  \"n\": 7\n}\n");
+}
+
+// Setting a file aside can fail: the box says so, leaves the file as found
+// and works on. The platform refuses (`failing`) or every name is taken.
+TEST(BoxStore, KeepingAFileAsideCanFailAndIsReported) {
+  class Refusing : public MemoryBoxFiles {
+   public:
+    Aside putAside(const std::string&, const std::string&, bool, std::string& error) override {
+      error = "refused";
+      return Aside::Failed;
+    }
+  };
+  // Every name a copy set aside in this second or the next could take.
+  auto fillNames = [](BoxFiles& files, const std::string& tag) {
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t : {now, now + 1}) {
+      std::tm tm{};
+      localtime_r(&t, &tm);
+      char stamp[32];
+      std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+      const std::string base = "settings.json." + tag + "-" + stamp;
+      files.replace(base, "");
+      for (int n = 2; n < 1000; ++n) files.replace(base + "-" + std::to_string(n), "");
+    }
+  };
+  struct Case {
+    const char* what;
+    bool refusing, mistyped;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"unreadable, refused", true, false, "could not be moved aside (refused)"},
+      {"unreadable, every name taken", false, false, "could not be moved aside (too many copies already)"},
+      {"mistyped, refused", true, true, "could not keep a copy of memory:settings.json (refused)"},
+      {"mistyped, every name taken", false, true,
+       "could not keep a copy of memory:settings.json (too many copies already)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Refusing refusing;
+    MemoryBoxFiles plain;
+    BoxFiles& files = c.refusing ? static_cast<BoxFiles&>(refusing) : plain;
+    const std::string text = c.mistyped ? R"({"n": "x"})" : "{";
+    files.replace("settings.json", text);
+    if (!c.refusing) fillNames(files, c.mistyped ? "mistyped" : "corrupt");
+    Errors errors;
+    BoxStore store(files, errors.sink());
+    Box& box = store.open("settings");
+    if (c.mistyped) box.setDefault("n", 100);
+    ASSERT_EQ(errors.list.size(), 1u);
+    EXPECT_NE(errors.list[0].find(c.expected), std::string::npos) << errors.list[0];
+    EXPECT_EQ(files.read("settings.json", 100).text, text);  // the file as found is still there
+    box.set("n", 5);
+    EXPECT_TRUE(box.save());
+    EXPECT_EQ(json::parse(files.read("settings.json", 100).text)["n"], 5);
+  }
 }
 
 }  // namespace

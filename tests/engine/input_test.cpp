@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,34 @@ TEST_F(TouchTest, FocusIsPerTouchAndDiesWithItsObject) {
   a->removeSelf();
   touch(TouchPhase::Moved, 300, 100, 7);  // focus gone with a: hit test again
   EXPECT_EQ(log, (std::vector<std::string>{"b:began", "b:moved"}));
+}
+
+// A report with no point to hit: presses and moves are dropped; a release
+// ends the touch as a cancel where it began, at its capturing object.
+TEST_F(TouchTest, ANonFiniteReleaseIsACancelWhereTheTouchBegan) {
+  Rect* a = box("a", 100, 100, true);
+  box("b", 300, 100, true);
+  std::vector<TouchEvent> seen;
+  a->setTouchHandler([&](const TouchEvent& e) {
+    seen.push_back(e);
+    if (e.phase == TouchPhase::Began) engine.setFocus(a, e.id);
+    return true;
+  });
+  touch(TouchPhase::Began, NAN, 100);
+  touch(TouchPhase::Began, 90, 110, 1);
+  touch(TouchPhase::Moved, 300, INFINITY, 1);
+  touch(TouchPhase::Moved, 300, 100, 1);
+  touch(TouchPhase::Ended, NAN, NAN, 1);
+  touch(TouchPhase::Ended, -INFINITY, 100, 2);  // a touch that never began
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].phase, TouchPhase::Moved);
+  const TouchEvent& last = seen[2];
+  EXPECT_EQ(last.phase, TouchPhase::Cancelled);
+  EXPECT_EQ(last.x, 90);
+  EXPECT_EQ(last.y, 110);
+  EXPECT_EQ(engine.focusOf(1), nullptr);
+  touch(TouchPhase::Began, 300, 100, 1);  // the touch is over: b gets the next
+  EXPECT_EQ(log, std::vector<std::string>{"b:began"});
 }
 
 TEST_F(TouchTest, HandlerMayRemoveItsOwnObject) {

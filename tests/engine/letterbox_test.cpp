@@ -25,6 +25,11 @@ TEST(Letterbox, FitsContentSpaceAcrossScreenShapes) {
       {"2.17:1 backdrop width", 1386, 640, 693, 320, -106.5, 0},
       {"2.5:1 wider than the backdrop", 1600, 640, 800, 320, -160, 0},
       {"portrait-ish 1:1", 800, 800, 480, 480, 0, -80},
+      // An odd number of spare pixels: half a pixel each side, not rounded.
+      {"1001 x 640", 1001, 640, 500.5, 320, -10.25, 0},
+      {"481 x 320", 481, 320, 481, 320, -0.5, 0},
+      {"960 x 641", 960, 641, 480, 320.5, 0, -0.25},
+      {"480 x 323", 480, 323, 480, 323, 0, -1.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

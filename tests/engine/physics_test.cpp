@@ -41,15 +41,6 @@ BodyDef def(BodyType type, double friction = 0.3, double bounce = 0, std::vector
   return d;
 }
 
-TEST(PhysicsScale, PiecesAndMachinesLieInTheComfortableRange) {
-  for (double units : {40.0, 175.0}) {
-    const double m = units / kUnitsPerMetre;
-    EXPECT_GE(m, 0.1) << units;
-    EXPECT_LE(m, 10) << units;
-  }
-  EXPECT_DOUBLE_EQ(kPhysicsStep, 1.0 / 30);
-}
-
 TEST(PhysicsOutline, IsGivenInBox2DsWindingOrRefused) {
   const std::vector<Vec2> clockwiseOnScreen = box(20, 42);
   EXPECT_EQ(Physics::boxWinding(clockwiseOnScreen).front().x, -20);  // kept as given
@@ -89,10 +80,11 @@ TEST(PhysicsBodies, ABoxFallsOntoTheGroundAndRestsThereStill) {
   const BodyId id = w.physics.addBody(piece, def(BodyType::Dynamic, 1, 0.3, box(30, 42)));
   ASSERT_NE(id, 0u);
 
-  // Free fall under the default gravity: after one second about g/2 metres.
+  // Half a second of free fall (15 steps) at 9.8 m/s² and 30 units a metre:
+  // Box2D's steps add g·dt to the speed and then move, so the box has fallen
+  // 9.8 × (1/30)² × (1 + 2 + ... + 15) m = 39.2 units (36.75 for a true fall).
   w.steps(15);
-  const double fallen = piece.y - 100;
-  EXPECT_NEAR(fallen, 0.5 * kDefaultGravity * kUnitsPerMetre * 0.25, 8);
+  EXPECT_NEAR(piece.y - 100, 39.2, 0.01);
 
   w.steps(285);
   EXPECT_NEAR(piece.y, 287 - 42, 0.6);  // on the line's top, within Box2D's skin

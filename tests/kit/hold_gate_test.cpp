@@ -124,6 +124,38 @@ TEST_F(HoldGateTest, WhatEndsAHold) {
   }
 }
 
+// However the holding finger goes (a system cancel above all), the gate lets
+// go of it: the next finger presses and holds to the end.
+TEST_F(HoldGateTest, AfterTheHoldingFingerEndsAnotherFingerCanHold) {
+  struct Case {
+    const char* what;
+    TouchPhase phase;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"lifted inside", E, 420, 300},
+      {"lifted outside", E, 40, 40},
+      {"cancelled inside", C, 420, 300},
+      {"cancelled outside", C, 40, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    completedAt.clear();
+    make();
+    at(1, B, 420, 300);
+    steps(20);
+    at(1, c.phase, c.x, c.y);
+    EXPECT_FALSE(gate->pressed());
+    EXPECT_EQ(engine.focusOf(1), nullptr);
+    at(2, B, 420, 300);
+    EXPECT_TRUE(gate->pressed());
+    EXPECT_EQ(engine.focusOf(2), button);
+    steps(100);
+    EXPECT_EQ(completedAt.size(), 1u);
+    at(2, E, 420, 300);
+  }
+}
+
 TEST_F(HoldGateTest, AFingerAlreadyDownKeepsANewHoldFromCounting) {
   make();
   at(2, B, 40, 40);

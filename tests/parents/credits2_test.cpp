@@ -107,15 +107,24 @@ TEST(Credits2, BackButtonArmsAfter350msWhileTheBackKeyWorksAtOnce) {
 TEST(Credits2, LinkTargetsFollowTheStoreFlags) {
   using app::BuildFlags;
   using app::links::Link;
+  using app::links::LinkKind;
   namespace lp = app::links::parents;
+  auto url = [](std::string_view path) { return Link{LinkKind::Url, path}; };
   struct Case {
     const char* store;
     Link moreApps, rate;
   };
   const Case cases[] = {
-      {"googleapp", lp::kGoogleMoreApps, lp::kGoogleRate},   {"samsungapp", lp::kSamsungMoreApps, lp::kSamsungRate},
-      {"windowsapp", lp::kWindowsMoreApps, lp::kWindowsRate}, {"amazonapp", lp::kAmazonMoreApps, lp::kAmazonRate},
-      {"appleapp", lp::kAppleMoreApps, lp::kAppleRate},       {"nookapp", {}, lp::kNookRate},
+      {"googleapp", url("https://gravelpup.example/store/google/search?maker"),
+       url("https://gravelpup.example/store/google/gravelpup")},
+      {"samsungapp", url("https://gravelpup.example/store/samsung/seller"),
+       url("https://gravelpup.example/store/samsung/gravelpup")},
+      {"windowsapp", url("https://gravelpup.example/store/windows/search?maker"),
+       url("https://gravelpup.example/store/windows/gravelpup/review")},
+      {"amazonapp", url("https://gravelpup.example/store/amazon/search?brand"),
+       url("https://gravelpup.example/store/amazon/gravelpup")},
+      {"appleapp", url("https://gravelpup.example/go/apple-maker"), url("https://gravelpup.example/go/apple-gravelpup")},
+      {"nookapp", {}, {LinkKind::NookRatePrompt, "2940000000000"}},
       {"otherapp", {}, {}},
   };
   for (const Case& c : cases) {
@@ -123,30 +132,31 @@ TEST(Credits2, LinkTargetsFollowTheStoreFlags) {
     EXPECT_EQ(lp::moreApps(f), c.moreApps) << c.store;
     EXPECT_EQ(lp::rate(f), c.rate) << c.store;
   }
+  EXPECT_EQ(lp::kWeb, url("https://gravelpup.example/"));
+  EXPECT_EQ(lp::kSocial, url("https://gravelpup.example/community"));
   // The first flag set decides, in each button's own order.
   BuildFlags both;
   both.otherapp = both.amazonapp = true;
   EXPECT_EQ(lp::rate(both), Link{});
-  EXPECT_EQ(lp::moreApps(both), lp::kAmazonMoreApps);
+  EXPECT_EQ(lp::moreApps(both), cases[3].moreApps);
   both.otherapp = false;
   both.nookapp = both.windowsapp = true;
-  EXPECT_EQ(lp::rate(both), lp::kNookRate);
-  EXPECT_EQ(lp::moreApps(both), lp::kWindowsMoreApps);
+  EXPECT_EQ(lp::rate(both), cases[5].rate);
+  EXPECT_EQ(lp::moreApps(both), cases[2].moreApps);
 }
 
 // Tapping each button on a few targets: what reaches the platform.
 TEST(Credits2, ButtonsOpenTheirPagesThroughThePlatform) {
-  using namespace app::links::parents;  // NOLINT
   const layout::Vec rate = parents::kRateButton.pos, more = parents::kMoreAppsButton.pos,
                     web = parents::kWebButton.pos, social = parents::kSocialButton.pos;
   {
     CreditsSession c(withFlags({"googleapp", "googleplus"}));
     c.onScreen();
     for (layout::Vec p : {rate, more, web, social}) c.tap(p.x, p.y);
-    EXPECT_EQ(c.s->platform().urls, (std::vector<std::string>{std::string(kGoogleRate.target),
-                                                              std::string(kGoogleMoreApps.target),
-                                                              std::string(kWeb.target),
-                                                              std::string(kSocial.target)}));
+    EXPECT_EQ(c.s->platform().urls, (std::vector<std::string>{"https://gravelpup.example/store/google/gravelpup",
+                                                              "https://gravelpup.example/store/google/search?maker",
+                                                              "https://gravelpup.example/",
+                                                              "https://gravelpup.example/community"}));
     EXPECT_EQ(c.events("url").size(), 4u);
     EXPECT_EQ(c.events("sound", c.builtAt).size(), 4u);  // a click each
     EXPECT_FALSE(c.scene->left());
@@ -156,7 +166,7 @@ TEST(Credits2, ButtonsOpenTheirPagesThroughThePlatform) {
     c.onScreen();
     for (layout::Vec p : {rate, more}) c.tap(p.x, p.y);
     EXPECT_TRUE(c.s->platform().urls.empty());
-    EXPECT_EQ(c.s->platform().nookPrompts, (std::vector<std::string>{std::string(kNookRate.target)}));
+    EXPECT_EQ(c.s->platform().nookPrompts, (std::vector<std::string>{"2940000000000"}));
     EXPECT_EQ(c.events("sound", c.builtAt).size(), 2u);  // more apps only clicks
   }
   {
@@ -368,11 +378,12 @@ TEST(Credits2, CheckedInTourOpensEachLinkFlipsEachSwitchAndLeaves) {
     while (next < script.size() && script[next].frame <= f) c.s->apply(script[next++]);
     c.s->step();
   }
+  for (const auto& e : c.events("error")) ADD_FAILURE() << "frame " << e["frame"] << ": " << e["message"];
   const auto urls = c.events("url");
   ASSERT_EQ(urls.size(), 3u);
-  EXPECT_EQ(urls[0]["url"], app::links::kRateGoogle);
-  EXPECT_EQ(urls[1]["url"], app::links::parents::kGoogleMoreApps.target);
-  EXPECT_EQ(urls[2]["url"], app::links::kSite);
+  EXPECT_EQ(urls[0]["url"], "https://gravelpup.example/store/google/gravelpup");
+  EXPECT_EQ(urls[1]["url"], "https://gravelpup.example/store/google/search?maker");
+  EXPECT_EQ(urls[2]["url"], "https://gravelpup.example/");
   const auto saves = c.events("settings", c.builtAt + 1);
   ASSERT_EQ(saves.size(), 6u);
   const char* keys[] = {"soundon", "soundon", "easyplacing", "easyplacing", "kioskmode", "kioskmode"};

@@ -88,6 +88,33 @@ TEST_F(EasyPlacing, OtherTapsAndDragsBehaveAsDrops) {
   EXPECT_TRUE(scene->piece(2).placed);
 }
 
+// A release within 8 units of its press on each axis is a tap and lifts the
+// piece; 9 units away it is a drop, and the piece glides home.
+TEST_F(EasyPlacing, ATapMovesAtMostEightUnitsOnEachAxis) {
+  struct Case {
+    double dx, dy;
+    bool lifts;
+  };
+  const Case cases[] = {{8, 0, true}, {0, -8, true}, {-8, 8, true}, {9, 0, false}, {0, 9, false}, {-9, -8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "dx " << c.dx << " dy " << c.dy);
+    start(true);
+    const puzzle::Piece& sign = scene->piece(3);  // waits at (42, 185)
+    s->down(42, 185);
+    s->step();
+    s->move(42 + c.dx, 185 + c.dy);
+    s->step();
+    s->up(42 + c.dx, 185 + c.dy);
+    s->step();
+    s->steps(30);
+    EXPECT_EQ(sign.held, c.lifts);
+    if (!c.lifts) {
+      EXPECT_NEAR(sign.image->x, 42, 1);
+      EXPECT_NEAR(sign.image->y, 185, 1);
+    }
+  }
+}
+
 TEST_F(EasyPlacing, OffByDefault) {
   start(false);
   tapPiece(4);

@@ -10,6 +10,7 @@
 
 #include "puzzle/frame.h"
 #include "replay/replay.h"
+#include "storage/temp_dir.h"
 
 namespace gp {
 namespace {
@@ -58,14 +59,13 @@ class EffectsLayer : public ::testing::TestWithParam<int> {};
 
 TEST_P(EffectsLayer, SparkleAndSplatLieAboveThePictureDuringTheShow) {
   const std::string name = "puzzle" + std::to_string(GetParam());
-  const auto dir = std::filesystem::temp_directory_path() / ("gp-effects-layer-" + name);
-  std::filesystem::remove_all(dir);
+  const testing::TempDir dir;
   replay::Options o;
   o.scene = name;
   o.settingsDir = dir.string();
   o.assetDir = GP_ASSET_DIR;
   auto s = std::make_unique<replay::Session>(o);
-  if (!s->scenes().known(name)) GTEST_SKIP() << name << " is not built yet";
+  ASSERT_TRUE(s->scenes().known(name)) << name << " is not in the scene registry";
   s->steps(170);
   auto* scene = dynamic_cast<puzzle::PuzzleScene*>(s->scenes().get(name));
   ASSERT_NE(scene, nullptr) << name;
@@ -101,7 +101,6 @@ TEST_P(EffectsLayer, SparkleAndSplatLieAboveThePictureDuringTheShow) {
   s->steps(10);
   expectEffectsOnTop(*s, name, "E3");
   s.reset();
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPuzzle, EffectsLayer, ::testing::Range(1, 14),

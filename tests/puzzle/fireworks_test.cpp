@@ -136,10 +136,10 @@ TEST(Fireworks, RandomLaunchesGiveOneRocketEachAndEveryRocketBurstsOnce) {
   size_t burstsSeen = 0;
   for (int f = 0; f < maxFrames && (f < minFrames || consecutive == 0); ++f, ++frames) {
     const size_t rockets = launcher->particleCount();
-    const size_t launchSounds = s.trace.count(kFireworksLaunchSound);
+    const size_t launchSounds = s.trace.count("fireworks_launch.wav");
     const bool launched = s.fw.launchAttempt();
     ASSERT_EQ(launcher->particleCount(), rockets + (launched ? 1 : 0)) << "frame " << f;
-    ASSERT_EQ(s.trace.count(kFireworksLaunchSound), launchSounds + (launched ? 1 : 0));
+    ASSERT_EQ(s.trace.count("fireworks_launch.wav"), launchSounds + (launched ? 1 : 0));
     if (launched) {
       ++launches;
       if (lastLaunch == f - 1) ++consecutive;
@@ -152,7 +152,7 @@ TEST(Fireworks, RandomLaunchesGiveOneRocketEachAndEveryRocketBurstsOnce) {
 
     const int turn = s.fw.burstTurn();
     s.particles.step();
-    const size_t explodes = s.trace.count(kFireworksExplodeSound);
+    const size_t explodes = s.trace.count("fireworks_explode.wav");
     if (explodes > burstsSeen) {
       ASSERT_EQ(explodes, burstsSeen + 1) << "two rockets ended in frame " << f;
       burstsSeen = explodes;
@@ -174,8 +174,8 @@ TEST(Fireworks, RandomLaunchesGiveOneRocketEachAndEveryRocketBurstsOnce) {
   EXPECT_LT(launches, frames / 65);
   EXPECT_GE(consecutive, 1) << "no two launches in a row in " << frames << " frames";
   // Every rocket that is gone has burst, and never twice.
-  EXPECT_EQ(s.trace.count(kFireworksExplodeSound), size_t(launches) - launcher->particleCount());
-  EXPECT_EQ(s.trace.count(kFireworksLaunchSound), size_t(launches));
+  EXPECT_EQ(s.trace.count("fireworks_explode.wav"), size_t(launches) - launcher->particleCount());
+  EXPECT_EQ(s.trace.count("fireworks_launch.wav"), size_t(launches));
 }
 
 TEST(Fireworks, BurstsTakeTheEmittersInTurnEachAtItsOwnRocketsEnd) {
@@ -196,9 +196,9 @@ TEST(Fireworks, BurstsTakeTheEmittersInTurnEachAtItsOwnRocketsEnd) {
     std::array<size_t, 3> counts{s.burst(1)->particleCount(), s.burst(2)->particleCount(),
                                  s.burst(3)->particleCount()};
     s.particles.step();
-    if (s.trace.count(kFireworksExplodeSound) == explodes) continue;
+    if (s.trace.count("fireworks_explode.wav") == explodes) continue;
     ++explodes;
-    ASSERT_EQ(s.trace.count(kFireworksExplodeSound), explodes);
+    ASSERT_EQ(s.trace.count("fireworks_explode.wav"), explodes);
     // The rocket that ended is the oldest one; it was not moved in its last step.
     ASSERT_FALSE(alive.empty());
     const Vec2 end = alive.front().position;
@@ -232,8 +232,8 @@ TEST(Fireworks, BurstsTakeTheEmittersInTurnEachAtItsOwnRocketsEnd) {
   // still alive beside the fourth.
   EXPECT_GT(std::hypot(burstPoints[3].x - burstPoints[0].x, burstPoints[3].y - burstPoints[0].y), 5);
   EXPECT_EQ(s.burst(1)->particleCount(), 56u);
-  EXPECT_EQ(s.trace.count(kFireworksLaunchSound), 4u);
-  EXPECT_EQ(s.trace.count(kFireworksExplodeSound), 4u);
+  EXPECT_EQ(s.trace.count("fireworks_launch.wav"), 4u);
+  EXPECT_EQ(s.trace.count("fireworks_explode.wav"), 4u);
 }
 
 TEST(Fireworks, ClearLeavesNothingAliveAndNothingToPlay) {

@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "puzzle/frame.h"
 #include "puzzles/puzzle1_layout.h"
 #include "replay/replay.h"
+#include "storage/temp_dir.h"
 
 namespace gp {
 namespace {
@@ -65,9 +67,8 @@ class HookPuzzle : public puzzle::PuzzleScene {
 class FrameHooks : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("gp-hooks-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
+    scratch.emplace();
+    dir = scratch->path();
     replay::Options o;
     o.scene = "puzzle1";
     o.settingsDir = dir.string();
@@ -86,7 +87,7 @@ class FrameHooks : public ::testing::Test {
   }
   void TearDown() override {
     s.reset();
-    std::filesystem::remove_all(dir);
+    scratch.reset();
   }
   void onScreen() {
     s->steps(int(built + 31 - s->engine().frame()));
@@ -108,6 +109,7 @@ class FrameHooks : public ::testing::Test {
     return c.x == p.x && c.y == p.y && c.xScale == p.xScale && c.yScale == p.yScale;
   }
 
+  std::optional<testing::TempDir> scratch;
   std::filesystem::path dir;
   std::unique_ptr<replay::Session> s;
   app::AppState* app = nullptr;

@@ -10,11 +10,13 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "puzzles/scenes.h"
 #include "replay/replay.h"
+#include "storage/temp_dir.h"
 
 namespace gp::testing {
 
@@ -26,10 +28,8 @@ class PuzzleSessionFor : public ::testing::Test {
   explicit PuzzleSessionFor(std::string sceneName) : sceneName_(std::move(sceneName)) {}
 
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
-          (std::string("gp-puzzle-") + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(dir);
+    scratch_.emplace();
+    dir = scratch_->path();
     replay::Options o;
     o.scene = sceneName_;
     o.settingsDir = dir.string();
@@ -41,7 +41,7 @@ class PuzzleSessionFor : public ::testing::Test {
   }
   void TearDown() override {
     s.reset();
-    std::filesystem::remove_all(dir);
+    scratch_.reset();
   }
 
   Engine& engine() { return s->engine(); }
@@ -139,6 +139,7 @@ class PuzzleSessionFor : public ::testing::Test {
   Scene* scene = nullptr;
 
  private:
+  std::optional<TempDir> scratch_;
   std::string sceneName_;
 };
 

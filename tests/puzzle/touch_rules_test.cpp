@@ -17,6 +17,7 @@
 
 #include "puzzle/frame.h"
 #include "replay/replay.h"
+#include "storage/temp_dir.h"
 
 namespace gp {
 namespace {
@@ -27,20 +28,13 @@ constexpr Vec2 kNowhere{200, 4};  // over no piece and no button
 class Play {
  public:
   explicit Play(const std::string& scene) {
-    // One folder per process: ctest runs the tests of one puzzle side by side.
-    dir_ = std::filesystem::temp_directory_path() / ("gp-touchrules-" + scene + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
     replay::Options o;
     o.scene = scene;
     o.settingsDir = dir_.string();
     o.assetDir = GP_ASSET_DIR;
     s = std::make_unique<replay::Session>(o);
   }
-  ~Play() {
-    s.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~Play() { s.reset(); }
   bool start(const std::string& scene, int frames = kOnScreen) {
     s->steps(frames);
     this->scene = dynamic_cast<puzzle::PuzzleScene*>(s->scenes().get(scene));
@@ -102,7 +96,7 @@ class Play {
   puzzle::PuzzleScene* scene = nullptr;
 
  private:
-  std::filesystem::path dir_;
+  testing::TempDir dir_{"touchrules"};
 };
 
 // Every placed piece sits on its snap position at full size, and stays so.
@@ -244,7 +238,7 @@ TEST_P(TouchRules, NoPlayLeavesAPieceUnfinishable) {
   for (const TouchCase& c : kTouchCases) {
     SCOPED_TRACE(c.name);
     Play p(scene);
-    if (!p.s->scenes().known(scene)) GTEST_SKIP() << scene << " is not built yet";
+    ASSERT_TRUE(p.s->scenes().known(scene)) << scene << " is not in the scene registry";
     ASSERT_TRUE(p.start(scene));
     const std::vector<int> placed = c.play(p);
     for (int k : placed) EXPECT_TRUE(p.piece(k).placed) << "piece " << k;
@@ -276,7 +270,7 @@ TEST_P(TouchRules, NoPlayLeavesAPieceUnfinishable) {
 TEST_P(TouchRules, TouchesDuringTheCrossfadeMoveNothing) {
   const std::string scene = "puzzle" + std::to_string(GetParam());
   Play p(scene);
-  if (!p.s->scenes().known(scene)) GTEST_SKIP() << scene << " is not built yet";
+  ASSERT_TRUE(p.s->scenes().known(scene)) << scene << " is not in the scene registry";
   ASSERT_TRUE(p.start(scene, 150));  // the crossfade into the scene runs
   const Vec2 a = p.at(1), b = p.at(2);
   p.down(a, 1), p.down(b, 2), p.step();
@@ -296,7 +290,7 @@ TEST_P(TouchRules, TouchesDuringTheCrossfadeMoveNothing) {
 TEST_P(TouchRules, TheBackKeyWhileTheSceneFadesInLeavesOnceItIsIn) {
   const std::string scene = "puzzle" + std::to_string(GetParam());
   Play p(scene);
-  if (!p.s->scenes().known(scene)) GTEST_SKIP() << scene << " is not built yet";
+  ASSERT_TRUE(p.s->scenes().known(scene)) << scene << " is not in the scene registry";
   ASSERT_TRUE(p.start(scene, 140));  // the crossfade into the scene runs until 165
   p.s->key("back", "down"), p.step();
   p.s->key("back", "up"), p.step();

@@ -8,10 +8,12 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "replay/replay.h"
+#include "storage/temp_dir.h"
 
 namespace gp {
 namespace {
@@ -67,9 +69,8 @@ class TestLargePuzzle : public large::LargePuzzle {
 class LargeLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("gp-large-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
+    scratch.emplace();
+    dir = scratch->path();
     replay::Options o;
     o.scene = "puzzle1";
     o.settingsDir = dir.string();
@@ -88,7 +89,7 @@ class LargeLayout : public ::testing::Test {
   }
   void TearDown() override {
     s.reset();
-    std::filesystem::remove_all(dir);
+    scratch.reset();
   }
   Vec2 at(int k) { return {scene->piece(k).image->x, scene->piece(k).image->y}; }
   void drop(int k, Vec to) {
@@ -110,6 +111,7 @@ class LargeLayout : public ::testing::Test {
   const Group& g() { return scene->group(); }
   const DisplayObject* fromTop(size_t i) { return g().child(g().size() - 1 - i); }
 
+  std::optional<testing::TempDir> scratch;
   std::filesystem::path dir;
   std::unique_ptr<replay::Session> s;
   app::AppState* app = nullptr;
@@ -151,9 +153,10 @@ TEST(LargeTray, TableRulesRejectBrokenTables) {
 }
 
 TEST_F(LargeLayout, PiecesWaitInTrayOrderWithPieceOneLowest) {
+  const double rows[] = {38, 98, 158, 218, 278};
   for (int k = 1; k <= 10; ++k) {
-    EXPECT_EQ(at(k).x, kPieces[k - 1].tray.x) << k;
-    EXPECT_EQ(at(k).y, kPieces[k - 1].tray.y) << k;
+    EXPECT_EQ(at(k).x, k % 2 ? 22 : 62) << k;
+    EXPECT_EQ(at(k).y, rows[(k - 1) / 2]) << k;
     EXPECT_EQ(scene->piece(k).image->xScale, 0.3) << k;
     if (k > 1) {
       EXPECT_EQ(g().indexOf(scene->piece(k).image), g().indexOf(scene->piece(k - 1).image) + 1) << k;

@@ -9,6 +9,7 @@
 #include "puzzle/puzzle_session.h"
 #include "puzzles/puzzle13_layout.h"
 #include "replay/replay.h"
+#include "storage/temp_dir.h"
 
 namespace gp {
 namespace {
@@ -92,8 +93,7 @@ TEST_F(Puzzle13, BackButtonLeavesAtOnceAndComesBackToFullOpacity) {
 
 // From the start of the game: the button takes no touch for 350 ms after the scene is built.
 TEST(Puzzle13Build, BackButtonTakesTouchesOnly350MsAfterTheBuild) {
-  const auto dir = std::filesystem::temp_directory_path() / "gp-puzzle13-build";
-  std::filesystem::remove_all(dir);
+  const testing::TempDir dir;
   replay::Options o;
   o.scene = "puzzle13";
   o.settingsDir = dir.string();
@@ -113,7 +113,6 @@ TEST(Puzzle13Build, BackButtonTakesTouchesOnly350MsAfterTheBuild) {
   s->step();
   EXPECT_TRUE(scene->backButton()->hasTouchHandler());
   s.reset();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "puzzle/puzzle_session.h"
 #include "puzzles/puzzle4_layout.h"
+#include "storage/temp_dir.h"
 
 namespace gp {
 namespace {
@@ -133,7 +134,7 @@ TEST_F(Puzzle4, RollerPartsWrapOnTheirOwn) {
 // colour while the rollers come in from off the picture: nothing waiting or
 // wrapping outside the picture is in sight.
 TEST(Puzzle4Wide, RollersOffThePictureStayOutOfSight) {
-  const auto dir = std::filesystem::temp_directory_path() / "gp-puzzle4-wide";
+  const testing::TempDir dir;
   replay::Options o;
   o.scene = "puzzle4";
   o.width = 2400;
@@ -164,7 +165,6 @@ TEST(Puzzle4Wide, RollersOffThePictureStayOutOfSight) {
       for (int x : {0, band / 2, band, 2399 - band, 2399}) other += (s.display().pixel(x, y) & 0xffffff) != mask;
     EXPECT_EQ(other, 0);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

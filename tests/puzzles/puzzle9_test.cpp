@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "puzzle/puzzle_session.h"
@@ -101,6 +103,29 @@ TEST_F(Puzzle9, CompletionGivesEveryNumberItsBodyAndTheLowOnesSettleOnTheLine) {
   EXPECT_LT(high4, 248);
   EXPECT_NEAR(at(10).y, 245, 0.7);
   EXPECT_LT(scene->body()->x, 746);
+}
+
+// Box2D works best for moving bodies from 0.1 to 10 metres; at 30 content
+// units a metre every number and both machine parts lie in that range.
+TEST_F(Puzzle9, PiecesAndMachinesLieInTheComfortableRange) {
+  complete();
+  Physics& ph = physicsOf(engine());
+  std::vector<std::pair<std::string, BodyId>> moving{{"machine body", scene->bodyId()}, {"blade", scene->bladeId()}};
+  for (int k = 1; k <= 10; ++k) moving.emplace_back("number " + std::to_string(k), scene->numberId(k));
+  for (const auto& [what, id] : moving) {
+    const auto outlines = ph.outlines(id);
+    ASSERT_FALSE(outlines.empty()) << what;
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (const auto& o : outlines)
+      for (const Vec2& c : o) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+      }
+    for (double metres : {(x1 - x0) / 30, (y1 - y0) / 30}) {
+      EXPECT_GE(metres, 0.1) << what;
+      EXPECT_LE(metres, 10) << what;
+    }
+  }
 }
 
 TEST_F(Puzzle9, TheBulldozerDrivesTo570AndBlinksOnlyWhileMoving) {

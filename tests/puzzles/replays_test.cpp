@@ -72,13 +72,8 @@ TEST_P(CheckedInReplay, PlaysThePuzzleThroughAndLeavesByTheBackButton) {
   EXPECT_EQ(sounds("button.wav"), 1);
   const auto popped = std::count_if(scene->bubbles().begin(), scene->bubbles().end(), [](auto& b) { return b.popped; });
   EXPECT_EQ(sounds("pop.wav"), popped);
-  // Art still to come (a puzzle may wait for another's picture) is reported
-  // and played without; any other fault is not.
-  for (const auto& e : s->trace().named("error")) {
-    const std::string m = e["message"];
-    const bool art = m.rfind("cannot load picture", 0) == 0 || m.rfind("missing ", 0) == 0;
-    EXPECT_TRUE(art) << m;
-  }
+  // A missing picture or any other fault on the way is reported in the trace.
+  for (const auto& e : s->trace().named("error")) ADD_FAILURE() << "frame " << e["frame"] << ": " << e["message"];
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, CheckedInReplay, ::testing::ValuesIn(replayScenes()),

@@ -10,6 +10,7 @@
 #include "sheets/catalog.h"
 #include "sheets/sheets.h"
 #include "kit/sheet_holder.h"
+#include "storage/temp_dir.h"
 
 namespace gp {
 namespace {
@@ -26,19 +27,15 @@ class ErrorTrace : public TraceSink {
 
 class SheetDir {
  public:
-  SheetDir() : path_(fs::temp_directory_path() / ("gp-sheets-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_ / "sheets");
-  }
-  ~SheetDir() { fs::remove_all(path_); }
+  SheetDir() { fs::create_directories(scratch_.path() / "sheets"); }
   void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / "sheets" / (name + ".json")) << text;
+    std::ofstream(scratch_.path() / "sheets" / (name + ".json")) << text;
   }
-  void remove(const std::string& name) const { fs::remove(path_ / "sheets" / (name + ".json")); }
-  std::string path() const { return path_.string(); }
+  void remove(const std::string& name) const { fs::remove(scratch_.path() / "sheets" / (name + ".json")); }
+  std::string path() const { return scratch_.string(); }
 
  private:
-  fs::path path_;
+  testing::TempDir scratch_{"sheets"};
 };
 
 Engine makeEngine(const std::string& assetDir) {
@@ -113,11 +110,10 @@ TEST(Sheets, EachEngineHasItsOwnCache) {
 
 TEST(Sheets, GeneratedSheetsMatchTheCatalog) {
   Engine e(makeEngine(GP_ASSET_DIR));
-  int found = 0;
   for (const auto& spec : sheets::kSheets) {
-    if (!fs::exists(fs::path(GP_ASSET_DIR) / "sheets" / (std::string(spec.name) + ".json"))) continue;
     SCOPED_TRACE(spec.name);
-    ++found;
+    const fs::path data = fs::path(GP_ASSET_DIR) / "sheets" / (std::string(spec.name) + ".json");
+    ASSERT_TRUE(fs::exists(data)) << data << " was not made by the asset build";
     auto s = sheets::loadSheet(e, spec.name);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->name, spec.name);
@@ -133,7 +129,6 @@ TEST(Sheets, GeneratedSheetsMatchTheCatalog) {
     }
     EXPECT_TRUE(fs::exists(fs::path(GP_ASSET_DIR) / spec.atlas)) << "atlas picture";
   }
-  if (found == 0) GTEST_SKIP() << "no generated sheets in " << GP_ASSET_DIR;
 }
 
 }  // namespace

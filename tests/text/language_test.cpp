@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "text/keys.h"
+#include "text/language_codes.h"
 
 namespace gp::text {
 namespace {
@@ -69,7 +71,9 @@ TEST(LanguageChoice, TableOfDeviceReports) {
 }
 
 TEST(LanguageChoice, EverySupportedCodeIsKept) {
-  for (std::string_view code : kLanguageCodes) {
+  EXPECT_EQ(std::set<std::string_view>(kLanguageCodes.begin(), kLanguageCodes.end()),
+            std::set<std::string_view>(gp::testing::kCodes.begin(), gp::testing::kCodes.end()));
+  for (std::string_view code : gp::testing::kCodes) {
     std::string language(code);
     verifyTextLang(language);
     EXPECT_EQ(language, code);

@@ -11,6 +11,8 @@
 
 #include "text/fonts.h"
 #include "text/keys.h"
+#include "storage/temp_dir.h"
+#include "text/language_codes.h"
 
 namespace gp::text {
 namespace {
@@ -32,7 +34,7 @@ TEST_F(RealTable, HasExactlyTheKnownKeysEachInAllLanguages) {
   for (const auto& [key, texts] : table.table()) keys.insert(key);
   EXPECT_EQ(keys, expectedKeys);
 
-  const std::set<std::string, std::less<>> codes(kLanguageCodes.begin(), kLanguageCodes.end());
+  const std::set<std::string, std::less<>> codes(gp::testing::kCodes.begin(), gp::testing::kCodes.end());
   for (const auto& [key, texts] : table.table()) {
     std::set<std::string, std::less<>> present;
     for (const auto& [code, text] : texts) {
@@ -46,7 +48,7 @@ TEST_F(RealTable, HasExactlyTheKnownKeysEachInAllLanguages) {
 TEST_F(RealTable, PictureTextsHaveTheirLineCount) {
   for (const LocalizedPicture& picture : kLocalizedPictures) {
     const std::ptrdiff_t breaks = picture.label ? 0 : 1;
-    for (std::string_view code : kLanguageCodes) {
+    for (std::string_view code : gp::testing::kCodes) {
       const std::string text = table.lookup(picture.key, code);
       EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), breaks)
           << picture.prefix << code;
@@ -91,7 +93,8 @@ TEST(TranslationsLoad, FaultsGiveAMessageAndAnEmptyTable) {
 
 TEST(TranslationsLoad, MissingFile) {
   Translations t;
-  const std::filesystem::path missing = std::filesystem::temp_directory_path() / "gp-no-such-dir/translations.json";
+  const gp::testing::TempDir dir;
+  const std::filesystem::path missing = dir / "no-such-dir/translations.json";
   LoadResult r = t.loadFile(missing);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find(missing.string()), std::string::npos) << r.error;
@@ -114,7 +117,7 @@ TEST(TranslationsLookup, FallsBackToEnglishThenToTheKey) {
 }
 
 TEST(TextFonts, EveryLanguageHasAnInstalledFont) {
-  for (std::string_view code : kLanguageCodes) {
+  for (std::string_view code : gp::testing::kCodes) {
     const TextFont font = textFont(code);
     EXPECT_NE(firstInstalled(font.regular), nullptr) << code;
     EXPECT_NE(firstInstalled(font.bold), nullptr) << code;

@@ -232,7 +232,7 @@ TEST_F(Gates, PromotionHoldOpensTheOtherAppOnceAndATapOpensNothing) {
   step(99);
   EXPECT_TRUE(urls().empty());
   step();
-  EXPECT_EQ(urls(), (std::vector<std::string>{std::string(app::links::kOtherAppGoogle)}));
+  EXPECT_EQ(urls(), (std::vector<std::string>{"https://gravelpup.example/store/google/other-app"}));
   EXPECT_EQ(title->promotion()->alpha, 1);
   EXPECT_FALSE(title->promotionGate().counterHooked());
   step(250);  // the finger stays down
@@ -247,8 +247,8 @@ TEST_F(Gates, PromotionPagePerStore) {
     const char* store;
     std::string_view url;  // empty: none
   };
-  for (const Case c : {Case{"samsungapp", app::links::kMakerSamsung}, Case{"windowsapp", app::links::kMakerSearchWindows},
-                       Case{"amazonapp", app::links::kMakerSearchAmazon}, Case{"appleapp", app::links::kOtherAppApple},
+  for (const Case c : {Case{"samsungapp", "https://gravelpup.example/store/samsung/seller"}, Case{"windowsapp", "https://gravelpup.example/store/windows/search?maker"},
+                       Case{"amazonapp", "https://gravelpup.example/store/amazon/search?brand"}, Case{"appleapp", "https://gravelpup.example/store/apple/other-app"},
                        Case{"nookapp", {}}}) {
     SCOPED_TRACE(c.store);
     freshLaunch([&](replay::Options& o) { o.storeFlags = {c.store}; });

@@ -50,7 +50,7 @@ TEST_F(Rating, EachAnswerStoresItsStateAndOnlyRatingOpensAPage) {
     bool stillDue;
     std::string_view url;
   };
-  for (const Case c : {Case{1, "10", false, app::links::kRateGoogle}, Case{2, "1", false, {}},
+  for (const Case c : {Case{1, "10", false, "https://gravelpup.example/store/google/gravelpup"}, Case{2, "1", false, {}},
                        Case{3, "10", false, {}}, Case{0, "2", true, {}}}) {
     SCOPED_TRACE(c.button);
     storeSettings({{"ratingData", "2"}});
@@ -87,9 +87,9 @@ TEST_F(Rating, RateThisAppPerStore) {
     std::string_view url;
     bool nookPrompt;
   };
-  for (const Case c : {Case{"samsungapp", app::links::kRateSamsung, false},
-                       Case{"windowsapp", app::links::kRateWindows, false},
-                       Case{"amazonapp", app::links::kRateAmazon, false}, Case{"appleapp", app::links::kRateApple, false},
+  for (const Case c : {Case{"samsungapp", "https://gravelpup.example/store/samsung/gravelpup", false},
+                       Case{"windowsapp", "https://gravelpup.example/store/windows/gravelpup/review", false},
+                       Case{"amazonapp", "https://gravelpup.example/store/amazon/gravelpup", false}, Case{"appleapp", "https://gravelpup.example/go/apple-gravelpup", false},
                        Case{"nookapp", {}, true}, Case{"otherapp", {}, false}}) {
     SCOPED_TRACE(c.store);
     storeSettings({{"ratingData", "2"}});
@@ -100,7 +100,7 @@ TEST_F(Rating, RateThisAppPerStore) {
     const auto reviews = s->trace().named("review");
     ASSERT_EQ(reviews.size(), c.nookPrompt ? 1u : 0u);
     if (c.nookPrompt) {
-      EXPECT_EQ(reviews[0]["product"], app::links::kNookProductNumber);
+      EXPECT_EQ(reviews[0]["product"], "2940000000000");
     }
     EXPECT_EQ(storedSettings()["ratingData"], "10");
   }

@@ -32,6 +32,7 @@ void play(testing::TitleSession& t, const std::vector<replay::ScriptEvent>& even
     t.s->step();
   }
   t.retakeTitle();
+  for (const auto& e : t.s->trace().named("error")) ADD_FAILURE() << "frame " << e["frame"] << ": " << e["message"];
 }
 
 TEST_F(TitleReplays, PuzzleOneAndBackFindsTheStripWhereItWas) {

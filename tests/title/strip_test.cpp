@@ -53,6 +53,36 @@ TEST_F(Strip, FarLeftBoundKeepsPuzzle10InSightAndBackingOffStartsAtOnce) {
   up(340, kSkyY);
 }
 
+// The bounds are open: a move landing exactly on 100 or -2015 is refused,
+// one unit inside is taken. Thumbnail drags move the strip unit for unit.
+TEST_F(Strip, AMoveOntoABoundIsRefusedOneUnitInsideIsTaken) {
+  struct Case {
+    const char* what;
+    int slot, backdropDrags;  // 100 units of strip each, from P = 100
+    double before, firstDx, afterFirst, secondDx, away;
+  };
+  const Case cases[] = {
+      {"right bound", 2, 0, 100, -1, 99, +1, -40},
+      {"left bound", 13, 21, -2000, -14, -2014, -1, +40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshLaunch();
+    for (int i = 0; i < c.backdropDrags; ++i) drag(440, kSkyY, 360);
+    ASSERT_EQ(P(), c.before);
+    const Vec2 at = thumb(c.slot);
+    down(at.x, at.y);
+    move(at.x + c.firstDx, at.y);
+    EXPECT_EQ(P(), c.afterFirst);
+    move(at.x + c.firstDx + c.secondDx, at.y);  // exactly onto the bound
+    EXPECT_EQ(P(), c.afterFirst);
+    EXPECT_EQ(thumb(1).x, c.afterFirst);
+    move(at.x + c.away, at.y);
+    up(at.x + c.away, at.y);  // no tap
+    EXPECT_FALSE(title->left());
+  }
+}
+
 TEST_F(Strip, HorizontalTravelUnderTenUnitsIsATap) {
   struct Case {
     double dx, dy;

@@ -126,7 +126,8 @@ BoxFiles::Aside FolderBoxFiles::putAside(const std::string& name, const std::str
     // copy_file refuses to overwrite.
     fs::copy_file(file, dest, fs::copy_options::none, ec);
     if (!ec) return Aside::Done;
-    if (fs::exists(fs::symlink_status(dest))) return Aside::Taken;
+    std::error_code taken;
+    if (fs::exists(fs::symlink_status(dest, taken))) return Aside::Taken;
     error = ec.message();
     return Aside::Failed;
   }

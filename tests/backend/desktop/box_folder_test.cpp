@@ -3,12 +3,41 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "backend/desktop/xdg_paths.h"
 #include "engine/box_store.h"
 #include "storage/temp_dir.h"
+
+// Every fsync and fdatasync of this process passes through here, so a test
+// can see which files a save makes durable and when.
+namespace {
+std::vector<std::string>* gSyncLog = nullptr;
+
+int logSync(const char* name, int fd) {
+  using Fn = int (*)(int);
+  Fn real = nullptr;
+  void* sym = ::dlsym(RTLD_NEXT, name);
+  static_assert(sizeof real == sizeof sym);
+  std::memcpy(&real, &sym, sizeof real);
+  if (gSyncLog) {
+    char path[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), path, sizeof path - 1);
+    gSyncLog->push_back("sync " + (n > 0 ? std::string(path, size_t(n)) : "fd " + std::to_string(fd)));
+  }
+  return real ? real(fd) : -1;
+}
+}  // namespace
+
+extern "C" int fsync(int fd) { return logSync("fsync", fd); }
+extern "C" int fdatasync(int fd) { return logSync("fdatasync", fd); }
 
 namespace gp {
 namespace {
@@ -38,6 +67,44 @@ TEST(BoxFolder, FailedRenameReplacesNothingAndLeavesNoTempFile) {
   EXPECT_EQ(errors.list.size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(tmp / "settings.json" / "inside"));
   EXPECT_FALSE(std::filesystem::exists(tmp / "settings.json.tmp"));
+}
+
+// The temp file is on the disk before it replaces the box file, and the
+// rename is made durable by syncing the folder after it.
+TEST(BoxFolder, AReplaceSyncsTheTempFileBeforeTheRenameAndTheFolderAfterIt) {
+  TempDir tmp;
+  const std::string dir = std::filesystem::canonical(tmp.path()).string();
+  FolderBoxFiles files(tmp.path());
+  std::vector<std::string> log;
+  files.setSaveHook([&](FolderBoxFiles::SaveStep at) {
+    static const char* const names[] = {"temp written", "temp flushed", "before rename", "renamed"};
+    log.push_back(names[int(at)]);
+  });
+  gSyncLog = &log;
+  const std::string error = files.replace("settings.json", "{}\n");
+  gSyncLog = nullptr;
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(log, (std::vector<std::string>{"temp written", "sync " + dir + "/settings.json.tmp", "temp flushed",
+                                           "before rename", "renamed", "sync " + dir}));
+}
+
+// A move or copy the file system refuses (here a name too long for it) is a
+// failure with its reason, and the file stays as it was.
+TEST(BoxFolder, ASetAsideTheFileSystemRefusesFailsWithItsReason) {
+  TempDir tmp;
+  FolderBoxFiles files(tmp.path());
+  ASSERT_EQ(files.replace("settings.json", "{"), "");
+  const std::string tooLong(300, 'n');
+  for (bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "copy" : "move");
+    std::string error;
+    EXPECT_EQ(files.putAside("settings.json", tooLong, copy, error), BoxFiles::Aside::Failed);
+    EXPECT_NE(error.find("too long"), std::string::npos) << error;
+    EXPECT_EQ(readFile(tmp / "settings.json"), "{");
+  }
+  std::string error;
+  ASSERT_EQ(files.replace("taken", ""), "");
+  for (bool copy : {false, true}) EXPECT_EQ(files.putAside("settings.json", "taken", copy, error), BoxFiles::Aside::Taken);
 }
 
 // A save cut short at each of its steps (the process ends there, as if
