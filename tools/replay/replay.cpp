@@ -285,6 +285,8 @@ Session::Session(const Options& opt) {
   s.boxFiles = boxFiles_.get();
   engine_ = std::make_unique<Engine>(std::move(s));
   engine_->setTrace(trace_.get());
+  fonts_.setReport([e = engine_.get()](const std::string& m) { e->reportError(m); });
+  display_->renderer().setFontResolver(&fonts_);
 
   app::StartOptions start;
   start.firstScene = opt.scene;
