@@ -8,7 +8,6 @@
 #include "app/scenes.h"
 #include "app/splash.h"
 #include "scenes/stagehand.h"
-#include "text/font_lookup.h"
 #include "text/fonts.h"
 #include "text/language.h"
 
@@ -29,24 +28,12 @@ BuildFlags BuildFlags::forStore(const std::string& store, bool googleplus) {
 
 namespace {
 
-// `said`: whether fontconfig's absence has been reported (once a game).
-TextStyle fontFor(Engine& engine, bool& said, const std::string& language, const std::string& utf8) {
+// The family, language and script for a text; the platform finds the face.
+TextStyle fontFor(const std::string& language, const std::string& utf8) {
   const text::TextFont font = text::textFontFor(language, utf8);
   TextStyle st;
-  // fontconfig's face for the family and language that has every character;
-  // the known paths only when fontconfig has no fonts at all (or is missing).
-  auto found = text::lookupFont(font.family, font.languageTag, utf8);
-  if (!said && !text::fontLookupFailure().empty()) {
-    said = true;
-    engine.reportError(text::fontLookupFailure());
-  }
-  if (found) {
-    st.fontFile = found->path;
-    st.faceIndex = found->faceIndex;
-  } else if (const text::FontFile* f = text::firstInstalled(font.regular)) {
-    st.fontFile = std::string(f->path);
-    st.faceIndex = f->faceIndex;
-  }
+  st.family = std::string(font.family);
+  st.language = std::string(font.languageTag);
   st.script = std::string(font.script);
   st.rightToLeft = font.direction == text::TextDirection::RightToLeft;
   return st;
@@ -66,9 +53,7 @@ class StartedGame : public Game {
     const SystemInfo& sys = engine.system();
     app_.language = text::chooseLanguageCode(sys.platformName, sys.localeIdentifier, sys.languageCode);
     text::verifyTextLang(app_.language);
-    engine.setFontChooser([&engine, language = app_.language, said = false](const std::string& utf8) mutable {
-      return fontFor(engine, said, language, utf8);
-    });
+    engine.setFontChooser([language = app_.language](const std::string& utf8) { return fontFor(language, utf8); });
     // The bands stay open as far as the shared 693 x 360 art reaches; beyond
     // it the screen shows the frame's wood.
     engine.setBandMask({SplashLayout::kBackdropX, SplashLayout::kBackdropY, SplashLayout::kBackdropW,

@@ -26,14 +26,6 @@ std::unique_ptr<Text> Engine::newText(const std::string& text, double size, Colo
   if (renderer_ && !text.empty()) {
     std::string err;
     tex = renderer_->renderText(text, st, err);
-    if (!tex && !st.fontFile.empty()) {
-      // The chosen face would not open: the backend's own face rather than a blank.
-      TextStyle fallback = st;
-      fallback.fontFile.clear();
-      fallback.faceIndex = 0;
-      std::string err2;
-      tex = renderer_->renderText(text, fallback, err2);
-    }
     if (!tex) reportError("cannot render text: " + err);
   }
   if (tex) {

@@ -18,11 +18,12 @@ class Texture {
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
+// What a text is set in; the renderer finds the face (font_resolver.h).
 struct TextStyle {
-  std::string fontFile;  // empty: the backend's default face
-  int faceIndex = 0;
+  std::string family;     // empty: the renderer's default face
+  std::string language;   // the face's language for regional glyphs ("ja", "zh-tw")
   double pixelSize = 16;  // font size in output pixels
-  std::string script;     // HarfBuzz script tag ("Latn", "Arab", ...); empty: auto
+  std::string script;     // ISO 15924 script tag ("Latn", "Arab", ...); empty: auto
   bool rightToLeft = false;
   bool bold = false;
   int wrapPixels = 0;  // >0: wrap lines at this width, centred

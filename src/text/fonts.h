@@ -4,10 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
-#include <vector>
 
 #include "text/keys.h"
 
@@ -15,55 +12,21 @@ namespace gp::text {
 
 enum class TextDirection { LeftToRight, RightToLeft };
 
-struct FontFile {
-  std::string_view path;
-  int faceIndex = 0;  // face inside a .ttc collection
-};
-
 struct TextFont {
-  std::string_view family;          // fontconfig family, e.g. "Noto Sans CJK JP"
-  std::vector<FontFile> regular;    // candidates in order; the first installed one is used
-  std::vector<FontFile> bold;
-  std::string_view script;          // ISO 15924 tag for HarfBuzz: "Latn", "Cyrl", "Arab", "Hani", "Hang"
+  std::string_view family;          // e.g. "Noto Sans CJK JP"; the platform finds its face
+  std::string_view script;          // ISO 15924 tag for shaping: "Latn", "Cyrl", "Arab", "Hani", "Hang"
   TextDirection direction = TextDirection::LeftToRight;
   std::string_view languageTag;     // for shaping and regional glyphs: "ja", "ko", "zh-cn", "zh-tw", ...
 };
 
 namespace fontdetail {
 
-inline constexpr std::string_view kCjkRegular[] = {
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc"};
-inline constexpr std::string_view kCjkBold[] = {
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
-    "/usr/share/fonts/noto-cjk/NotoSansCJK-Bold.ttc",
-    "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Bold.ttc"};
-
-inline std::vector<FontFile> collection(const std::string_view (&paths)[3], int face) {
-  std::vector<FontFile> files;
-  for (std::string_view p : paths) files.push_back({p, face});
-  return files;
-}
-
 inline TextFont latin(std::string_view script, std::string_view tag) {
-  return {"Noto Sans",
-          {{"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"},
-           {"/usr/share/fonts/noto/NotoSans-Regular.ttf"},
-           {"/usr/share/fonts/google-noto/NotoSans-Regular.ttf"},
-           {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}},
-          {{"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"},
-           {"/usr/share/fonts/noto/NotoSans-Bold.ttf"},
-           {"/usr/share/fonts/google-noto/NotoSans-Bold.ttf"},
-           {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}},
-          script,
-          TextDirection::LeftToRight,
-          tag};
+  return {"Noto Sans", script, TextDirection::LeftToRight, tag};
 }
 
-inline TextFont cjk(std::string_view family, int face, std::string_view script, std::string_view tag) {
-  return {family, collection(kCjkRegular, face), collection(kCjkBold, face), script,
-          TextDirection::LeftToRight, tag};
+inline TextFont cjk(std::string_view family, std::string_view script, std::string_view tag) {
+  return {family, script, TextDirection::LeftToRight, tag};
 }
 
 // True when the UTF-8 text holds a letter of the Arabic blocks.
@@ -96,22 +59,12 @@ inline bool hasArabic(std::string_view utf8) {
 // The font for a supported language code; anything else gets the Latin font.
 inline TextFont textFont(std::string_view language) {
   using namespace fontdetail;
-  if (language == "ja") return cjk("Noto Sans CJK JP", 0, "Hani", "ja");
-  if (language == "ko") return cjk("Noto Sans CJK KR", 1, "Hang", "ko");
-  if (language == "zh-Hans") return cjk("Noto Sans CJK SC", 2, "Hani", "zh-cn");
-  if (language == "zh-Hant") return cjk("Noto Sans CJK TC", 3, "Hani", "zh-tw");
+  if (language == "ja") return cjk("Noto Sans CJK JP", "Hani", "ja");
+  if (language == "ko") return cjk("Noto Sans CJK KR", "Hang", "ko");
+  if (language == "zh-Hans") return cjk("Noto Sans CJK SC", "Hani", "zh-cn");
+  if (language == "zh-Hant") return cjk("Noto Sans CJK TC", "Hani", "zh-tw");
   if (language == "ru") return latin("Cyrl", "ru");
-  if (language == "ar")
-    return {"Noto Sans Arabic",
-            {{"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"},
-             {"/usr/share/fonts/noto/NotoSansArabic-Regular.ttf"},
-             {"/usr/share/fonts/google-noto/NotoSansArabic-Regular.ttf"}},
-            {{"/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf"},
-             {"/usr/share/fonts/noto/NotoSansArabic-Bold.ttf"},
-             {"/usr/share/fonts/google-noto/NotoSansArabic-Bold.ttf"}},
-            "Arab",
-            TextDirection::RightToLeft,
-            "ar"};
+  if (language == "ar") return {"Noto Sans Arabic", "Arab", TextDirection::RightToLeft, "ar"};
   for (std::string_view code : kLanguageCodes)
     if (code == language) return latin("Latn", code);
   return latin("Latn", kEnglish);
@@ -125,15 +78,6 @@ inline TextFont textFontFor(std::string_view language, std::string_view utf8) {
   if (font.direction == TextDirection::RightToLeft && !fontdetail::hasArabic(utf8))
     font = fontdetail::latin("Latn", kEnglish);
   return font;
-}
-
-// The first candidate present on this machine, or nullptr.
-inline const FontFile* firstInstalled(const std::vector<FontFile>& candidates) {
-  for (const FontFile& f : candidates) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::path(f.path), ec)) return &f;
-  }
-  return nullptr;
 }
 
 }  // namespace gp::text

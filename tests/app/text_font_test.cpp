@@ -25,14 +25,18 @@ class StyleRecorder : public StubRenderer {
   std::vector<std::pair<std::string, TextStyle>> styles;
 };
 
-TEST(TextFont, EachTextIsSetInAFaceThatCoversIt) {
+// The game asks for a family, language and script; the platform finds the face.
+TEST(TextFont, EachTextAsksForAFamilyThatCoversIt) {
   struct Case {
     std::string locale, text;
-    bool arabicFace, rtl;
+    std::string family, language, script;
+    bool rtl;
   } cases[] = {
-      {"ar_EG", "\xD9\x84\xD9\x84\xD9\x88\xD8\xA7\xD9\x84\xD8\xAF\xD9\x8A\xD9\x86", true, true},  // Arabic
-      {"ar_EG", "Exit App", false, false},  // Latin text on an Arabic device: Latin face
-      {"de_DE", "Exit App", false, false},
+      {"ar_EG", "\xD9\x84\xD9\x84\xD9\x88\xD8\xA7\xD9\x84\xD8\xAF\xD9\x8A\xD9\x86", "Noto Sans Arabic", "ar", "Arab",
+       true},
+      {"ar_EG", "Exit App", "Noto Sans", "en", "Latn", false},  // Latin text on an Arabic device: Latin face
+      {"de_DE", "Exit App", "Noto Sans", "de", "Latn", false},
+      {"ja_JP", "Exit App", "Noto Sans CJK JP", "ja", "Hani", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale + " " + c.text);
@@ -47,9 +51,10 @@ TEST(TextFont, EachTextIsSetInAFaceThatCoversIt) {
     engine.newText(c.text, 14);
     ASSERT_EQ(rec.styles.size(), 1u);
     const TextStyle& st = rec.styles[0].second;
-    EXPECT_EQ(st.fontFile.find("Arabic") != std::string::npos, c.arabicFace) << st.fontFile;
+    EXPECT_EQ(st.family, c.family);
+    EXPECT_EQ(st.language, c.language);
+    EXPECT_EQ(st.script, c.script);
     EXPECT_EQ(st.rightToLeft, c.rtl);
-    EXPECT_FALSE(st.fontFile.empty());
   }
 }
 

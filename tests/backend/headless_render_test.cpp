@@ -226,7 +226,7 @@ TEST_P(HeadlessRender, AddLightensAndSubtractDarkens) {
   EXPECT_NEAR(dimmed.b, 128, 2);
 }
 
-TEST_P(HeadlessRender, RendersTextAndReportsMissingFonts) {
+TEST_P(HeadlessRender, RendersTextAndStandsInForAFaceThatWillNotOpen) {
   ASSERT_TRUE(display.ok()) << display.error();
   SdlRenderer& r = display.renderer();
   std::string err;
@@ -243,8 +243,15 @@ TEST_P(HeadlessRender, RendersTextAndReportsMissingFonts) {
   ASSERT_TRUE(bold) << err;
   EXPECT_GT(bold->width, latin->width);
 
+  // Faces come from the resolver; one that will not open gives way to the default face.
+  struct Fixed : FontResolver {
+    FontFace face;
+    FontFace resolve(const FontRequest&, std::string_view) override { return face; }
+  } fonts;
+  r.setFontResolver(&fonts);
+  fonts.face = {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"};
   TextStyle arabic;
-  arabic.fontFile = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
+  arabic.family = "Noto Sans Arabic";
   arabic.script = "Arab";
   arabic.rightToLeft = true;
   arabic.pixelSize = 24;
@@ -273,11 +280,13 @@ TEST_P(HeadlessRender, RendersTextAndReportsMissingFonts) {
     for (int x = 10; x < 10 + latin->width; ++x) dark += rgb(display.pixel(x, y)).r < 64;
   EXPECT_GT(dark, 50);
 
-  TextStyle missing;
-  missing.fontFile = "/nonexistent/NoSuchFont-Regular.ttf";
-  err.clear();
-  EXPECT_FALSE(r.renderText("x", missing, err));
-  EXPECT_NE(err.find("NoSuchFont-Regular.ttf"), std::string::npos) << err;
+  fonts.face = {"/nonexistent/NoSuchFont-Regular.ttf"};
+  TextStyle missing = style;
+  missing.family = "No Such Font";
+  TexturePtr stand = r.renderText("Gravelpup", missing, err);
+  ASSERT_TRUE(stand) << err;
+  EXPECT_EQ(stand->width, bold->width);
+  r.setFontResolver(nullptr);
   err.clear();
   EXPECT_FALSE(r.loadTexture((dir_ / "nothing.png").string(), err));
   EXPECT_NE(err.find("nothing.png"), std::string::npos) << err;

@@ -116,12 +116,7 @@ TEST(TranslationsLookup, FallsBackToEnglishThenToTheKey) {
   EXPECT_EQ(t.lookup("Unknown key", "de"), "Unknown key");
 }
 
-TEST(TextFonts, EveryLanguageHasAnInstalledFont) {
-  for (std::string_view code : gp::testing::kCodes) {
-    const TextFont font = textFont(code);
-    EXPECT_NE(firstInstalled(font.regular), nullptr) << code;
-    EXPECT_NE(firstInstalled(font.bold), nullptr) << code;
-  }
+TEST(TextFonts, ScriptsAndDirections) {
   EXPECT_EQ(textFont("ar").direction, TextDirection::RightToLeft);
   EXPECT_EQ(textFont("ar").script, "Arab");
   EXPECT_EQ(textFont("ru").script, "Cyrl");

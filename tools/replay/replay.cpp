@@ -286,6 +286,8 @@ Session::Session(const Options& opt) {
   engine_ = std::make_unique<Engine>(std::move(s));
   engine_->setTrace(trace_.get());
   clock_ = std::make_unique<VirtualClock>(*engine_);
+  fonts_.setReport([e = engine_.get()](const std::string& m) { e->reportError(m); });
+  display_->renderer().setFontResolver(&fonts_);
 
   app::StartOptions start;
   start.firstScene = opt.scene;

@@ -16,9 +16,10 @@
 
 #include "app/game.h"
 #include "backend/desktop/box_folder.h"
-#include "scenes/stagehand.h"
+#include "backend/desktop/fontconfig_fonts.h"
 #include "backend/headless/headless.h"
 #include "engine/engine.h"
+#include "scenes/stagehand.h"
 
 namespace gp::replay {
 
@@ -105,6 +106,7 @@ class Session {
  private:
   std::filesystem::path freshSettings_;  // made for a run without --settings; removed after
   std::unique_ptr<FolderBoxFiles> boxFiles_;
+  FontconfigFonts fonts_;
   std::unique_ptr<HeadlessDisplay> display_;
   SilentAudio audio_;
   RecordingPlatform platform_;

@@ -10,6 +10,8 @@
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include "backend/desktop/cores.h"
+
 namespace gp {
 
 HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster, int threads) {
@@ -31,7 +33,7 @@ HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster, i
     return;
   }
   if (raster == HeadlessRaster::Direct) {
-    renderer_ = std::make_unique<SdlRenderer>(surface_, threads);
+    renderer_ = std::make_unique<SdlRenderer>(surface_, threads > 0 ? threads : std::min(usableCores(), 8));
     return;
   }
   sdl_ = SDL_CreateSoftwareRenderer(surface_);

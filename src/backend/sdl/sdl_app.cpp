@@ -16,13 +16,15 @@
 
 #include <SDL.h>
 
+#include "backend/desktop/cores.h"
+#include "backend/desktop/fontconfig_fonts.h"
+#include "backend/desktop/single_instance.h"
 #include "backend/sdl/picture_file.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_platform.h"
 #include "backend/sdl/sdl_memory.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_touches.h"
-#include "backend/sdl/single_instance.h"
 #include "backend/sdl/soft_raster.h"
 #include "engine/engine.h"
 
@@ -69,6 +71,7 @@ class App {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;  // null: drawing into the window surface
   bool vsync_ = false;
+  FontconfigFonts fonts_;  // outlives the renderer that asks it
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SdlAudio> audio_;
   SdlPlatform platform_;
@@ -129,7 +132,7 @@ bool App::init() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface && softRasterTarget(surface)) {
-      renderer_ = std::make_unique<SdlRenderer>(surface);
+      renderer_ = std::make_unique<SdlRenderer>(surface, std::min(usableCores(), 8));
     } else {
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
       if (!sdl_) {
@@ -161,6 +164,8 @@ bool App::init() {
   services.epochSeconds = std::chrono::duration<double>(wall).count();
   services.seed = static_cast<uint32_t>(std::time(nullptr));
   engine_ = std::make_unique<Engine>(services);
+  fonts_.setReport([e = engine_.get()](const std::string& m) { e->reportError(m); });
+  renderer_->setFontResolver(&fonts_);
   if (opts_.start) game_ = opts_.start(*engine_);
   return true;
 }

@@ -1,6 +1,5 @@
 #include "backend/sdl/sdl_audio.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,22 +10,18 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "backend/desktop/lazy_library.h"
 #include "backend/headless/headless.h"
 
 namespace gp {
 namespace {
 
 // The few mixer calls we make, looked up in the library once it is loaded.
+#define GP_MIX_CALLS(X)                                                                                     \
+  X(Mix_OpenAudio) X(Mix_AllocateChannels) X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_PlayChannelTimed)      \
+  X(Mix_HaltChannel) X(Mix_Pause) X(Mix_Resume) X(Mix_CloseAudio)
 struct Mixer {
-  int (*openAudio)(int, Uint16, int, int) = nullptr;
-  int (*allocateChannels)(int) = nullptr;
-  Mix_Chunk* (*loadWavRw)(SDL_RWops*, int) = nullptr;
-  void (*freeChunk)(Mix_Chunk*) = nullptr;
-  int (*playChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
-  int (*haltChannel)(int) = nullptr;
-  void (*pause)(int) = nullptr;
-  void (*resume)(int) = nullptr;
-  void (*closeAudio)() = nullptr;
+  GP_MIX_CALLS(GP_LAZY_POINTER)
 };
 Mixer mix;
 
@@ -34,33 +29,14 @@ constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 // Loads the library (kept for the process's life); false with the reason in `why`.
 bool loadMixer(std::string& why) {
-  if (mix.openAudio) return true;
-  void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    why = e ? e : kMixerLibrary;
-    return false;
-  }
+  if (mix.Mix_OpenAudio) return true;
   Mixer m;
-  bool ok = true;
-  auto find = [&](auto& fn, const char* name) {
-    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-    if (!fn) {
-      ok = false;
-      why = std::string(kMixerLibrary) + " has no " + name;
-    }
-  };
-  find(m.openAudio, "Mix_OpenAudio");
-  find(m.allocateChannels, "Mix_AllocateChannels");
-  find(m.loadWavRw, "Mix_LoadWAV_RW");
-  find(m.freeChunk, "Mix_FreeChunk");
-  find(m.playChannelTimed, "Mix_PlayChannelTimed");
-  find(m.haltChannel, "Mix_HaltChannel");
-  find(m.pause, "Mix_Pause");
-  find(m.resume, "Mix_Resume");
-  find(m.closeAudio, "Mix_CloseAudio");
-  if (!ok) {
-    dlclose(lib);
+  const std::string wrong = bindLibrary(kMixerLibrary, [&](LibraryCalls& lib) {
+    Mixer& calls = m;
+    GP_MIX_CALLS(GP_LAZY_BIND)
+  });
+  if (!wrong.empty()) {
+    why = std::string(kMixerLibrary) + " " + wrong;
     return false;
   }
   mix = m;
@@ -74,7 +50,7 @@ class MixClip : public SoundClip {
   MixClip(std::string p, Mix_Chunk* c) : path(std::move(p)), chunk(c) {}
   // Halts channels still playing it; safe after the device has closed.
   ~MixClip() override {
-    if (chunk) mix.freeChunk(chunk);
+    if (chunk) mix.Mix_FreeChunk(chunk);
   }
   std::string path;
   Mix_Chunk* chunk;
@@ -83,7 +59,7 @@ class MixClip : public SoundClip {
 
 Mix_Chunk* decode(const std::string& path, std::string& error) {
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  Mix_Chunk* chunk = file ? mix.loadWavRw(file, 1) : nullptr;
+  Mix_Chunk* chunk = file ? mix.Mix_LoadWAV_RW(file, 1) : nullptr;
   if (!chunk) error = "cannot load sound " + path + ": " + SDL_GetError();
   return chunk;
 }
@@ -131,12 +107,12 @@ void SdlAudio::open() {
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!subsystem_) {
       why = SDL_GetError();
-    } else if (mix.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    } else if (mix.Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       why = SDL_GetError();
     } else {
       open_ = true;
-      mix.allocateChannels(16);
-      if (paused_) mix.pause(-1);
+      mix.Mix_AllocateChannels(16);
+      if (paused_) mix.Mix_Pause(-1);
     }
   }
   if (!open_) std::fprintf(stderr, "gravelpup: no audio device (%s); running silent\n", why.c_str());
@@ -144,8 +120,8 @@ void SdlAudio::open() {
 
 SdlAudio::~SdlAudio() {
   if (open_) {
-    mix.haltChannel(-1);
-    mix.closeAudio();
+    mix.Mix_HaltChannel(-1);
+    mix.Mix_CloseAudio();
   }
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -176,20 +152,20 @@ void SdlAudio::play(SoundClip& clip) {
       return;
     }
   }
-  mix.playChannelTimed(-1, c->chunk, 0, -1);  // -1: every channel busy
+  mix.Mix_PlayChannelTimed(-1, c->chunk, 0, -1);  // -1: every channel busy
 }
 
 void SdlAudio::stopAll() {
-  if (open_) mix.haltChannel(-1);
+  if (open_) mix.Mix_HaltChannel(-1);
 }
 
 void SdlAudio::setPaused(bool paused) {
   paused_ = paused;
   if (!open_) return;
   if (paused)
-    mix.pause(-1);
+    mix.Mix_Pause(-1);
   else
-    mix.resume(-1);
+    mix.Mix_Resume(-1);
 }
 
 }  // namespace gp

@@ -1,12 +1,11 @@
 #include "backend/sdl/sdl_renderer.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <type_traits>
 
+#include "backend/desktop/lazy_library.h"
 #include "backend/sdl/picture_file.h"
 #include "backend/sdl/soft_raster.h"
 
@@ -21,9 +20,7 @@ namespace {
   X(TTF_SetFontDirection) X(TTF_SetFontWrappedAlign) X(TTF_SetFontStyle) X(TTF_FontHeight)                 \
   X(TTF_RenderUTF8_Blended) X(TTF_RenderUTF8_Blended_Wrapped)
 struct Ttf {
-#define GP_TTF_POINTER(name) decltype(&::name) name = nullptr;
-  GP_TTF_CALLS(GP_TTF_POINTER)
-#undef GP_TTF_POINTER
+  GP_TTF_CALLS(GP_LAZY_POINTER)
 };
 Ttf ttf;
 
@@ -34,27 +31,13 @@ constexpr const char* kTtfLibrary = "libSDL2_ttf-2.0.so.0";
 bool loadTtf(std::string& why) {
   static std::string failure;
   static const bool ready = [] {
-    void* lib = dlopen(kTtfLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* e = dlerror();
-      failure = std::string("text needs ") + kTtfLibrary + " (package libsdl2-ttf-2.0-0), which cannot be loaded (" +
-                (e ? e : "not found") + ")";
-      return false;
-    }
     Ttf t;
-    bool ok = true;
-    auto find = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      if (!fn && ok) {
-        ok = false;
-        failure = std::string("text needs ") + kTtfLibrary + " with " + name + ", which this one lacks";
-      }
-    };
-#define GP_TTF_FIND(name) find(t.name, #name);
-    GP_TTF_CALLS(GP_TTF_FIND)
-#undef GP_TTF_FIND
-    if (!ok) {
-      dlclose(lib);
+    const std::string wrong = bindLibrary(kTtfLibrary, [&](LibraryCalls& lib) {
+      Ttf& calls = t;
+      GP_TTF_CALLS(GP_LAZY_BIND)
+    });
+    if (!wrong.empty()) {
+      failure = std::string("text needs ") + kTtfLibrary + " (package libsdl2-ttf-2.0-0), which " + wrong;
       return false;
     }
     if (t.TTF_Init() != 0) {
@@ -91,20 +74,6 @@ class SdlTexture : public Texture, public std::enable_shared_from_this<SdlTextur
 };
 
 Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
-
-// A regular face's bold sibling ("X-Regular.ttf" -> "X-Bold.ttf"), or "" when there is none.
-std::string boldSibling(const std::string& file) {
-  namespace fs = std::filesystem;
-  fs::path p(file);
-  std::string name = p.filename().string();
-  if (name.find("Bold") != std::string::npos) return file;
-  const size_t at = name.rfind("Regular");
-  if (at == std::string::npos) return "";
-  name.replace(at, 7, "Bold");
-  fs::path bold = p.parent_path() / name;
-  std::error_code ec;
-  return fs::exists(bold, ec) ? bold.string() : "";
-}
 
 }  // namespace
 
@@ -200,25 +169,13 @@ SDL_Texture* SdlRenderer::premultiplied(const std::string& source) {
   return tex;
 }
 
-TTF_Font* SdlRenderer::font(const TextStyle& style, std::string& error) {
-  std::string file = style.fontFile;
-  bool fakeBold = false;
-  if (file.empty()) {
-    file = style.bold ? kDefaultBoldFont : kDefaultFont;
-  } else if (style.bold) {
-    const std::string bold = boldSibling(file);
-    if (bold.empty())
-      fakeBold = true;
-    else
-      file = bold;
-  }
+TTF_Font* SdlRenderer::openFont(const std::string& file, int index, bool fakeBold, const TextStyle& style) {
   const int px = std::clamp(static_cast<int>(std::lround(style.pixelSize)), 1, 2000);
   const std::string script = style.script.size() == 4 ? style.script : "";
-  FontKey key{file, style.faceIndex, px, script, style.rightToLeft, fakeBold};
-  if (!loadTtf(error)) return nullptr;
+  FontKey key{file, index, px, script, style.rightToLeft, fakeBold};
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {
-    TTF_Font* f = ttf.TTF_OpenFontIndex(file.c_str(), px, style.faceIndex);
+    TTF_Font* f = ttf.TTF_OpenFontIndex(file.c_str(), px, index);
     if (f) {
       if (!script.empty()) ttf.TTF_SetFontScriptName(f, script.c_str());
       ttf.TTF_SetFontDirection(f, style.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
@@ -227,12 +184,29 @@ TTF_Font* SdlRenderer::font(const TextStyle& style, std::string& error) {
     }
     it = fonts_.emplace(std::move(key), f).first;
   }
-  if (!it->second) error = "cannot open font " + file + " (face " + std::to_string(style.faceIndex) + ")";
   return it->second;
 }
 
+TTF_Font* SdlRenderer::font(const TextStyle& style, const std::string& utf8, std::string& error) {
+  if (!loadTtf(error)) return nullptr;
+  FontFace face;
+  if (fontResolver_ && !style.family.empty())
+    face = fontResolver_->resolve({style.family, style.language, style.script, style.bold}, utf8);
+  const std::string fallback = style.bold ? kDefaultBoldFont : kDefaultFont;
+  if (!face.file.empty()) {
+    if (TTF_Font* f = openFont(face.file, face.index, face.synthesizeBold, style)) return f;
+    // The chosen face would not open: the default face rather than a blank.
+    if (TTF_Font* f = openFont(fallback, 0, false, style)) return f;
+    error = "cannot open font " + face.file + " (face " + std::to_string(face.index) + ")";
+    return nullptr;
+  }
+  if (TTF_Font* f = openFont(fallback, 0, false, style)) return f;
+  error = "cannot open font " + fallback + " (face 0)";
+  return nullptr;
+}
+
 TexturePtr SdlRenderer::renderText(const std::string& utf8, const TextStyle& style, std::string& error) {
-  TTF_Font* f = font(style, error);
+  TTF_Font* f = font(style, utf8, error);
   if (!f) return nullptr;
   if (utf8.empty()) {
     // Nothing to draw, but keep the line height so layouts stay put.

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "engine/font_resolver.h"
 #include "engine/renderer.h"
 
 namespace gp {
@@ -53,6 +54,9 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdl() const { return renderer_; }
   // Surface mode: draw into `target` from now on (a window surface after a resize).
   void retarget(SDL_Surface* target);
+  // Where the faces for texts come from (not owned); without one, or for a
+  // face that will not open, texts are set in the default face.
+  void setFontResolver(FontResolver* fonts) { fontResolver_ = fonts; }
 
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
   static constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
@@ -64,7 +68,9 @@ class SdlRenderer : public Renderer {
   void initCommon();
   // Takes ownership of `surface`; `logicalW` may be smaller than its width (empty text).
   TexturePtr fromSurface(SDL_Surface* surface, int logicalW, const std::string& source, std::string& error);
-  TTF_Font* font(const TextStyle& style, std::string& error);
+  TTF_Font* font(const TextStyle& style, const std::string& utf8, std::string& error);
+  // Null for a file that fails to open (remembered).
+  TTF_Font* openFont(const std::string& file, int index, bool fakeBold, const TextStyle& style);
   SDL_Texture* premultiplied(const std::string& source);
   void geometry(SDL_Texture* tex, SDL_Texture* premul, const float* uv, const Quad& dst, Color c,
                 BlendMode blend);
@@ -91,6 +97,7 @@ class SdlRenderer : public Renderer {
   SDL_BlendMode subtract_ = SDL_BLENDMODE_INVALID;
   SDL_Texture* white_ = nullptr;  // 1x1, for fills (untextured geometry ignores blend modes in software)
   std::map<FontKey, TTF_Font*> fonts_;  // null entries: files that failed to open
+  FontResolver* fontResolver_ = nullptr;
 };
 
 }  // namespace gp

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #ifdef __linux__
-#include <sched.h>
 #endif
 
 #if defined(__SSE2__)
@@ -935,20 +934,8 @@ bool SoftCanvas::Command::operator==(const Command& o) const {
          tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a;
 }
 
-namespace {
-// The cores this process may run on (its affinity mask), else all of them.
-int usableCores() {
-#ifdef __linux__
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-#endif
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-}  // namespace
-
 SoftCanvas::SoftCanvas(SDL_Surface* target, int threads) : target_(target) {
-  if (threads <= 0) threads = std::min(usableCores(), 8);
+  if (threads <= 0) threads = std::min(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 8);
   threads_ = std::max(1, threads);
   for (int b = 1; b < threads_; ++b) workers_.emplace_back(&SoftCanvas::worker, this);
 }

@@ -81,7 +81,8 @@ void rasterShareRows(bool on);
 // (held alive by `keep`) in the same way; a draw without `keep` never does.
 class SoftCanvas {
  public:
-  // threads <= 0: one per core this process may run on, at most 8.
+  // threads <= 0: one per core of the machine, at most 8 (the platform gives
+  // the cores the process may run on).
   explicit SoftCanvas(SDL_Surface* target, int threads = 0);
   ~SoftCanvas();
   SoftCanvas(const SoftCanvas&) = delete;

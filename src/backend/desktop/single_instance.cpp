@@ -1,4 +1,4 @@
-#include "backend/sdl/single_instance.h"
+#include "backend/desktop/single_instance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,9 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "backend/desktop/xdg_paths.h"
 
 namespace gp {
 namespace {
@@ -28,11 +29,7 @@ bool socketAddress(const std::filesystem::path& file, sockaddr_un& addr) {
 
 }  // namespace
 
-std::filesystem::path SingleInstance::defaultDir() {
-  if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x && std::filesystem::path(x).is_absolute())
-    return std::filesystem::path(x) / "gravelpup";
-  return std::filesystem::path("/tmp") / ("gravelpup-" + std::to_string(::getuid()));
-}
+std::filesystem::path SingleInstance::defaultDir() { return userRuntimeFolder("gravelpup"); }
 
 SingleInstance::SingleInstance(std::filesystem::path dir) : dir_(std::move(dir)) {
   if (::mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) {
