@@ -109,6 +109,9 @@ ParticleType smokeParticles(double scale) {
   t.lifeMs = 7000;
   t.color = {0.235, 0.235, 0.235, 1};
   t.colorChange = {-0.078, -0.078, -0.059, 0};
+  // Added light: the grey tint lightens what lies behind into a pale haze and
+  // fades out as it darkens; drawn over, the same tint would be near-black.
+  t.blend = BlendMode::Add;
   return t;
 }
 

@@ -116,7 +116,6 @@ Fireworks::Fireworks(Engine& engine, ParticleSystem& particles, const FireworksC
   auto launcher = particles_.newEmitter("Launcher");
   launcher->setPosition(config_.launchPoint.x, config_.launchPoint.y);
   launcher->attach(kRocket, 1, 0, 0);
-  launcher->setStartSound(kFireworksLaunchSound);
   launcher->setOnParticleEnd([this](const ParticleEnd& end) {
     if (end.type == kRocket) rocketEnded(end.position);
   });
@@ -133,13 +132,24 @@ Fireworks::Fireworks(Engine& engine, ParticleSystem& particles, const FireworksC
     owned_[size_t(i) + 1] = std::move(e);
   }
 
-  explodeSound_ = engine_.loadSound(kFireworksExplodeSound);
+  for (size_t i = 0; i < kFireworksLaunchSounds.size(); ++i) {
+    launchSounds_[i] = engine_.loadSound(kFireworksLaunchSounds[i]);
+    explodeSounds_[i] = engine_.loadSound(kFireworksExplodeSounds[i]);
+  }
 }
 
 // The launcher may outlive this object in a group; it must not call back here.
 Fireworks::~Fireworks() {
   if (Emitter* l = launcher_.get()) l->setOnParticleEnd(nullptr);
-  if (explodeSound_) engine_.releaseSound(explodeSound_);
+  releaseSounds();
+}
+
+void Fireworks::releaseSounds() {
+  for (auto* list : {&launchSounds_, &explodeSounds_})
+    for (SoundId& id : *list) {
+      if (id) engine_.releaseSound(id);
+      id = 0;
+    }
 }
 
 std::array<std::unique_ptr<Emitter>, 4> Fireworks::takeEmitters() { return std::move(owned_); }
@@ -163,16 +173,18 @@ bool Fireworks::launchAttempt() {
   const Color c = lightColour(rng, 0.5);
   if (ParticleType* t = ownType(kRocket)) t->color = c;
   l->rotation = -15 + 30 * rng.fraction();
+  const SoundId sound = launchSounds_[size_t(rng.whole(int(launchSounds_.size())) - 1)];
+  engine_.playSound(sound);
   l->burst();
   return true;
 }
 
 void Fireworks::rocketEnded(Vec2 p) {
-  if (!explodeSound_) return;  // cleared
-  engine_.playSound(explodeSound_);
+  if (!explodeSounds_[0]) return;  // cleared
+  Random& rng = engine_.random();
+  engine_.playSound(explodeSounds_[size_t(rng.whole(int(explodeSounds_.size())) - 1)]);
   Emitter* e = burstEmitter(turn_);
   turn_ = turn_ % 3 + 1;
-  Random& rng = engine_.random();
   const Color stars = lightColour(rng, 0.502);
   const Color sparks = lightColour(rng, 0.502);
   if (ParticleType* t = ownType(kStars)) t->color = stars;
@@ -188,8 +200,7 @@ void Fireworks::clear() {
   for (const auto& t : types_)
     if (t && particles_.typeSlot(t->name) == t) particles_.removeType(t->name);
   types_.clear();
-  if (explodeSound_) engine_.releaseSound(explodeSound_);
-  explodeSound_ = 0;
+  releaseSounds();
 }
 
 }  // namespace gp::puzzle

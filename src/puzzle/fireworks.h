@@ -25,15 +25,20 @@ struct FireworksConfig {
 inline constexpr FireworksConfig kCredits2Fireworks{{240, 210}, {240, 210}, 100, 2000, 65, 30};
 inline constexpr FireworksConfig kPuzzleFireworks{{290, 185}, {188, 285}, 75, 1000, 25, 10};
 
-inline constexpr const char* kFireworksLaunchSound = "fireworks_launch.wav";
-inline constexpr const char* kFireworksExplodeSound = "fireworks_explode.wav";
+// Each launch and each burst plays one of three variants of its sound, drawn
+// at random, so that the pair does not drill when it comes every few seconds.
+inline constexpr std::array<const char*, 3> kFireworksLaunchSounds{"fireworks_launch.wav", "fireworks_launch2.wav",
+                                                                   "fireworks_launch3.wav"};
+inline constexpr std::array<const char*, 3> kFireworksExplodeSounds{
+    "fireworks_explode.wav", "fireworks_explode2.wav", "fireworks_explode3.wav"};
+inline constexpr const char* kFireworksLaunchSound = kFireworksLaunchSounds[0];
+inline constexpr const char* kFireworksExplodeSound = kFireworksExplodeSounds[0];
 
 class Fireworks {
  public:
-  // Defines Rocket, StarsAndSmoke and Explosion, makes Launcher (start sound
-  // "fireworks_launch.wav") and Explosion1..3, and loads
-  // "fireworks_explode.wav". Both sounds are held here, so the scene need not
-  // load them; clear() releases them.
+  // Defines Rocket, StarsAndSmoke and Explosion, makes Launcher and
+  // Explosion1..3, and loads the launch and burst sounds. The sounds are held
+  // here, so the scene need not load them; clear() releases them.
   Fireworks(Engine& engine, ParticleSystem& particles, const FireworksConfig& config);
   ~Fireworks();
   Fireworks(const Fireworks&) = delete;
@@ -48,10 +53,10 @@ class Fireworks {
   const FireworksConfig& config() const { return config_; }
 
   // Once per frame while the fireworks are on: a launch with one chance in
-  // ninety. True when a rocket went up.
+  // ninety, with one of the launch sounds. True when a rocket went up.
   bool launchAttempt();
-  // What happens when a rocket ends at `p`: the burst sound, and the burst
-  // emitter of this turn bursts there with fresh colours.
+  // What happens when a rocket ends at `p`: one of the burst sounds, and the
+  // burst emitter of this turn bursts there with fresh colours.
   void rocketEnded(Vec2 p);
   // Removes the emitters' particles, attachments and sounds, this object's
   // types and the burst sound. Afterwards nothing launches or bursts.
@@ -59,6 +64,7 @@ class Fireworks {
 
  private:
   ParticleType* ownType(const char* name);  // null once removed or replaced
+  void releaseSounds();
 
   Engine& engine_;
   ParticleSystem& particles_;
@@ -69,7 +75,8 @@ class Fireworks {
   // Held so that clear() removes these types and never a later scene's of
   // the same names.
   std::vector<std::shared_ptr<const ParticleTypeSlot>> types_;
-  SoundId explodeSound_ = 0;
+  std::array<SoundId, 3> launchSounds_{};
+  std::array<SoundId, 3> explodeSounds_{};
   int turn_ = 1;
 };
 

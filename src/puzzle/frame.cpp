@@ -453,13 +453,28 @@ void PuzzleScene::layerEffects() {
   bool inPlace = above >= emitters.size();
   for (size_t k = 0; inPlace && k < emitters.size(); ++k)
     inPlace = g.child(above - emitters.size() + k) == emitters[k];
-  if (inPlace) return;
-  std::vector<std::unique_ptr<DisplayObject>> taken;
-  for (DisplayObject* e : emitters) taken.push_back(g.release(e));
-  size_t at = 0;
-  for (size_t i = 0; i < g.size(); ++i)
-    if (!isTopLayer(g.child(i))) at = i + 1;
-  for (auto& e : taken) g.insertAt(at++, std::move(e));
+  if (!inPlace) {
+    std::vector<std::unique_ptr<DisplayObject>> taken;
+    for (DisplayObject* e : emitters) taken.push_back(g.release(e));
+    size_t at = 0;
+    for (size_t i = 0; i < g.size(); ++i)
+      if (!isTopLayer(g.child(i))) at = i + 1;
+    for (auto& e : taken) g.insertAt(at++, std::move(e));
+  }
+  // The back button and its label stay above every effect, in puzzles that
+  // never raise them too.
+  if (emitters.empty()) return;
+  const int topEmitter = g.indexOf(emitters.back());
+  const bool buttonBelow = (backButton_ && g.indexOf(backButton_) < topEmitter) ||
+                           (backLabel_ && g.indexOf(backLabel_) < topEmitter);
+  if (!buttonBelow) return;
+  size_t at = size_t(topEmitter) + 1;
+  for (DisplayObject* o : {static_cast<DisplayObject*>(backButton_), static_cast<DisplayObject*>(backLabel_)}) {
+    if (!o) continue;
+    if (g.indexOf(o) < int(at)) --at;
+    auto taken = g.release(o);
+    g.insertAt(at++, std::move(taken));
+  }
 }
 
 void PuzzleScene::bubbleStep() {

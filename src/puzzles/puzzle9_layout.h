@@ -105,7 +105,10 @@ constexpr SpriteSpec fromPuzzle1(const SpriteSpec& s, Vec anchor, double canvasW
 
 inline constexpr double kCanvasW = 960;  // the @2x bulldozer sheets' canvas
 inline constexpr double kCanvasH = 640;
-inline constexpr SpriteSpec kTyres = detail::fromPuzzle1(puzzle1::kTyres, {1, 1}, kCanvasW, kCanvasH);
+// The tyres sit at body + (129, 89); puzzle 1's offset scaled would put them
+// 1 unit further right and 0.17 lower, which the shared frames do not need.
+inline constexpr SpriteSpec kTyres{"tyres", "bulldozertires@2x", {kBodyStart.x + 129, kBodyStart.y + 89}, {1, 1},
+                                   kSheetScale, 1};
 inline constexpr SpriteSpec kArm = detail::fromPuzzle1(puzzle1::kArm, {0.5, 0.5}, kCanvasW, kCanvasH);
 inline constexpr SpriteSpec kEye = detail::fromPuzzle1(puzzle1::kEye, {1, 1}, kCanvasW, kCanvasH);
 

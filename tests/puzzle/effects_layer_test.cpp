@@ -1,7 +1,7 @@
 // Every puzzle's show keeps its live effects in sight: in the dump, the
 // sparkle of the last snap and the splat of a popped bubble lie above every
 // piece, cover and show object, and only bubbles, the back button, its label
-// and the frame overlay lie above them.
+// and the frame overlay lie above them (the last three always do).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,18 +37,25 @@ void expectEffectsOnTop(replay::Session& s, const std::string& scene, const std:
   const nlohmann::json* g = sceneGroup(tree);
   ASSERT_NE(g, nullptr) << scene;
   const auto& kids = (*g)["children"];
-  int lowestEmitter = int(kids.size()), highestOther = -1;
+  int lowestEmitter = int(kids.size()), highestEmitter = -1, highestOther = -1;
+  int lowestFrame = int(kids.size());  // the back button, its label and the overlay
   bool aliveSeen = false;
   for (int i = 0; i < int(kids.size()); ++i) {
     const auto& c = kids[size_t(i)];
     const std::string name = c["name"];
     if (c["type"] == "emitter") {
       lowestEmitter = std::min(lowestEmitter, i);
+      highestEmitter = i;
       if (name == alive && c["particles"].get<int>() > 0) aliveSeen = true;
     } else if (!aboveEffects(name)) {
       highestOther = i;
+    } else if (name != "bubble.png") {
+      lowestFrame = std::min(lowestFrame, i);
     }
   }
+  EXPECT_GT(lowestFrame, highestEmitter)
+      << scene << ": " << kids[size_t(lowestFrame)]["name"] << " lies below an emitter at frame "
+      << s.engine().frame();
   EXPECT_TRUE(aliveSeen) << scene << ": no live " << alive << " at frame " << s.engine().frame();
   EXPECT_GT(lowestEmitter, highestOther)
       << scene << ": " << kids[size_t(highestOther)]["name"] << " lies above an emitter at frame "

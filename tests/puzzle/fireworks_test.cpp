@@ -21,8 +21,18 @@ class SoundTrace : public TraceSink {
     if (e.value("event", "") == "sound") sounds.push_back(e.value("file", ""));
   }
   size_t count(const std::string& file) const { return size_t(std::count(sounds.begin(), sounds.end(), file)); }
+  size_t count(const std::array<const char*, 3>& files) const {
+    size_t n = 0;
+    for (const char* f : files) n += count(f);
+    return n;
+  }
   std::vector<std::string> sounds;
 };
+
+// The game's three variants of each fireworks sound.
+const std::array<const char*, 3> kLaunchSounds{"fireworks_launch.wav", "fireworks_launch2.wav", "fireworks_launch3.wav"};
+const std::array<const char*, 3> kExplodeSounds{"fireworks_explode.wav", "fireworks_explode2.wav",
+                                                "fireworks_explode3.wav"};
 
 EngineServices services(uint32_t seed = 7) {
   EngineServices s;
@@ -136,10 +146,10 @@ TEST(Fireworks, RandomLaunchesGiveOneRocketEachAndEveryRocketBurstsOnce) {
   size_t burstsSeen = 0;
   for (int f = 0; f < maxFrames && (f < minFrames || consecutive == 0); ++f, ++frames) {
     const size_t rockets = launcher->particleCount();
-    const size_t launchSounds = s.trace.count("fireworks_launch.wav");
+    const size_t launchSounds = s.trace.count(kLaunchSounds);
     const bool launched = s.fw.launchAttempt();
     ASSERT_EQ(launcher->particleCount(), rockets + (launched ? 1 : 0)) << "frame " << f;
-    ASSERT_EQ(s.trace.count("fireworks_launch.wav"), launchSounds + (launched ? 1 : 0));
+    ASSERT_EQ(s.trace.count(kLaunchSounds), launchSounds + (launched ? 1 : 0));
     if (launched) {
       ++launches;
       if (lastLaunch == f - 1) ++consecutive;
@@ -152,7 +162,7 @@ TEST(Fireworks, RandomLaunchesGiveOneRocketEachAndEveryRocketBurstsOnce) {
 
     const int turn = s.fw.burstTurn();
     s.particles.step();
-    const size_t explodes = s.trace.count("fireworks_explode.wav");
+    const size_t explodes = s.trace.count(kExplodeSounds);
     if (explodes > burstsSeen) {
       ASSERT_EQ(explodes, burstsSeen + 1) << "two rockets ended in frame " << f;
       burstsSeen = explodes;
@@ -174,8 +184,14 @@ TEST(Fireworks, RandomLaunchesGiveOneRocketEachAndEveryRocketBurstsOnce) {
   EXPECT_LT(launches, frames / 65);
   EXPECT_GE(consecutive, 1) << "no two launches in a row in " << frames << " frames";
   // Every rocket that is gone has burst, and never twice.
-  EXPECT_EQ(s.trace.count("fireworks_explode.wav"), size_t(launches) - launcher->particleCount());
-  EXPECT_EQ(s.trace.count("fireworks_launch.wav"), size_t(launches));
+  EXPECT_EQ(s.trace.count(kExplodeSounds), size_t(launches) - launcher->particleCount());
+  EXPECT_EQ(s.trace.count(kLaunchSounds), size_t(launches));
+  // Every variant comes up, none much more often than the others.
+  for (const auto* files : {&kLaunchSounds, &kExplodeSounds})
+    for (const char* f : *files) {
+      EXPECT_GT(s.trace.count(f), size_t(launches) / 5) << f;
+      EXPECT_LT(s.trace.count(f), size_t(launches) / 2) << f;
+    }
 }
 
 TEST(Fireworks, BurstsTakeTheEmittersInTurnEachAtItsOwnRocketsEnd) {
@@ -196,9 +212,9 @@ TEST(Fireworks, BurstsTakeTheEmittersInTurnEachAtItsOwnRocketsEnd) {
     std::array<size_t, 3> counts{s.burst(1)->particleCount(), s.burst(2)->particleCount(),
                                  s.burst(3)->particleCount()};
     s.particles.step();
-    if (s.trace.count("fireworks_explode.wav") == explodes) continue;
+    if (s.trace.count(kExplodeSounds) == explodes) continue;
     ++explodes;
-    ASSERT_EQ(s.trace.count("fireworks_explode.wav"), explodes);
+    ASSERT_EQ(s.trace.count(kExplodeSounds), explodes);
     // The rocket that ended is the oldest one; it was not moved in its last step.
     ASSERT_FALSE(alive.empty());
     const Vec2 end = alive.front().position;
@@ -232,8 +248,7 @@ TEST(Fireworks, BurstsTakeTheEmittersInTurnEachAtItsOwnRocketsEnd) {
   // still alive beside the fourth.
   EXPECT_GT(std::hypot(burstPoints[3].x - burstPoints[0].x, burstPoints[3].y - burstPoints[0].y), 5);
   EXPECT_EQ(s.burst(1)->particleCount(), 56u);
-  EXPECT_EQ(s.trace.count("fireworks_launch.wav"), 4u);
-  EXPECT_EQ(s.trace.count("fireworks_explode.wav"), 4u);
+  EXPECT_EQ(s.trace.count(kExplodeSounds), 4u);
 }
 
 TEST(Fireworks, ClearLeavesNothingAliveAndNothingToPlay) {
@@ -254,7 +269,7 @@ TEST(Fireworks, ClearLeavesNothingAliveAndNothingToPlay) {
   EXPECT_EQ(s.particles.particleCount(), 0u);
   EXPECT_EQ(s.particles.emitterCount(), 0u);
   for (const char* t : {"Rocket", "StarsAndSmoke", "Explosion"}) EXPECT_EQ(s.particles.type(t), nullptr) << t;
-  EXPECT_EQ(s.engine.loadedSoundCount(), sounds - 2);  // launch and burst sounds
+  EXPECT_EQ(s.engine.loadedSoundCount(), sounds - 6);  // three launch and three burst sounds
   for (int f = 0; f < 900; ++f) {
     EXPECT_FALSE(s.fw.launchAttempt());
     s.particles.step();
@@ -262,7 +277,7 @@ TEST(Fireworks, ClearLeavesNothingAliveAndNothingToPlay) {
   s.fw.rocketEnded({100, 100});
   EXPECT_TRUE(s.trace.sounds.empty());
   s.fw.clear();  // twice is harmless
-  EXPECT_EQ(s.engine.loadedSoundCount(), sounds - 2);
+  EXPECT_EQ(s.engine.loadedSoundCount(), sounds - 6);
 }
 
 TEST(Fireworks, AStaleShowLeavesTheNextScenesFireworksAlone) {

@@ -4,6 +4,8 @@
 // leaving mid-show silences every sound and leaves no particle alive.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <vector>
 
@@ -19,6 +21,13 @@ class FireworksPuzzle : public Session {
     std::vector<int64_t> launches;  // frames with a launch sound
     std::vector<int> bursts;        // burst emitter numbers, in the order they burst
   };
+
+  // Sounds of any of the variants since `since`.
+  int anyOf(const std::array<const char*, 3>& files, int64_t since = 0) {
+    int n = 0;
+    for (const char* f : files) n += this->sounds(f, since);
+    return n;
+  }
 
   // Runs n frames, noting each launch and which burst emitter burst; taps the
   // picture every `tapEvery` frames when asked (0: no taps).
@@ -37,7 +46,8 @@ class FireworksPuzzle : public Session {
         if (scene.fireworks().burstEmitter(b + 1)->particleCount() >= before[b] + 28) r.bursts.push_back(b + 1);
     }
     for (const auto& e : this->s->trace().named("sound"))
-      if (e["file"] == "fireworks_launch.wav") r.launches.push_back(e["frame"].template get<int64_t>());
+      for (const char* f : puzzle::kFireworksLaunchSounds)
+        if (e["file"] == f) r.launches.push_back(e["frame"].template get<int64_t>());
     return r;
   }
 };
@@ -56,17 +66,17 @@ TYPED_TEST(FireworksPuzzle, RocketsRiseOnlyDuringTheShowAboutOnceInNinetyFrames)
     for (int k = 1; k <= n; ++k) this->drop(k, {300, 300});
   this->s->steps(60);
   const int64_t last = this->complete();
-  EXPECT_EQ(this->sounds("fireworks_launch.wav"), 0);
-  EXPECT_EQ(this->sounds("fireworks_explode.wav"), 0);
+  EXPECT_EQ(this->anyOf(puzzle::kFireworksLaunchSounds), 0);
+  EXPECT_EQ(this->anyOf(puzzle::kFireworksExplodeSounds), 0);
   EXPECT_EQ(scene.fireworks().launcher()->particleCount(), 0u);
   ASSERT_TRUE(scene.showFlag());
 
   ParticleSystem& ps = *scene.app().particles;
   int launches = 0;
   for (int i = 0; i < 2700; ++i) {
-    const int before = this->sounds("fireworks_launch.wav");
+    const int before = this->anyOf(puzzle::kFireworksLaunchSounds);
     this->s->step();
-    if (this->sounds("fireworks_launch.wav") == before) continue;
+    if (this->anyOf(puzzle::kFireworksLaunchSounds) == before) continue;
     ++launches;
     const double rot = scene.fireworks().launcher()->rotation;
     EXPECT_GE(rot, -15);
@@ -77,8 +87,8 @@ TYPED_TEST(FireworksPuzzle, RocketsRiseOnlyDuringTheShowAboutOnceInNinetyFrames)
       EXPECT_LE(v, 1);
     }
   }
-  EXPECT_GE(this->sounds("fireworks_launch.wav"), 1);
-  EXPECT_EQ(this->sounds("fireworks_launch.wav", last), launches);
+  EXPECT_GE(this->anyOf(puzzle::kFireworksLaunchSounds), 1);
+  EXPECT_EQ(this->anyOf(puzzle::kFireworksLaunchSounds, last), launches);
   // 30 expected; five standard deviations either way.
   EXPECT_GE(launches, 8);
   EXPECT_LE(launches, 57);
@@ -109,7 +119,7 @@ TYPED_TEST(FireworksPuzzle, BurstsTakeTheThreeEmittersInTurn) {
   const auto r = this->run(2400);
   ASSERT_GE(r.bursts.size(), 7u);
   for (size_t i = 0; i < r.bursts.size(); ++i) EXPECT_EQ(r.bursts[i], int(i % 3) + 1) << "burst " << i;
-  EXPECT_EQ(this->sounds("fireworks_explode.wav"), int(r.bursts.size()));
+  EXPECT_EQ(this->anyOf(puzzle::kFireworksExplodeSounds), int(r.bursts.size()));
 }
 
 // Leaving by the back button or the back key while a rocket flies: every
@@ -138,11 +148,11 @@ TYPED_TEST(FireworksPuzzle, LeavingMidShowStopsSoundsAndClearsParticles) {
     EXPECT_TRUE(scene.left());
     EXPECT_GE(this->events("stopsounds", at), 1);
     EXPECT_EQ(scene.app().particles->particleCount(), 0u);
-    const int launches = this->sounds("fireworks_launch.wav");
-    const int bursts = this->sounds("fireworks_explode.wav");
+    const int launches = this->anyOf(puzzle::kFireworksLaunchSounds);
+    const int bursts = this->anyOf(puzzle::kFireworksExplodeSounds);
     this->s->steps(60);
-    EXPECT_EQ(this->sounds("fireworks_launch.wav"), launches);
-    EXPECT_EQ(this->sounds("fireworks_explode.wav"), bursts);
+    EXPECT_EQ(this->anyOf(puzzle::kFireworksLaunchSounds), launches);
+    EXPECT_EQ(this->anyOf(puzzle::kFireworksExplodeSounds), bursts);
   }
 }
 

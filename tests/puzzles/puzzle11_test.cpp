@@ -59,16 +59,16 @@ TEST_F(Puzzle11, ShowSpinsTheSunAndDrivesTheTelehandlerOffUntilMinus570) {
     if (n == 1 || n % 250 == 0) {
       EXPECT_EQ(body.y, 137);
       EXPECT_EQ(wheels.y, 169.5);
-      // From the top: overlay, the bubbles, the sparkle and splat emitters,
-      // wheels, body, label, button, sun, cover.
+      // From the top: overlay, the bubbles, label, button (kept above the
+      // effects), the sparkle and splat emitters, wheels, body, sun, cover.
       const size_t bubbles = scene->bubbles().size();
       EXPECT_EQ(g.child(g.size() - 1), scene->overlay()) << n;
-      EXPECT_EQ(g.child(g.size() - 2 - bubbles), scene->effects().splatEmitter()) << n;
-      EXPECT_EQ(g.child(g.size() - 3 - bubbles), scene->effects().sparkleEmitter()) << n;
-      EXPECT_EQ(g.child(g.size() - 4 - bubbles), &wheels) << n;
-      EXPECT_EQ(g.child(g.size() - 5 - bubbles), &body) << n;
-      EXPECT_EQ(g.child(g.size() - 6 - bubbles), scene->backLabel()) << n;
-      EXPECT_EQ(g.child(g.size() - 7 - bubbles), scene->backButton()) << n;
+      EXPECT_EQ(g.child(g.size() - 2 - bubbles), scene->backLabel()) << n;
+      EXPECT_EQ(g.child(g.size() - 3 - bubbles), scene->backButton()) << n;
+      EXPECT_EQ(g.child(g.size() - 4 - bubbles), scene->effects().splatEmitter()) << n;
+      EXPECT_EQ(g.child(g.size() - 5 - bubbles), scene->effects().sparkleEmitter()) << n;
+      EXPECT_EQ(g.child(g.size() - 6 - bubbles), &wheels) << n;
+      EXPECT_EQ(g.child(g.size() - 7 - bubbles), &body) << n;
       EXPECT_EQ(g.child(g.size() - 8 - bubbles), &sun) << n;
       EXPECT_EQ(g.child(g.size() - 9 - bubbles), scene->cover()) << n;
     }

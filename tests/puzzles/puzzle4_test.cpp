@@ -82,8 +82,11 @@ TEST_F(Puzzle4, RollersDriveAboveTheCoverAndBlocksBelowTheOverlay) {
   ASSERT_EQ(seen.size(), size_t(8));
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(seen[i], top[i]) << "from the top: " << 8 - i;
   EXPECT_EQ(g.child(n - 1), scene->overlay());
-  EXPECT_GT(g.indexOf(scene->greyBlock(1)), g.indexOf(scene->backLabel()));
-  EXPECT_GT(g.indexOf(scene->backLabel()), g.indexOf(scene->cover()));
+  EXPECT_GT(g.indexOf(scene->greyBlock(1)), g.indexOf(scene->cover()));
+  // The back button and its label stay above the effects, so above the
+  // rollers too (which never reach down to them), beneath the overlay.
+  EXPECT_EQ(g.child(n - 2), scene->backLabel());
+  EXPECT_EQ(g.child(n - 3), scene->backButton());
 }
 
 // Each part wraps on its own: the vibratory body at show frame 811 (from 601

@@ -134,6 +134,8 @@ TEST_F(Puzzle9, TheBulldozerDrivesTo570AndBlinksOnlyWhileMoving) {
   const Vec2 eye{scene->eye()->x - scene->body()->x, scene->eye()->y - scene->body()->y};
   const Vec2 arm{scene->arm()->x - scene->body()->x, scene->arm()->y - scene->body()->y};
   EXPECT_EQ(scene->body()->x, 745);
+  EXPECT_EQ(tyres.x, 129);  // (875, 303) at the start
+  EXPECT_EQ(tyres.y, 89);
   int blinksMoving = 0, playingStopped = 0;
   int64_t stopped = 0;
   bool wasPlaying = false;

@@ -415,12 +415,19 @@ void previewPuzzle(Outputs& o, const PuzzleArt& pz) {
   savePng(show.get(), dir / (base + "_show.png"));
 
   PixRect all{};
+  std::string figureLines;  // review/PUZZLE_nojump.txt: the figure of every replaced piece
   for (const auto& p : pz.pieces) {
     if (!isReplaced(pz, p.index)) continue;
     PixRect r{static_cast<int>(std::floor((p.snapPos.x - p.w / 2) * kScale)),
               static_cast<int>(std::floor((p.snapPos.y - p.h / 2) * kScale)),
               static_cast<int>(std::ceil(p.w * kScale)), static_cast<int>(std::ceil(p.h * kScale))};
     Match m = compare(placed.get(), show.get(), r);
+    {
+      char line[256];
+      std::snprintf(line, sizeof line, "%-18s %4dx%-4d px  RMSE %.4f  off by more than 8/255: %ld of %ld  largest %d/255\n",
+                    p.file, r.w, r.h, m.rmse, m.differ, m.pixels, m.maxDiff);
+      figureLines += line;
+    }
     if (m.rmse > 0.06) {
       // Quiet while the figures hold; the whole figure line when one fails.
       char figures[256];
@@ -438,6 +445,7 @@ void previewPuzzle(Outputs& o, const PuzzleArt& pz) {
     savePng(view.get(), dir / (base + "_compare_" + elementId(p.file) + ".png"));
     if (all.empty()) all = r;
   }
+  if (!figureLines.empty()) writeIfChanged(dir / (base + "_nojump.txt"), figureLines);
   if (!pz.sprites.empty() || !pz.mirroredSprites.empty()) {
     if (all.empty()) all = {0, 0, kW, kH};
     Surface sheets = sheetsView(o, pz, all);

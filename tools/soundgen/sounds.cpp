@@ -1,6 +1,7 @@
 #include "sounds.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace soundgen {
 namespace {
@@ -76,23 +77,23 @@ Buffer chime() {
   return out;
 }
 
-// boing2: a springy pick-up boing. The pitch bends up from 190 Hz to 420 Hz
-// in 60 ms, then the spring bounces it about that note, ±30 % at 7.5 Hz,
-// dying away; a resonance that rides the bounce gives the "oi-oi-oing".
+// boing2: a springy pick-up boing, about 0.3 s. The pitch bends up from 200 Hz
+// to 430 Hz in 45 ms, then the spring bounces it about that note, ±28 % at
+// 11 Hz, dying away fast; a resonance that rides the bounce gives the "oi-oing".
 Buffer boing() {
-  Buffer out(toSamples(0.62), 0.0);
+  Buffer out(toSamples(0.3), 0.0);
   Phase ph;
   Svf twang;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = timeOf(i);
-    const double rise = smoothstep(t / 0.06);
-    const double bounce = std::exp(-t / 0.17) * std::sin(kTwoPi * 7.5 * std::max(0.0, t - 0.045));
-    const double freq = lerp(190.0, 420.0, rise) * (1.0 + 0.30 * bounce);
+    const double rise = smoothstep(t / 0.045);
+    const double bounce = std::exp(-t / 0.09) * std::sin(kTwoPi * 11.0 * std::max(0.0, t - 0.035));
+    const double freq = lerp(200.0, 430.0, rise) * (1.0 + 0.28 * bounce);
     const double p = ph.step(freq);
     const double tone = sinTurns(p) + 0.5 * sinTurns(2 * p) + 0.3 * sinTurns(3 * p) + 0.15 * sinTurns(4 * p);
     twang.set(freq * (2.6 + 1.2 * bounce), 4.0);
     const double body = 0.7 * sinTurns(p) + 0.22 * sinTurns(2 * p) + 0.9 * twang.band(tone);
-    const double env = attackDecay(t, 0.005, 0.2) * (1.0 + 0.25 * bounce);
+    const double env = attackDecay(t, 0.004, 0.085) * (1.0 + 0.25 * bounce);
     out[i] = env * body;
   }
   lowpass(out, 3500.0);
@@ -175,66 +176,92 @@ Buffer splashBlink() {
   return out;
 }
 
+// The fireworks pair comes in three variants each, so that one repeated every
+// few seconds does not drill: each variant has its own pitch, length, seed and
+// mix. All are soft: a muffled thump and a breathy whoosh, then a rounded boom
+// whose crackle stays low and short.
+struct LaunchVariant {
+  double length, whooshFrom, whooshTo, whistleFrom, whistleTo, whistleGain;
+  std::uint32_t seed;
+};
+constexpr LaunchVariant kLaunch[] = {
+    {0.95, 420.0, 2600.0, 760.0, 1700.0, 0.10, 0xF1AE0005},
+    {0.80, 380.0, 2200.0, 640.0, 1450.0, 0.07, 0xF1AE0015},
+    {1.05, 460.0, 3000.0, 880.0, 1900.0, 0.05, 0xF1AE0025},
+};
+
 // fireworks_launch: a soft thump from the tube, then a rising whoosh with a
-// whistle inside it.
-Buffer fireworksLaunch() {
-  Buffer out(toSamples(1.0), 0.0);
-  Rng rng(0xF1AE0005);
+// faint whistle inside it.
+Buffer fireworksLaunch(const LaunchVariant& v) {
+  Buffer out(toSamples(v.length), 0.0);
+  Rng rng(v.seed);
   Phase whistle, thump;
-  Svf whoosh, thumpNoise(500.0, 0.7071);
+  Svf whoosh, thumpNoise(420.0, 0.7071);
+  const double rise = v.length - 0.1;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = timeOf(i);
-    const double sweep = clamp01(t / 0.9);
-    whoosh.set(450.0 * std::pow(3800.0 / 450.0, sweep), 1.4);
-    const double swell = t < 0.32 ? std::pow(std::sin(0.5 * kPi * t / 0.32), 2.0)
-                                  : std::exp(-(t - 0.32) / 0.22);
+    const double sweep = clamp01(t / rise);
+    whoosh.set(v.whooshFrom * std::pow(v.whooshTo / v.whooshFrom, sweep), 1.1);
+    const double swell = t < 0.34 ? std::pow(std::sin(0.5 * kPi * t / 0.34), 2.0)
+                                  : std::exp(-(t - 0.34) / 0.2);
     const double air = swell * whoosh.band(rng.bipolar());
 
-    const double wf = 850.0 * std::pow(2300.0 / 850.0, sweep) * (1.0 + 0.006 * std::sin(kTwoPi * 11.0 * t));
+    const double wf = v.whistleFrom * std::pow(v.whistleTo / v.whistleFrom, sweep) *
+                      (1.0 + 0.005 * std::sin(kTwoPi * 9.0 * t));
     const double wp = whistle.step(wf);
-    const double whistleEnv = smoothstep(t / 0.18) * std::exp(-std::max(0.0, t - 0.3) / 0.25);
-    const double tone = whistleEnv * (sinTurns(wp) + 0.1 * sinTurns(2 * wp));
+    const double whistleEnv = smoothstep(t / 0.2) * std::exp(-std::max(0.0, t - 0.3) / 0.22);
+    const double tone = whistleEnv * (sinTurns(wp) + 0.08 * sinTurns(2 * wp));
 
-    const double boom = attackDecay(t, 0.003, 0.05) * sinTurns(thump.step(75.0 + 60.0 * std::exp(-t / 0.03))) +
-                        0.4 * thumpNoise.low(rng.bipolar() * attackDecay(t, 0.001, 0.025));
-    out[i] = 1.0 * air + 0.22 * tone + 0.6 * boom;
+    const double boom = attackDecay(t, 0.006, 0.05) * sinTurns(thump.step(70.0 + 50.0 * std::exp(-t / 0.03))) +
+                        0.3 * thumpNoise.low(rng.bipolar() * attackDecay(t, 0.002, 0.025));
+    out[i] = 1.0 * air + v.whistleGain * 2.0 * tone + 0.6 * boom;
   }
-  lowpass(out, 7000.0);
+  lowpass(out, 4500.0);
   addReverb(out, 0.5, 0.5, 0.15, 1.0, 300.0);
   return out;
 }
 
-// fireworks_explode: a soft, rounded boom followed by a thinning crackle and a faint sizzle.
-// The boom's body sits at 75-190 Hz with strong harmonics so small speakers still carry it.
-Buffer fireworksExplode() {
-  Buffer out(toSamples(1.8), 0.0);
-  Rng rng(0xB00E0006);
+struct ExplodeVariant {
+  double length, pitch, drop, crackleRate, crackleLevel, crackleTop;
+  std::uint32_t seed;
+};
+constexpr ExplodeVariant kExplode[] = {
+    {1.5, 72.0, 100.0, 90.0, 0.30, 4500.0, 0xB00E0006},
+    {1.3, 62.0, 85.0, 70.0, 0.26, 3800.0, 0xB00E0016},
+    {1.6, 84.0, 115.0, 110.0, 0.22, 5200.0, 0xB00E0026},
+};
+
+// fireworks_explode: a soft, rounded boom followed by a short, thin crackle.
+// The boom's body sits at 60-190 Hz with strong harmonics so small speakers
+// still carry it.
+Buffer fireworksExplode(const ExplodeVariant& v) {
+  Buffer out(toSamples(v.length), 0.0);
+  Rng rng(v.seed);
   Phase body;
-  Svf boomLp, sizzleBand(6000.0, 0.8);
+  Svf boomLp;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = timeOf(i);
-    boomLp.set(220.0 + 1500.0 * std::exp(-t / 0.05), 0.9);
-    const double rumble = attackDecay(t, 0.015, 0.22) * boomLp.low(rng.bipolar());
-    const double p = body.step(75.0 + 110.0 * std::exp(-t / 0.06));
-    const double tone = attackDecay(t, 0.012, 0.25) *
+    boomLp.set(200.0 + 1100.0 * std::exp(-t / 0.045), 0.85);
+    const double rumble = attackDecay(t, 0.02, 0.22) * boomLp.low(rng.bipolar());
+    const double p = body.step(v.pitch + v.drop * std::exp(-t / 0.06));
+    const double tone = attackDecay(t, 0.016, 0.24) *
                         (sinTurns(p) + 0.45 * sinTurns(2 * p) + 0.2 * sinTurns(3 * p));
-    const double sizzleEnv = smoothstep((t - 0.1) / 0.15) * std::exp(-std::max(0.0, t - 0.25) / 0.45);
-    out[i] = 1.6 * rumble + 0.6 * tone + 0.05 * sizzleEnv * sizzleBand.band(rng.bipolar());
+    out[i] = 1.6 * rumble + 0.6 * tone;
   }
   // Crackle: a Poisson stream of tiny bursts whose rate and level die away.
   Buffer sparks(out.size(), 0.0);
-  const double begin = 0.12, end = 1.65, rateMax = 140.0;
+  const double begin = 0.12, end = v.length - 0.3;
   for (double t = begin;;) {
-    t += -std::log(1.0 - rng.uniform()) / rateMax;
+    t += -std::log(1.0 - rng.uniform()) / v.crackleRate;
     if (t >= end) break;
-    const double fade = std::exp(-(t - begin) / 0.55);
+    const double fade = std::exp(-(t - begin) / 0.4);
     if (rng.uniform() > fade) continue;  // thinning: rate follows the fade
-    const double level = rng.range(0.15, 0.5) * (0.4 + 0.6 * fade);
-    const Buffer burst = noiseBurst(rng, 0.004, 0.0002, rng.range(0.0006, 0.0015),
-                                    rng.range(2000.0, 6500.0), 2.0);
+    const double level = rng.range(0.4, 1.0) * v.crackleLevel * (0.4 + 0.6 * fade);
+    const Buffer burst = noiseBurst(rng, 0.004, 0.0003, rng.range(0.0008, 0.0018),
+                                    rng.range(1500.0, v.crackleTop), 1.6);
     addScaled(sparks, toSamples(t), burst, level);
   }
-  lowpass(sparks, 9000.0);
+  lowpass(sparks, 6000.0);
   addScaled(out, 0, sparks, 1.0);
   addReverb(out, 0.75, 0.45, 0.3, 1.0, 250.0);
   return out;
@@ -326,7 +353,8 @@ Buffer applause() {
 }  // namespace
 
 const std::vector<SoundSpec>& allSounds() {
-  // Effects sit at -18 LUFS; the applause, which plays under a busy show, a little lower.
+  // Effects sit at -18 LUFS; the applause and the fireworks, which play under a
+  // busy show again and again, a little lower.
   static const std::vector<SoundSpec> sounds = {
       {"chime.wav", -18.0, 0.001, 0.15, chime},
       {"boing2.wav", -18.0, 0.002, 0.06, boing},
@@ -334,8 +362,12 @@ const std::vector<SoundSpec>& allSounds() {
       {"button.wav", -18.0, 0.001, 0.02, button},
       {"pop.wav", -18.0, 0.001, 0.04, pop},
       {"applause.wav", -21.0, 0.002, 0.30, applause},
-      {"fireworks_launch.wav", -18.0, 0.003, 0.15, fireworksLaunch},
-      {"fireworks_explode.wav", -18.0, 0.003, 0.25, fireworksExplode},
+      {"fireworks_launch.wav", -21.0, 0.004, 0.15, [] { return fireworksLaunch(kLaunch[0]); }},
+      {"fireworks_launch2.wav", -21.0, 0.004, 0.15, [] { return fireworksLaunch(kLaunch[1]); }},
+      {"fireworks_launch3.wav", -21.0, 0.004, 0.15, [] { return fireworksLaunch(kLaunch[2]); }},
+      {"fireworks_explode.wav", -21.0, 0.004, 0.25, [] { return fireworksExplode(kExplode[0]); }},
+      {"fireworks_explode2.wav", -21.0, 0.004, 0.25, [] { return fireworksExplode(kExplode[1]); }},
+      {"fireworks_explode3.wav", -21.0, 0.004, 0.25, [] { return fireworksExplode(kExplode[2]); }},
       {"splashblink.wav", -18.0, 0.001, 0.03, splashBlink},
   };
   return sounds;
