@@ -6,12 +6,13 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "engine/engine.h"
 #include "kit/hold_gate.h"
 #include "kit/hooks.h"
 #include "kit/sheet_holder.h"
 #include "kit/sound_list.h"
+#include "puzzles/catalog.h"
 #include "scenes/scene_module.h"
 #include "title/parade.h"
 #include "title/title_layout.h"
@@ -23,7 +24,7 @@ void localizerSizer(DisplayObject& text, double maxWidth);
 
 class Title : public scenes::SceneModule {
  public:
-  explicit Title(app::AppState& app);
+  explicit Title(appstate::AppState& app);
   ~Title() override;
 
   std::unique_ptr<Group> create(const scenes::Params& params) override;
@@ -61,7 +62,7 @@ class Title : public scenes::SceneModule {
   };
 
   void reset();
-  void buildParade(std::vector<std::unique_ptr<DisplayObject>>& made);
+  void buildParade(Group& g);
   void buildGates();
   void attachStrip();
   void frameStep();
@@ -73,7 +74,7 @@ class Title : public scenes::SceneModule {
   void leave();
   void removeNotices();
 
-  app::AppState& app_;
+  appstate::AppState& app_;
   Engine& engine_;
   kit::SoundList sounds_;
   kit::SheetHolder sheets_;
@@ -85,7 +86,7 @@ class Title : public scenes::SceneModule {
   Picture* parentsButton_ = nullptr;
   Picture* parentsLabel_ = nullptr;
   Text* parentsHint_ = nullptr;
-  std::array<Thumb, 13> thumbs_{};
+  std::array<Thumb, puzzles::kStripOrder.size()> thumbs_{};  // left to right
   Picture* promotion_ = nullptr;
   Picture* noticeText_ = nullptr;
   Picture* cancelButton_ = nullptr;
