@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/asset_file.h"
 #include "backend/headless/headless.h"
 
 namespace gp {
@@ -82,7 +83,12 @@ class MixClip : public SoundClip {
 };
 
 Mix_Chunk* decode(const std::string& path, std::string& error) {
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  std::string bytes, why;
+  if (!readAssetFile(path, bytes, 64u << 20, why)) {
+    error = "cannot load sound " + path + ": " + why;
+    return nullptr;
+  }
+  SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   Mix_Chunk* chunk = file ? mix.loadWavRw(file, 1) : nullptr;
   if (!chunk) error = "cannot load sound " + path + ": " + SDL_GetError();
   return chunk;
