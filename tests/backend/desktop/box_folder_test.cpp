@@ -88,8 +88,11 @@ TEST(BoxFolder, AReplaceSyncsTheTempFileBeforeTheRenameAndTheFolderAfterIt) {
   const std::string error = files.replace("settings.json", "{}\n");
   gSyncLog = nullptr;
   ASSERT_EQ(error, "");
-  EXPECT_EQ(log, (std::vector<std::string>{"temp written", "sync " + dir + "/settings.json.tmp", "temp flushed",
-                                           "before rename", "renamed", "sync " + dir}));
+  // The temp file is the save's own: "settings.json.tmp-" and six letters.
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_TRUE(log[1].starts_with("sync " + dir + "/settings.json.tmp-") && log[1].size() == ("sync " + dir + "/settings.json.tmp-").size() + 6) << log[1];
+  log[1] = "sync temp";
+  EXPECT_EQ(log, (std::vector<std::string>{"temp written", "sync temp", "temp flushed", "before rename", "renamed", "sync " + dir}));
 }
 
 // A move or copy the file system refuses (here a name too long for it) is a
