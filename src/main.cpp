@@ -47,9 +47,14 @@ int main(int argc, char** argv) {
   if (const char* v = std::getenv("GP_EXIT_AFTER_FIRST_FRAME"); v && *v && std::strcmp(v, "0") != 0)
     opts.exitAfterFrames = 1;
   if (const int n = envCount("GP_EXIT_AFTER_FRAMES")) opts.exitAfterFrames = n;
-  gp::FolderBoxFiles boxes(cl.settingsDir.empty() ? gp::userDataFolder(gp::appstate::kAppFolder)
-                                                  : std::filesystem::path(cl.settingsDir));
-  opts.boxFiles = &boxes;
+  const std::filesystem::path boxDir =
+      cl.settingsDir.empty() ? gp::userDataFolder(gp::appstate::kAppFolder) : std::filesystem::path(cl.settingsDir);
+  gp::FolderBoxFiles folder(boxDir);
+  gp::MemoryBoxFiles memory;
+  if (boxDir.empty())
+    std::fprintf(stderr, "gravelpup: no home folder (HOME unset or relative, none in the user database); "
+                         "the settings last for this run only\n");
+  opts.boxFiles = boxDir.empty() ? static_cast<gp::BoxFiles*>(&memory) : &folder;
   gp::app::StartOptions start = cl.start;
   start.deferToFirstFrame = true;
   auto game = std::make_shared<std::weak_ptr<gp::app::Game>>();

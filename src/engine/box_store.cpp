@@ -109,8 +109,8 @@ void Box::load() {
   } else {
     problem = parseBox(found.text, values_);
     if (problem.empty()) return;
-    values_ = nlohmann::json::object();
   }
+  // The values in memory stay: read at launch, they are the best there is.
 
   std::string error;
   const std::string kept = keepAside("corrupt", false, error);
@@ -139,6 +139,7 @@ void Box::setDefault(const std::string& key, const nlohmann::json& value) {
   auto it = values_.find(key);
   if (it == values_.end() || it->is_null()) {
     values_[key] = value;
+    pending_[key] = value;
     return;
   }
   const std::string found = kindOf(*it), wanted = kindOf(value);
@@ -158,15 +159,33 @@ void Box::setDefault(const std::string& key, const nlohmann::json& value) {
          shortForMessage(it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 40) + ") where " + wanted +
          " belongs; using the default " + value.dump() + where);
   *it = value;
+  pending_[key] = value;
+}
+
+std::unique_ptr<BoxLock> Box::takeLock() {
+  std::unique_ptr<BoxLock> held = store_.files_.lock(fileName_);
+  unlocked_ = !held;
+  return held;
+}
+
+void Box::refresh() {
+  load();
+  for (const auto& [key, value] : pending_.items()) values_[key] = value;
 }
 
 bool Box::update(const std::function<bool(Box&)>& change) {
-  const std::unique_ptr<BoxLock> held = store_.files_.lock(fileName_);
-  load();
-  return !change(*this) || save();
+  const std::unique_ptr<BoxLock> held = takeLock();
+  refresh();
+  locked_ = true;
+  const bool ok = !change(*this) || write();
+  locked_ = false;
+  return ok;
 }
 
-void Box::set(const std::string& key, const nlohmann::json& value) { values_[key] = value; }
+void Box::set(const std::string& key, const nlohmann::json& value) {
+  values_[key] = value;
+  pending_[key] = value;
+}
 
 nlohmann::json Box::get(const std::string& key) const {
   auto it = values_.find(key);
@@ -174,6 +193,13 @@ nlohmann::json Box::get(const std::string& key) const {
 }
 
 bool Box::save() {
+  if (locked_) return write();
+  const std::unique_ptr<BoxLock> held = takeLock();
+  refresh();
+  return write();
+}
+
+bool Box::write() {
   const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   const std::string error = store_.files_.replace(fileName_, text);
   if (!error.empty()) {
@@ -183,6 +209,12 @@ bool Box::save() {
     return false;
   }
   saveFailedReported_ = false;
+  pending_ = nlohmann::json::object();
+  // Saved, but another game could have interleaved: said once.
+  if (unlocked_ && !lockReported_) {
+    lockReported_ = true;
+    report("saved without the lock of " + where() + " (it cannot be taken); two games at once may undo each other's steps");
+  }
   if (store_.onSaved_) store_.onSaved_(*this);
   return true;
 }

@@ -44,11 +44,15 @@ class Box {
   nlohmann::json get(const std::string& key) const;
   // Makes everything written so far persistent; false on failure, reported
   // once until a save succeeds again. The values in memory stay as they are.
+  // Under the box file's lock the file is read afresh and the keys written
+  // since the last save are laid over it: a save never undoes what another
+  // game saved meanwhile.
   bool save();
   // A read-modify-write that other processes cannot interleave with: under the
-  // box file's lock the box is read afresh from its file, then `change` runs,
-  // then the box is saved when `change` returns true. False when that save
-  // fails. Without a lock it runs unlocked.
+  // box file's lock the box is read afresh from its file (keys written and not
+  // yet saved laid over it), then `change` runs, then the box is saved when
+  // `change` returns true. False when that save fails. A save inside `change`
+  // writes under the same lock. Without a lock it runs unlocked, said once.
   bool update(const std::function<bool(Box&)>& change);
   const nlohmann::json& values() const { return values_; }
   const std::string& name() const { return name_; }
@@ -58,6 +62,11 @@ class Box {
 
  private:
   void load();
+  // The box file's lock, or null (reported once).
+  std::unique_ptr<BoxLock> takeLock();
+  // Reads the file afresh and lays the unsaved keys over it.
+  void refresh();
+  bool write();
   // Moves (or copies) the box file to a fresh "<file>.<tag>-<time>";
   // the new file's name, or empty with `error` set.
   std::string keepAside(const std::string& tag, bool copy, std::string& error);
@@ -67,6 +76,10 @@ class Box {
   std::string name_;
   std::string fileName_;
   nlohmann::json values_ = nlohmann::json::object();
+  nlohmann::json pending_ = nlohmann::json::object();  // written since the last save
+  bool locked_ = false;                                // inside update()
+  bool unlocked_ = false;  // the last lock asked for could not be had
+  bool lockReported_ = false;
   bool saveFailedReported_ = false;
   bool keptMistyped_ = false;
 };

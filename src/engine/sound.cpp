@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/asset_file.h"
 #include "engine/engine_parts.h"
 
 namespace gp {
@@ -11,6 +12,12 @@ namespace gp {
 SoundId Engine::loadSound(const std::string& file) {
   auto s = std::make_unique<Sound>();
   s->file = file;
+  if (!assetNameInside(file)) {
+    reportError("sound name \"" + file + "\" leads outside the asset folder; not loaded");
+    const SoundId id = nextSound_++;
+    sounds_[id] = std::move(s);
+    return id;
+  }
   const std::string path = (std::filesystem::path(assetDir_) / file).string();
   if (audio_) {
     std::string err;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "engine/asset_file.h"
+
 namespace gp {
 
 namespace {
@@ -59,6 +61,10 @@ std::shared_ptr<SheetData> parseSheet(const Json& j, std::string& error) {
   if (!text(j, "name", sheet->name, error, "") || !text(j, "atlas", sheet->atlas, error, "") ||
       !wholeNumber(j, "atlasWidth", 1, aw, error, "") || !wholeNumber(j, "atlasHeight", 1, ah, error, ""))
     return nullptr;
+  if (!assetNameInside(sheet->atlas)) {
+    error = "\"atlas\" must name a file inside the asset folder (relative, without \"..\")";
+    return nullptr;
+  }
   sheet->atlasWidth = int(aw);
   sheet->atlasHeight = int(ah);
 

@@ -7,7 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/asset_file.h"
+
 namespace gp {
+
+namespace {
+constexpr size_t kMaxSheetBytes = 8u << 20;  // ours are a few KB
+}  // namespace
 
 // --- textures and sheets ------------------------------------------------------------
 
@@ -25,6 +34,11 @@ std::string Engine::resolveAsset(const std::string& file) const {
 }
 
 TexturePtr Engine::loadTexture(const std::string& file) {
+  if (!assetNameInside(file)) {
+    if (missing_.insert("#outside:" + file).second)
+      reportError("picture name \"" + file + "\" leads outside the asset folder; not loaded");
+    return nullptr;
+  }
   const std::string path = (std::filesystem::path(assetDir_) / resolveAsset(file)).string();
   if (auto it = textures_.find(path); it != textures_.end()) {
     if (TexturePtr live = it->second.lock()) return live;
@@ -70,14 +84,15 @@ void Engine::checkJpegEnd(const std::string& file, const std::string& path) {
   std::string ext = path.substr(dot);
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (ext != ".jpg" && ext != ".jpeg") return;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
-  if (size < 4) return;
-  const std::streamoff tail = std::min<std::streamoff>(size, 64);
-  std::string end(size_t(tail), '\0');
-  in.seekg(size - tail);
-  in.read(end.data(), tail);
-  if (end.find("\xff\xd9") != std::string::npos) return;
+  std::string why;
+  const int fd = openAssetFile(path, why);
+  if (fd < 0) return;
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  const off_t tail = std::min<off_t>(size, 64);
+  std::string end(size_t(std::max<off_t>(tail, 0)), '\0');
+  const bool read = size >= 4 && ::pread(fd, end.data(), size_t(tail), size - tail) == ssize_t(tail);
+  ::close(fd);
+  if (!read || end.find("\xff\xd9") != std::string::npos) return;
   if (missing_.insert(path + "#truncated").second)
     reportError("picture \"" + file + "\" is a truncated JPEG (" + path + " has no end marker)");
 }
@@ -90,17 +105,19 @@ std::shared_ptr<const SheetData> Engine::loadSheet(const std::string& name) {
   if (auto it = sheets_.find(name); it != sheets_.end())
     if (auto live = it->second.lock()) return live;
   if (badSheets_.count(name)) return nullptr;
-  const std::filesystem::path path = std::filesystem::path(assetDir_) / "sheets" / (name + ".json");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (!assetNameInside(name)) {
     badSheets_.insert(name);
-    reportError("missing sprite sheet \"" + name + "\" (" + path.string() + ")");
+    reportError("sprite sheet name \"" + name + "\" leads outside the asset folder; not loaded");
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  std::shared_ptr<const SheetData> sheet = SheetData::fromJson(text.str(), error);
+  const std::filesystem::path path = std::filesystem::path(assetDir_) / "sheets" / (name + ".json");
+  std::string text, error;
+  if (!readAssetFile(path.string(), text, kMaxSheetBytes, error)) {
+    badSheets_.insert(name);
+    reportError("missing sprite sheet \"" + name + "\" (" + path.string() + ": " + error + ")");
+    return nullptr;
+  }
+  std::shared_ptr<const SheetData> sheet = SheetData::fromJson(text, error);
   if (!sheet) {
     badSheets_.insert(name);
     reportError("cannot read sprite sheet \"" + name + "\" (" + path.string() + "): " + error);

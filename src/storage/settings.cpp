@@ -11,6 +11,9 @@ constexpr double kDefaultPuzzlePlace = 100;
 constexpr bool kDefaultAdsActive = true;
 constexpr bool kDefaultShowRatingsPopup = false;
 constexpr const char* kDefaultRatingData = "0";
+constexpr bool kDefaultSoundOn = true;
+constexpr bool kDefaultEasyPlacing = false;
+constexpr bool kDefaultKioskMode = false;
 
 // Whole positions are stored as integers, so the file reads "100", not "100.0".
 nlohmann::json numberValue(double x) {
@@ -26,6 +29,13 @@ void Settings::writeDefaults() {
   box_.setDefault(kAdsActive, kDefaultAdsActive);
   box_.setDefault(kShowRatingsPopup, kDefaultShowRatingsPopup);
   box_.setDefault(kRatingData, kDefaultRatingData);
+  // The parents' settings stay unwritten until a parent sets them; one of the
+  // wrong type is replaced by its default (and reported) all the same.
+  for (const auto& [key, fallback] : {std::pair{kSoundOn, kDefaultSoundOn}, std::pair{kEasyPlacing, kDefaultEasyPlacing},
+                                      std::pair{kKioskMode, kDefaultKioskMode}}) {
+    const auto v = box_.get(key);
+    if (!v.is_null() && !v.is_boolean()) box_.setDefault(key, fallback);
+  }
 }
 
 double Settings::puzzleplace() const {
@@ -55,9 +65,9 @@ bool boolOr(const Box& box, const char* key, bool fallback) {
 }
 }  // namespace
 
-bool Settings::soundOn() const { return boolOr(box_, kSoundOn, true); }
-bool Settings::easyPlacing() const { return boolOr(box_, kEasyPlacing, false); }
-bool Settings::kioskMode() const { return boolOr(box_, kKioskMode, false); }
+bool Settings::soundOn() const { return boolOr(box_, kSoundOn, kDefaultSoundOn); }
+bool Settings::easyPlacing() const { return boolOr(box_, kEasyPlacing, kDefaultEasyPlacing); }
+bool Settings::kioskMode() const { return boolOr(box_, kKioskMode, kDefaultKioskMode); }
 
 void Settings::setPuzzleplace(double x) { box_.set(kPuzzlePlace, numberValue(x)); }
 void Settings::setAdsactive6(bool on) { box_.set(kAdsActive, on); }

@@ -4,18 +4,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/asset_file.h"
 #include "text/keys.h"
 
 namespace gp::text {
 
 LoadResult Translations::loadFile(const std::filesystem::path& file) {
   table_.clear();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {false, file.string() + ": cannot open file"};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return {false, file.string() + ": read error"};
-  return loadText(bytes.str(), file.string());
+  std::string bytes, error;
+  if (!readAssetFile(file.string(), bytes, 16u << 20, error)) return {false, file.string() + ": cannot read file (" + error + ")"};
+  return loadText(bytes, file.string());
 }
 
 LoadResult Translations::loadText(std::string_view json, std::string_view nameForErrors) {

@@ -166,6 +166,28 @@ TEST_F(PictureFile, DamagedFilesAsBefore) {
   }
 }
 
+// Wider or taller than the engine draws: refused in one line naming it,
+// before any pixel memory is asked for.
+TEST_F(PictureFile, PictureBeyondTheSizeLimitIsRefusedInOneLine) {
+  for (const auto& [w, h, fits] : {std::tuple{4096u, 1u, true}, {4097u, 1u, false}, {1u, 4097u, false}}) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = w;
+    img.height = h;
+    img.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> px(PNG_IMAGE_SIZE(img), 0x80);
+    const fs::path file = dir_ / ("big" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    ASSERT_TRUE(png_image_write_to_file(&img, file.c_str(), 0, px.data(), 0, nullptr)) << img.message;
+    SoftImage out;
+    std::string error;
+    EXPECT_EQ(decodePicture(file.string(), out, error), fits) << file;
+    if (fits) continue;
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("beyond 4096"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
 std::string readFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -209,8 +231,8 @@ TEST_F(PictureFile, CompanionGivesTheDecodedPicture) {
 }
 
 // A companion that is missing, made from other bytes than the picture's, cut
-// off, too long or damaged in its header is passed over without a word: the
-// picture is decoded.
+// off, too long, damaged in its header or its pixels is passed over without a
+// word: the picture is decoded.
 TEST_F(PictureFile, UnfitCompanionFallsBackToDecoding) {
   const fs::path png = dir_ / "p.png", companion = dir_ / ("p.png" + std::string(kDecodedSuffix));
   auto flip = [](size_t at) { return [at](std::string& b) { b[at] = char(b[at] ^ 0x40); }; };
@@ -224,6 +246,8 @@ TEST_F(PictureFile, UnfitCompanionFallsBackToDecoding) {
       {"magic", flip(0)},
       {"width", flip(16)},
       {"source size", flip(32)},
+      {"a pixel", flip(4096 + 4 * 17 + 1)},
+      {"the last pixel", flip(4096 + 4 * 34 + 3)},
   };
   for (const auto& [name, damage] : cases) {
     fs::copy_file(writePng("source.png", PNG_FORMAT_RGBA), png, fs::copy_options::overwrite_existing);

@@ -36,4 +36,21 @@ sleep 1
 kill -0 "$third" 2> /dev/null || fail "a start after the first had gone did not run: $(cat "$work/third.log")"
 kill "$third"
 wait "$third" || true
+
+# A lock that cannot be taken (a symlink planted at its place): the game says
+# so in one line, runs on unguarded, and its box is whole.
+rm -rf "$work/run/gravelpup"
+mkdir -m 700 "$work/run/gravelpup"
+ln -s "$work/victim" "$work/run/gravelpup/instance.lock"
+rm -rf "$work/s"
+"$game" --settings "$work/s" > "$work/fourth.log" 2>&1 &
+fourth=$!
+for _ in $(seq 100); do [ -f "$work/s/settings.json" ] && break; sleep 0.05; done
+sleep 0.3
+kill -0 "$fourth" 2> /dev/null || fail "an unguarded start did not run: $(cat "$work/fourth.log")"
+kill "$fourth"
+wait "$fourth" || true
+[ "$(grep -c "cannot make sure only one game runs" "$work/fourth.log")" = 1 ] || fail "no one line on the lock: $(cat "$work/fourth.log")"
+[ ! -e "$work/victim" ] || fail "the planted symlink was followed"
+python3 -c 'import json,sys; json.load(open(sys.argv[1]))' "$work/s/settings.json" || fail "the box is not whole"
 echo "ok"

@@ -81,7 +81,7 @@ TEST(BoxStore, ValuesKeepTheirTypeThroughASave) {
   }
   EXPECT_TRUE(box.get("absent").is_null());
   EXPECT_TRUE(errors.list.empty());
-  EXPECT_EQ(filesStartingWith(tmp.path(), "things.json"), std::vector<std::string>{"things.json"});
+  EXPECT_EQ(filesStartingWith(tmp.path(), "things.json"), (std::vector<std::string>{"things.json", "things.json.lock"}));
 }
 
 TEST(BoxStore, FreshBoxIsEmptyAndTheFirstSaveCreatesTheFolder) {
@@ -234,8 +234,10 @@ TEST(BoxStore, KeepsBadFilesAsideInAnyBoxFiles) {
   EXPECT_EQ(box.get("n"), 100);
   EXPECT_EQ(files.files().size(), 3u);  // the box, the corrupt one and a mistyped copy
   EXPECT_EQ(files.read("settings.json", 100).text, "{\n  \"n\": \"abc\"\n}\n");
+  ASSERT_TRUE(box.save());
+  files.replace("settings.json", "{\"n\": \"xyz\"}");  // another game's save
   EXPECT_TRUE(box.update([](Box& b) {
-    EXPECT_EQ(b.get("n"), "abc");  // read afresh from the file
+    EXPECT_EQ(b.get("n"), "xyz");  // read afresh from the file
     b.set("n", 7);
     return true;
   }));

@@ -98,6 +98,42 @@ TEST(Settings, WrongTypesReadAsDefaultsAndAreReplacedByTheDefaults) {
   }
 }
 
+TEST(Settings, ParentsSettingsOfTheWrongTypeAreReportedOnceAndReplaced) {
+  struct Case {
+    const char* key;
+    json bad;
+    bool fallback;
+  };
+  const std::vector<Case> cases = {
+      {kKioskMode, "true", false}, {kKioskMode, 1, false}, {kSoundOn, "off", true},
+      {kSoundOn, json::array({false}), true}, {kEasyPlacing, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.bad.dump());
+    TempDir tmp;
+    json stored = {{"puzzleplace", 100}, {"soundon", false}, {"kioskmode", true}, {"easyplacing", true}};
+    stored[c.key] = c.bad;
+    writeFile(tmp / "settings.json", stored.dump());
+    {
+      Opened run(tmp.path());
+      const json reads = {{"soundon", run.settings.soundOn()},
+                          {"kioskmode", run.settings.kioskMode()},
+                          {"easyplacing", run.settings.easyPlacing()}};
+      json want = {{"soundon", false}, {"kioskmode", true}, {"easyplacing", true}};
+      want[c.key] = c.fallback;
+      EXPECT_EQ(reads, want);
+      run.settings.writeDefaults();
+      ASSERT_TRUE(run.settings.save());
+      EXPECT_EQ(onDisk(tmp)[c.key], c.fallback);
+      ASSERT_EQ(run.errors.size(), 1u);
+      EXPECT_NE(run.errors[0].find(c.key), std::string::npos) << run.errors[0];
+    }
+    Opened again(tmp.path());  // the next launch finds nothing to say
+    again.settings.writeDefaults();
+    EXPECT_TRUE(again.errors.empty());
+  }
+}
+
 TEST(Settings, SettersOnlyWriteUntilSaved) {
   TempDir tmp;
   Opened run(tmp.path());

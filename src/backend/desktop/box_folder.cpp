@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,7 +71,9 @@ std::string FolderBoxFiles::replace(const std::string& name, const std::string& 
     if (saveHook_) saveHook_(s);
   };
   const fs::path file = dir_ / name;
-  const fs::path tmp = file.string() + ".tmp";
+  // A temp file of this save's own, made new (never one planted there).
+  std::string tmp = file.string() + ".tmp-XXXXXX";
+  bool made = false;
   std::string error;
   [&] {
     std::error_code ec;
@@ -79,23 +82,27 @@ std::string FolderBoxFiles::replace(const std::string& name, const std::string& 
       error = "cannot create the folder " + dir_.string() + ": " + ec.message();
       return;
     }
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(tmp.c_str(), "wb"));
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    std::unique_ptr<std::FILE, FileCloser> f(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
     if (!f) {
-      error = "cannot create " + tmp.string() + ": " + errnoText();
+      error = "cannot create " + tmp + ": " + errnoText();
+      if (fd >= 0) ::close(fd);
+      made = fd >= 0;
       return;
     }
+    made = true;
     if (std::fwrite(text.data(), 1, text.size(), f.get()) != text.size()) {
-      error = "cannot write " + tmp.string() + ": " + errnoText();
+      error = "cannot write " + tmp + ": " + errnoText();
       return;
     }
     step(SaveStep::TempWritten);
     if (std::fflush(f.get()) != 0 || ::fsync(fileno(f.get())) != 0) {
-      error = "cannot flush " + tmp.string() + ": " + errnoText();
+      error = "cannot flush " + tmp + ": " + errnoText();
       return;
     }
     step(SaveStep::TempFlushed);
     if (std::fclose(f.release()) != 0) {
-      error = "cannot close " + tmp.string() + ": " + errnoText();
+      error = "cannot close " + tmp + ": " + errnoText();
       return;
     }
     step(SaveStep::BeforeRename);
@@ -104,6 +111,13 @@ std::string FolderBoxFiles::replace(const std::string& name, const std::string& 
       return;
     }
     step(SaveStep::Renamed);
+    // Temp files of saves cut short (a crash, a kill) go now; every save runs
+    // under the box's lock, so none of them is another's in progress.
+    const std::string stale = name + ".tmp";
+    for (const auto& entry : fs::directory_iterator(dir_, ec)) {
+      const std::string n = entry.path().filename().string();
+      if (n == stale || n.starts_with(stale + "-")) fs::remove(entry.path(), ec);
+    }
     // Makes the rename itself durable; some file systems cannot sync a folder.
     const int d = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
     if (d >= 0) {
@@ -111,10 +125,7 @@ std::string FolderBoxFiles::replace(const std::string& name, const std::string& 
       ::close(d);
     }
   }();
-  if (!error.empty()) {
-    std::error_code ec;
-    fs::remove(tmp, ec);
-  }
+  if (!error.empty() && made) ::unlink(tmp.c_str());
   return error;
 }
 
@@ -149,8 +160,14 @@ std::unique_ptr<BoxLock> FolderBoxFiles::lock(const std::string& name) {
   std::error_code ec;
   fs::create_directories(dir_, ec);
   const fs::path lockFile = (dir_ / name).string() + ".lock";
-  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Never through a planted symlink, never waiting on a FIFO; a regular file only.
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
   return std::make_unique<FlockHeld>(fd);

@@ -47,9 +47,15 @@ SingleInstance::SingleInstance(std::filesystem::path dir) : dir_(std::move(dir))
     problem_ = "socket path too long: " + sock.string();
     return;
   }
-  lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (lockFd_ < 0) {
     problem_ = "cannot open " + lock.string() + ": " + std::strerror(errno);
+    return;
+  }
+  if (::fstat(lockFd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem_ = lock.string() + " is not a regular file";
+    ::close(lockFd_);
+    lockFd_ = -1;
     return;
   }
   if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {

@@ -6,8 +6,12 @@
 
 namespace gp {
 
+// The user's home: $HOME when absolute, else the user database's; empty when
+// neither gives an absolute folder (never the current one).
+std::filesystem::path userHome();
+
 // The per-user data folder of the app whose folder name is `app`:
-// $XDG_DATA_HOME/APP, else $HOME/.local/share/APP, else a relative "APP-data".
+// $XDG_DATA_HOME/APP, else HOME/.local/share/APP; empty without a home.
 std::filesystem::path userDataFolder(const std::string& app);
 
 // The per-user runtime folder for `app` (sockets, locks of one session):

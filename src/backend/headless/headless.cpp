@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "backend/desktop/cores.h"
+#include "engine/asset_file.h"
 
 namespace gp {
 
@@ -230,21 +231,12 @@ bool checkWavBytes(const void* data, size_t size, const std::string& name, std::
 }
 
 bool checkWavFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open sound " + path;
-    return false;
-  }
   constexpr size_t kMaxSoundBytes = 64u << 20;  // no sound of ours comes near
   // As much as the file holds and no more, so that memory follows the file's size.
-  std::string bytes;
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk), in.gcount() > 0) {
-    bytes.append(chunk, size_t(in.gcount()));
-    if (bytes.size() > kMaxSoundBytes) {
-      error = "WAV file too large: " + path;
-      return false;
-    }
+  std::string bytes, why;
+  if (!readAssetFile(path, bytes, kMaxSoundBytes, why)) {
+    error = "cannot read sound " + path + ": " + why;
+    return false;
   }
   return checkWavBytes(bytes.data(), bytes.size(), path, error);
 }

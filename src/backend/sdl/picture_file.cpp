@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <csetjmp>
@@ -20,15 +21,25 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "engine/asset_file.h"
+
 namespace gp {
 namespace {
 
-// Pictures larger than this on a side are refused rather than allocated.
-constexpr uint32_t kMaxSide = 8192;
+// Pictures larger than this on a side are refused rather than allocated
+// (64 MiB of pixels; ours are 2048 at most).
+constexpr uint32_t kMaxSide = 4096;
 
 struct File {
   std::FILE* f = nullptr;
-  explicit File(const std::string& path) : f(std::fopen(path.c_str(), "rb")) {}
+  std::string error;
+  explicit File(const std::string& path) {
+    const int fd = openAssetFile(path, error);
+    if (fd >= 0 && !(f = fdopen(fd, "rb"))) {
+      error = std::strerror(errno);
+      close(fd);
+    }
+  }
   ~File() {
     if (f) std::fclose(f);
   }
@@ -140,9 +151,13 @@ bool readPng(std::FILE* f, const std::string& path, Target& out, std::vector<png
     return false;
   }
   png_init_io(png, f);
-  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);  // sizeFits below says it in our words
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (!sizeFits(w, h, path, error)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
   const int type = png_get_color_type(png, info);
   // Whatever the file holds comes out as 8-bit B, G, R, A.
   png_set_expand(png);  // palette and low-bit grey to 8 bits, tRNS to alpha
@@ -237,7 +252,7 @@ bool decodeFile(const std::string& path, Target& out, bool& opaque, bool& damage
   damaged = false;
   File file(path);
   if (!file.f) {
-    error = "cannot open picture " + path + ": " + std::strerror(errno);
+    error = "cannot open picture " + path + ": " + file.error;
     return false;
   }
   unsigned char head[8] = {};
@@ -279,7 +294,7 @@ bool decodeSoft(const std::string& path, SoftImage& out, bool& damaged, std::str
 // --- Pre-decoded companions -----------------------------------------------------
 
 constexpr char kMagic[8] = {'G', 'P', 'P', 'I', 'X', 'E', 'L', 'S'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr uint32_t kByteOrder = 0x01020304;  // as the writer stored its words
 constexpr uint32_t kPixelOffset = 4096;      // pixels start on a page of their own
 constexpr uint32_t kOpaque = 1;              // flags: no alpha anywhere
@@ -293,17 +308,29 @@ struct CompanionHeader {
   uint32_t sourceCrc;  // CRC32 (zlib) of the picture file's bytes
   uint64_t sourceSize;
   uint32_t pixelOffset;
+  uint32_t pixelCrc;   // CRC32 of the pixel bytes as written
   uint32_t headerCrc;  // of the bytes before it
 };
-static_assert(sizeof(CompanionHeader) == 48 && offsetof(CompanionHeader, headerCrc) == 44);
+static_assert(sizeof(CompanionHeader) == 56 && offsetof(CompanionHeader, headerCrc) == 48);
 
 uint32_t headerCrc(const CompanionHeader& h) {
   return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(&h), offsetof(CompanionHeader, headerCrc)));
 }
 
+uint32_t pixelsCrc(const unsigned char* p, size_t n) {
+  uLong c = crc32(0, nullptr, 0);
+  for (size_t at = 0; at < n;) {
+    const size_t part = std::min<size_t>(n - at, size_t(1) << 30);
+    c = crc32(c, p + at, uInt(part));
+    at += part;
+  }
+  return uint32_t(c);
+}
+
 struct Fd {
   int fd;
-  explicit Fd(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // Never waits in open() (a FIFO); callers refuse what is not a regular file.
+  explicit Fd(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
   ~Fd() {
     if (fd >= 0) close(fd);
   }
@@ -353,6 +380,11 @@ bool mapCompanion(const std::string& path, SoftImage& out) {
   if (!fileCrc(path, size, crc) || size != h.sourceSize || crc != h.sourceCrc) return false;  // stale
   void* base = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file.fd, 0);
   if (base == MAP_FAILED) return false;
+  // Pixels that are not those the build wrote (a header that lies) are passed over.
+  if (pixelsCrc(static_cast<const unsigned char*>(base) + kPixelOffset, count * sizeof(uint32_t)) != h.pixelCrc) {
+    munmap(base, length);
+    return false;
+  }
   SoftImage img;
   img.width = int(h.width);
   img.height = int(h.height);
@@ -412,6 +444,7 @@ bool writeDecodedPicture(const std::string& path, const std::string& companion, 
     return false;
   }
   h.pixelOffset = kPixelOffset;
+  h.pixelCrc = pixelsCrc(reinterpret_cast<const unsigned char*>(img.pixels.data()), img.pixels.size() * sizeof(uint32_t));
   h.headerCrc = headerCrc(h);
 
   // Written beside the target under a hidden name, then renamed over it: a

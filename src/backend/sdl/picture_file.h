@@ -15,8 +15,9 @@ bool decodePicture(const std::string& path, SoftImage& out, std::string& error);
 // A picture may also ship pre-decoded: its companion file, named after it
 // with this suffix ("splashscreen.jpg.argb"), holds a small header and then,
 // from a page boundary, exactly the pixels decodePicture() gives. It is a
-// cache, not an asset: the header names the picture's size and the CRC32 of
-// its bytes, and a missing, stale or damaged companion is passed over.
+// cache, not an asset: the header names the picture's size, the CRC32 of its
+// bytes and that of the pixels written, and a missing, stale or damaged
+// companion is passed over.
 inline constexpr const char* kDecodedSuffix = ".argb";
 
 // decodePicture(), but from `path`'s companion when there is one that matches

@@ -346,6 +346,10 @@ int runApp(const AppOptions& options) {
   std::unique_ptr<SingleInstance> instance;
   if (options.exitAfterFrames == 0) {
     instance = std::make_unique<SingleInstance>(SingleInstance::defaultDir());
+    // Unguarded, the game still runs; the box files have a lock of their own.
+    if (!instance->problem().empty())
+      std::fprintf(stderr, "gravelpup: cannot make sure only one game runs (%s); going on\n",
+                   instance->problem().c_str());
     if (instance->role() == SingleInstance::Role::Second) {
       if (instance->delivered()) {
         std::printf("gravelpup: already running; brought its window to the front\n");

@@ -11,6 +11,7 @@
 #include <SDL_mixer.h>
 
 #include "backend/desktop/lazy_library.h"
+#include "engine/asset_file.h"
 #include "backend/headless/headless.h"
 
 namespace gp {
@@ -58,7 +59,12 @@ class MixClip : public SoundClip {
 };
 
 Mix_Chunk* decode(const std::string& path, std::string& error) {
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  std::string bytes, why;
+  if (!readAssetFile(path, bytes, 64u << 20, why)) {
+    error = "cannot load sound " + path + ": " + why;
+    return nullptr;
+  }
+  SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   Mix_Chunk* chunk = file ? mix.Mix_LoadWAV_RW(file, 1) : nullptr;
   if (!chunk) error = "cannot load sound " + path + ": " + SDL_GetError();
   return chunk;

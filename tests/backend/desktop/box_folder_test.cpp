@@ -2,6 +2,8 @@
 #include "backend/desktop/box_folder.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -60,13 +62,15 @@ TEST(BoxFolder, FailedRenameReplacesNothingAndLeavesNoTempFile) {
   FolderBoxFiles files(tmp.path());
   BoxStore store(files, errors.sink());
   Box& box = store.open("settings");
-  // The box file became a folder that cannot be replaced by a file.
-  std::filesystem::create_directories(tmp / "settings.json" / "inside");
+  // The box file becomes a folder, which a file cannot replace, while the save runs.
+  files.setSaveHook([&](FolderBoxFiles::SaveStep at) {
+    if (at == FolderBoxFiles::SaveStep::BeforeRename) std::filesystem::create_directories(tmp / "settings.json" / "inside");
+  });
   box.set("a", 1);
   EXPECT_FALSE(box.save());
   EXPECT_EQ(errors.list.size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(tmp / "settings.json" / "inside"));
-  EXPECT_FALSE(std::filesystem::exists(tmp / "settings.json.tmp"));
+  EXPECT_EQ(filesStartingWith(tmp.path(), "settings.json"), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
 }
 
 // The temp file is on the disk before it replaces the box file, and the
@@ -84,8 +88,11 @@ TEST(BoxFolder, AReplaceSyncsTheTempFileBeforeTheRenameAndTheFolderAfterIt) {
   const std::string error = files.replace("settings.json", "{}\n");
   gSyncLog = nullptr;
   ASSERT_EQ(error, "");
-  EXPECT_EQ(log, (std::vector<std::string>{"temp written", "sync " + dir + "/settings.json.tmp", "temp flushed",
-                                           "before rename", "renamed", "sync " + dir}));
+  // The temp file is the save's own: "settings.json.tmp-" and six letters.
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_TRUE(log[1].starts_with("sync " + dir + "/settings.json.tmp-") && log[1].size() == ("sync " + dir + "/settings.json.tmp-").size() + 6) << log[1];
+  log[1] = "sync temp";
+  EXPECT_EQ(log, (std::vector<std::string>{"temp written", "sync temp", "temp flushed", "before rename", "renamed", "sync " + dir}));
 }
 
 // A move or copy the file system refuses (here a name too long for it) is a
@@ -158,7 +165,7 @@ TEST_P(InterruptedSave, BoxFileIsOldOrNewNeverPartial) {
   EXPECT_TRUE(b.save());
   EXPECT_TRUE(errors.list.empty());
   EXPECT_EQ(json::parse(readFile(dir / "settings.json"))["ratingData"], "10");
-  EXPECT_EQ(filesStartingWith(dir, "settings.json"), std::vector<std::string>{"settings.json"});
+  EXPECT_EQ(filesStartingWith(dir, "settings.json"), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
 }
 
 std::string stepName(const ::testing::TestParamInfo<FolderBoxFiles::SaveStep>& info) {
@@ -195,13 +202,19 @@ TEST(XdgPaths, DataFolderFollowsTheEnvironment) {
     std::optional<std::string> xdg, home;
     std::string want;
   };
+  // Without a usable HOME, the user database's home; never the current folder.
+  const passwd* pw = ::getpwuid(::getuid());
+  ASSERT_TRUE(pw && pw->pw_dir && pw->pw_dir[0] == '/');
+  const std::string db = std::string(pw->pw_dir) + "/.local/share/gravelpup";
   const std::vector<Env> cases = {
       {"/x/data", "/home/u", "/x/data/gravelpup"},
       {"", "/home/u", "/home/u/.local/share/gravelpup"},
       {"relative/data", "/home/u", "/home/u/.local/share/gravelpup"},
       {std::nullopt, "/home/u", "/home/u/.local/share/gravelpup"},
-      {std::nullopt, std::nullopt, "gravelpup-data"},
-      {std::nullopt, "", "gravelpup-data"},
+      {std::nullopt, std::nullopt, db},
+      {std::nullopt, "", db},
+      {std::nullopt, "relative/home", db},
+      {"", ".", db},
   };
   auto saved = [](const char* n) -> std::optional<std::string> {
     const char* v = std::getenv(n);
