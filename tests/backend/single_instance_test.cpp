@@ -1,4 +1,4 @@
-#include "backend/sdl/single_instance.h"
+#include "backend/desktop/single_instance.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
