@@ -14,6 +14,11 @@
 namespace gp {
 namespace {
 
+// The three variants of each fireworks sound.
+const std::array<const char*, 3> kLaunchSounds{"fireworks_launch.wav", "fireworks_launch2.wav", "fireworks_launch3.wav"};
+const std::array<const char*, 3> kExplodeSounds{"fireworks_explode.wav", "fireworks_explode2.wav",
+                                                "fireworks_explode3.wav"};
+
 template <class Session>
 class FireworksPuzzle : public Session {
  protected:
@@ -46,7 +51,7 @@ class FireworksPuzzle : public Session {
         if (scene.fireworks().burstEmitter(b + 1)->particleCount() >= before[b] + 28) r.bursts.push_back(b + 1);
     }
     for (const auto& e : this->s->trace().named("sound"))
-      for (const char* f : puzzle::kFireworksLaunchSounds)
+      for (const char* f : kLaunchSounds)
         if (e["file"] == f) r.launches.push_back(e["frame"].template get<int64_t>());
     return r;
   }
@@ -66,17 +71,17 @@ TYPED_TEST(FireworksPuzzle, RocketsRiseOnlyDuringTheShowAboutOnceInNinetyFrames)
     for (int k = 1; k <= n; ++k) this->drop(k, {300, 300});
   this->s->steps(60);
   const int64_t last = this->complete();
-  EXPECT_EQ(this->anyOf(puzzle::kFireworksLaunchSounds), 0);
-  EXPECT_EQ(this->anyOf(puzzle::kFireworksExplodeSounds), 0);
+  EXPECT_EQ(this->anyOf(kLaunchSounds), 0);
+  EXPECT_EQ(this->anyOf(kExplodeSounds), 0);
   EXPECT_EQ(scene.fireworks().launcher()->particleCount(), 0u);
   ASSERT_TRUE(scene.showFlag());
 
   ParticleSystem& ps = *scene.app().particles;
   int launches = 0;
   for (int i = 0; i < 2700; ++i) {
-    const int before = this->anyOf(puzzle::kFireworksLaunchSounds);
+    const int before = this->anyOf(kLaunchSounds);
     this->s->step();
-    if (this->anyOf(puzzle::kFireworksLaunchSounds) == before) continue;
+    if (this->anyOf(kLaunchSounds) == before) continue;
     ++launches;
     const double rot = scene.fireworks().launcher()->rotation;
     EXPECT_GE(rot, -15);
@@ -87,8 +92,8 @@ TYPED_TEST(FireworksPuzzle, RocketsRiseOnlyDuringTheShowAboutOnceInNinetyFrames)
       EXPECT_LE(v, 1);
     }
   }
-  EXPECT_GE(this->anyOf(puzzle::kFireworksLaunchSounds), 1);
-  EXPECT_EQ(this->anyOf(puzzle::kFireworksLaunchSounds, last), launches);
+  EXPECT_GE(this->anyOf(kLaunchSounds), 1);
+  EXPECT_EQ(this->anyOf(kLaunchSounds, last), launches);
   // 30 expected; five standard deviations either way.
   EXPECT_GE(launches, 8);
   EXPECT_LE(launches, 57);
@@ -119,7 +124,7 @@ TYPED_TEST(FireworksPuzzle, BurstsTakeTheThreeEmittersInTurn) {
   const auto r = this->run(2400);
   ASSERT_GE(r.bursts.size(), 7u);
   for (size_t i = 0; i < r.bursts.size(); ++i) EXPECT_EQ(r.bursts[i], int(i % 3) + 1) << "burst " << i;
-  EXPECT_EQ(this->anyOf(puzzle::kFireworksExplodeSounds), int(r.bursts.size()));
+  EXPECT_EQ(this->anyOf(kExplodeSounds), int(r.bursts.size()));
 }
 
 // Leaving by the back button or the back key while a rocket flies: every
@@ -148,11 +153,11 @@ TYPED_TEST(FireworksPuzzle, LeavingMidShowStopsSoundsAndClearsParticles) {
     EXPECT_TRUE(scene.left());
     EXPECT_GE(this->events("stopsounds", at), 1);
     EXPECT_EQ(scene.app().particles->particleCount(), 0u);
-    const int launches = this->anyOf(puzzle::kFireworksLaunchSounds);
-    const int bursts = this->anyOf(puzzle::kFireworksExplodeSounds);
+    const int launches = this->anyOf(kLaunchSounds);
+    const int bursts = this->anyOf(kExplodeSounds);
     this->s->steps(60);
-    EXPECT_EQ(this->anyOf(puzzle::kFireworksLaunchSounds), launches);
-    EXPECT_EQ(this->anyOf(puzzle::kFireworksExplodeSounds), bursts);
+    EXPECT_EQ(this->anyOf(kLaunchSounds), launches);
+    EXPECT_EQ(this->anyOf(kExplodeSounds), bursts);
   }
 }
 

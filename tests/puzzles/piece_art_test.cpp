@@ -1,7 +1,8 @@
 // The built piece and hole pictures of every puzzle, as a child sees them:
 // a waiting piece is drawn inside the tray panel of the frame overlay, and
 // every hole shows a dark rim along its own outline around a lighter recess,
-// and a hole that a cover hides during the show leaves no rim outside it.
+// a hole that a cover hides during the show leaves no rim outside it, and a
+// placed piece leaves nothing of its hole in sight.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -10,9 +11,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "puzzles/catalog.h"
+#include "puzzles/puzzle13_layout.h"
 
 namespace gp {
 namespace {
@@ -87,7 +90,9 @@ TEST(PieceArt, EveryHoleHasADarkRimAroundALighterRecess) {
       ASSERT_TRUE(s) << IMG_GetError();
       const int dx = static_cast<int>(std::lround(2 * (p.snapPos.x - p.w / 2 - left)));
       const int dy = static_cast<int>(std::lround(2 * (p.snapPos.y - p.h / 2 - top)));
-      auto inside = [&](int x, int y) { return alphaAt(s.get(), x, y) >= 0.5; };
+      // The hole changes only what the placed piece hides wholly, so its rim
+      // runs along the piece's opaque edge.
+      auto inside = [&](int x, int y) { return alphaAt(s.get(), x, y) >= 254.5 / 255; };
       auto solid = [&](int x, int y, int r) {
         for (int oy = -r; oy <= r; ++oy)
           for (int ox = -r; ox <= r; ++ox)
@@ -151,6 +156,56 @@ TEST(PieceArt, AHoleUnderACoverLeavesNoRimOutsideIt) {
       EXPECT_EQ(shown, 0) << "rim pixels outside the cover";
     }
   }
+}
+
+// Puzzle 13's things of the site lie over the site alone, which the cover
+// shows: placed on its hole, each must look exactly like the cover there, its
+// soft edge included, with no rim or recess showing around it.
+TEST(PieceArt, APlacedPieceLeavesNothingOfItsHoleInSight) {
+  const auto found = std::find_if(puzzles::kAllArt.begin(), puzzles::kAllArt.end(),
+                                  [](const auto* a) { return std::string(a->name) == "puzzle13"; });
+  ASSERT_NE(found, puzzles::kAllArt.end());
+  const auto* art = *found;
+  SurfacePtr holes = loadTwin(art->holes->file);
+  ASSERT_TRUE(holes) << IMG_GetError();
+  const auto& cover = puzzle13::kCover;  // made with puzzle 11
+  SurfacePtr cov = loadTwin(cover.file);
+  ASSERT_TRUE(cov) << IMG_GetError();
+  auto topLeft = [](const auto& pic) {
+    return std::pair{pic.pos.x - pic.w * pic.scale / 2, pic.pos.y - pic.h * pic.scale / 2};
+  };
+  const auto [hl, ht] = topLeft(*art->holes);
+  const auto [cl, ct] = topLeft(cover);
+  auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+  int compared = 0;
+  for (const char* file : {"dump1.png", "dump3.png", "dump5.png", "dump7.png", "dump8.png", "dump9.png", "dump11.png"}) {
+    SCOPED_TRACE(file);
+    const auto it = std::find_if(art->pieces.begin(), art->pieces.end(),
+                                 [&](const auto& p) { return std::string(p.file) == file; });
+    ASSERT_NE(it, art->pieces.end());
+    const double pl = it->snapPos.x - it->w / 2, pt = it->snapPos.y - it->h / 2;
+    // Pixel for pixel only where the three pictures share the 2x pixel grid.
+    if (!whole(2 * (pl - hl)) || !whole(2 * (pt - ht)) || !whole(2 * (pl - cl)) || !whole(2 * (pt - ct))) continue;
+    ++compared;
+    SurfacePtr s = loadTwin(file);
+    ASSERT_TRUE(s) << IMG_GetError();
+    int edge = 0;
+    double worst = 0;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        const double a = alphaAt(s.get(), x, y);
+        if (a <= 0.02 || a >= 0.98) continue;  // the soft edge, where the hole shows through
+        const int hx = x + int(std::lround(2 * (pl - hl))), hy = y + int(std::lround(2 * (pt - ht)));
+        const int cx = x + int(std::lround(2 * (pl - cl))), cy = y + int(std::lround(2 * (pt - ct)));
+        if (cx < 0 || cy < 0 || cx >= cov->w || cy >= cov->h) continue;
+        const double placed = a * lumaAt(s.get(), x, y) + (1 - a) * lumaAt(holes.get(), hx, hy);
+        worst = std::max(worst, std::abs(placed - lumaAt(cov.get(), cx, cy)));
+        ++edge;
+      }
+    ASSERT_GT(edge, 100);
+    EXPECT_LT(worst, 0.05);
+  }
+  EXPECT_GE(compared, 3);
 }
 
 }  // namespace

@@ -161,6 +161,13 @@ void drawFrame(cairo_t* cr, Outputs& o, const PuzzleArt& pz) {
   drawPicture(cr, o, layout::kBackLabel, false);
 }
 
+// The back button and its label, which the last pieces raise and every show
+// keeps above its pictures and effects.
+void drawBackButtonOnTop(cairo_t* cr, Outputs& o) {
+  drawPicture(cr, o, layout::kBackButton, false);
+  drawPicture(cr, o, layout::kBackLabel, false);
+}
+
 bool isReplaced(const PuzzleArt& pz, int index) {
   return std::find(pz.replaced.begin(), pz.replaced.end(), index) != pz.replaced.end();
 }
@@ -179,6 +186,7 @@ Surface placedPreview(Outputs& o, const PuzzleArt& pz) {
   cairo_t* cr = cairo_create(s.get());
   drawFrame(cr, o, pz);
   for (const auto& p : pz.pieces) drawPiece(cr, o, p);
+  drawBackButtonOnTop(cr, o);
   cairo_destroy(cr);
   cairo_surface_flush(s.get());
   return s;
@@ -212,6 +220,7 @@ Surface showPreview(Outputs& o, const PuzzleArt& pz) {
   cairo_t* cr = cairo_create(s.get());
   drawFrame(cr, o, pz);
   drawShow(cr, o, pz, [](const layout::SpriteSpec& sp) { return sp.restFrame; });
+  drawBackButtonOnTop(cr, o);
   drawPicture(cr, o, layout::kFrameOverlay, false);
   cairo_destroy(cr);
   cairo_surface_flush(s.get());

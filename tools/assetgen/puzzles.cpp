@@ -107,7 +107,8 @@ std::vector<float> insideDistance(const std::vector<float>& a, int w, int h) {
 }
 
 // Holes, in two passes over the opaque picture `pic`, each given a piece's
-// silhouette (the alpha of its mask). `recess`: a pale, desaturated tone of
+// silhouette (the alpha of its mask), changing only the pixels the placed
+// piece hides wholly. `recess`: a pale, desaturated tone of
 // what lies behind (lighter than dark ground, a little darker than bright sky),
 // shaded along the upper-left inner edge (light comes from the upper left).
 // `rim`: a dark line of about one picture unit along the silhouette's own
@@ -115,6 +116,8 @@ std::vector<float> insideDistance(const std::vector<float>& a, int w, int h) {
 // hole that overlaps another keeps its whole outline and holes never merge.
 // `k` is pixels per picture unit.
 enum class HolePass { recess, rim };
+
+constexpr float kOpaque = 254.5f / 255.0f;  // a piece pixel that hides what lies under it
 
 void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k, HolePass pass) {
   const int pw = cairo_image_surface_get_width(pic), ph = cairo_image_surface_get_height(pic);
@@ -149,7 +152,9 @@ void cutHole(cairo_surface_t* pic, cairo_surface_t* mask, int k, HolePass pass) 
   for (int y = 0; y < h; ++y) {
     auto* p = reinterpret_cast<uint32_t*>(d + (box.y + y) * stride) + box.x;
     for (int x = 0; x < w; ++x) {
-      const float m = a[y * w + x];
+      // Only where the piece is fully opaque: its soft edge, once placed, lets
+      // the ground through, and no rim or recess may show there.
+      const float m = a[y * w + x] >= kOpaque ? 1.0f : 0.0f;
       if (m <= 0) continue;
       const float alpha = static_cast<float>(p[x] >> 24) / 255.0f;
       if (alpha <= 0) continue;
