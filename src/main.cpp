@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/config.h"
+#include "appstate/config.h"
 #include "app/game.h"
 #include "backend/desktop/box_folder.h"
 #include "backend/desktop/xdg_paths.h"
@@ -42,12 +42,12 @@ int main(int argc, char** argv) {
   opts.width = cl.width;
   opts.height = cl.height;
   opts.lang = cl.lang;
-  opts.appVersion = gp::app::kAppVersion;
+  opts.appVersion = gp::appstate::kAppVersion;
   // Test hooks: stop after the first presented frame (printing its time) or after N frames.
   if (const char* v = std::getenv("GP_EXIT_AFTER_FIRST_FRAME"); v && *v && std::strcmp(v, "0") != 0)
     opts.exitAfterFrames = 1;
   if (const int n = envCount("GP_EXIT_AFTER_FRAMES")) opts.exitAfterFrames = n;
-  gp::FolderBoxFiles boxes(cl.settingsDir.empty() ? gp::userDataFolder(gp::app::kAppFolder)
+  gp::FolderBoxFiles boxes(cl.settingsDir.empty() ? gp::userDataFolder(gp::appstate::kAppFolder)
                                                   : std::filesystem::path(cl.settingsDir));
   opts.boxFiles = &boxes;
   gp::app::StartOptions start = cl.start;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/config.h"
+#include "appstate/config.h"
 
 namespace gp::app {
 
@@ -125,7 +125,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--store-flag") {
       if (value == "googleplus") {
         c.start.googleplus = true;
-      } else if (BuildFlags::forStore(value, false).valid()) {
+      } else if (appstate::BuildFlags::forStore(value, false).valid()) {
         c.start.storeFlag = value;
       } else {
         return fail("--store-flag wants googleapp, appleapp, amazonapp, nookapp, samsungapp, windowsapp, "
@@ -148,6 +148,6 @@ std::string helpText() {
   return t;
 }
 
-std::string versionText() { return std::string("gravelpup ") + kAppVersion + "\n"; }
+std::string versionText() { return std::string("gravelpup ") + appstate::kAppVersion + "\n"; }
 
 }  // namespace gp::app

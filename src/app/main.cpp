@@ -2,8 +2,8 @@
 // back key, and the hand-over to the first scene.
 #include <filesystem>
 
-#include "app/app_state.h"
-#include "app/backkey.h"
+#include "appstate/app_state.h"
+#include "appstate/back_key.h"
 #include "app/game.h"
 #include "app/scenes.h"
 #include "app/splash.h"
@@ -13,18 +13,8 @@
 
 namespace gp::app {
 
-BuildFlags BuildFlags::forStore(const std::string& store, bool googleplus) {
-  BuildFlags f;
-  if (store == "googleapp") f.googleapp = true;
-  else if (store == "appleapp") f.appleapp = true;
-  else if (store == "amazonapp") f.amazonapp = true;
-  else if (store == "nookapp") f.nookapp = true;
-  else if (store == "samsungapp") f.samsungapp = true;
-  else if (store == "windowsapp") f.windowsapp = true;
-  else if (store == "otherapp") f.otherapp = true;
-  f.googleplus = googleplus;
-  return f;
-}
+using appstate::AppState;
+using appstate::BuildFlags;
 
 namespace {
 
@@ -92,7 +82,7 @@ class StartedGame : public Game {
     app_.kiosk = opt.kiosk || app_.settings->kioskMode();
     if (app_.kiosk) engine.setKioskMode(true);
     // 11-12. (`switchscene` starts down in the scene manager.)
-    installBackKey(app_);
+    appstate::installBackKey(app_);
     // 13.
     handOver_ = engine.hookTimer(SplashLayout::kHandOver, [this] { handOver(); });
     engine.trace({{"event", "start"}, {"language", app_.language}, {"platform", sys.platformName}});

@@ -6,7 +6,7 @@
 
 namespace gp::app {
 
-void registerScenes(AppState& app, scenes::SceneRegistry& registry) {
+void registerScenes(appstate::AppState& app, scenes::SceneRegistry& registry) {
   registry.add("title", [&app] { return std::make_unique<title::Title>(app); });
   puzzles::registerPuzzles(app, registry);
   registry.add("credits2", [&app] { return std::make_unique<parents::Credits2>(app); });

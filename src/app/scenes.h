@@ -1,11 +1,11 @@
 // Registers every scene module of the game by its scene name.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "scenes/scene_registry.h"
 
 namespace gp::app {
 
-void registerScenes(AppState& app, scenes::SceneRegistry& registry);
+void registerScenes(appstate::AppState& app, scenes::SceneRegistry& registry);
 
 }  // namespace gp::app

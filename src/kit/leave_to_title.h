@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "kit/hooks.h"
 #include "kit/sheet_holder.h"
 #include "kit/sound_list.h"
@@ -28,7 +28,7 @@ class LeaveToTitle {
     Hooks* hooks = nullptr;
   };
 
-  explicit LeaveToTitle(app::AppState& app) : app_(app) {}
+  explicit LeaveToTitle(appstate::AppState& app) : app_(app) {}
   LeaveToTitle(const LeaveToTitle&) = delete;
   LeaveToTitle& operator=(const LeaveToTitle&) = delete;
 
@@ -44,7 +44,7 @@ class LeaveToTitle {
  private:
   void changeToTitle();
 
-  app::AppState& app_;
+  appstate::AppState& app_;
   Hook change_;
   bool left_ = false;
 };

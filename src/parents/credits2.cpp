@@ -17,7 +17,7 @@ Sequence sequence(const char* name, const std::array<int, N>& frames, int time) 
 
 }  // namespace
 
-Credits2::Credits2(app::AppState& app)
+Credits2::Credits2(appstate::AppState& app)
     : app_(app), engine_(app.engine), sounds_(engine_), sheets_(engine_), hooks_(engine_), leave_(app) {}
 
 // Torn down without leaving (the app closing): the hooks and buttons unhook
@@ -57,7 +57,7 @@ std::unique_ptr<Sprite> Credits2::sprite(const layout::SpriteSpec& spec, Sequenc
   return s;
 }
 
-void Credits2::linkButton(Picture& pic, const app::links::Link& link) {
+void Credits2::linkButton(Picture& pic, const appstate::links::Link& link) {
   links_.push_back(std::make_unique<kit::PressButton>(engine_, sounds_, pic, [this, link] { openLink(link); }));
 }
 
@@ -69,7 +69,7 @@ std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
   Group& g = *group_;
   const std::string& lang = app_.language;
   auto localized = [&lang](const layout::PictureSpec& s) { return std::string(s.file) + lang + ".png"; };
-  const app::BuildFlags& flags = app_.flags;
+  const appstate::BuildFlags& flags = app_.flags;
 
   sounds_.load({kButtonSound, puzzle::kFireworksLaunchSound, puzzle::kFireworksExplodeSound});
 
@@ -138,10 +138,10 @@ std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
   leftPasses_ = rightPasses_ = 0;
   for (Sprite* s : {vibratoryTyres_, rollerDrum_, rollerTyres_}) s->play();
   hooks_.everyFrame([this] { frameStep(); });
-  linkButton(*moreApps_, app::links::parents::moreApps(flags));
-  linkButton(*rate_, app::links::parents::rate(flags));
-  linkButton(*web_, app::links::parents::kWeb);
-  if (socialOn) linkButton(*social_, app::links::parents::kSocial);
+  linkButton(*moreApps_, appstate::links::parents::moreApps(flags));
+  linkButton(*rate_, appstate::links::parents::rate(flags));
+  linkButton(*web_, appstate::links::parents::kWeb);
+  if (socialOn) linkButton(*social_, appstate::links::parents::kSocial);
   for (auto& b : links_) b->arm();
   panel_->attach();
   // Both back to full opacity before leaving.
@@ -152,11 +152,11 @@ std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
   return group;
 }
 
-void Credits2::openLink(const app::links::Link& link) {
+void Credits2::openLink(const appstate::links::Link& link) {
   switch (link.kind) {
-    case app::links::LinkKind::None: break;
-    case app::links::LinkKind::Url: engine_.openUrl(std::string(link.target)); break;
-    case app::links::LinkKind::NookRatePrompt: engine_.showNookRatePrompt(std::string(link.target)); break;
+    case appstate::links::LinkKind::None: break;
+    case appstate::links::LinkKind::Url: engine_.openUrl(std::string(link.target)); break;
+    case appstate::links::LinkKind::NookRatePrompt: engine_.showNookRatePrompt(std::string(link.target)); break;
   }
 }
 

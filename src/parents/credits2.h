@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/links.h"
+#include "appstate/app_state.h"
+#include "appstate/links.h"
 #include "engine/engine.h"
 #include "kit/hooks.h"
 #include "kit/leave_to_title.h"
@@ -26,7 +26,7 @@ namespace gp::parents {
 
 class Credits2 : public scenes::SceneModule {
  public:
-  explicit Credits2(app::AppState& app);
+  explicit Credits2(appstate::AppState& app);
   ~Credits2() override;
 
   // The scene's `new`.
@@ -66,14 +66,14 @@ class Credits2 : public scenes::SceneModule {
   std::unique_ptr<Picture> picture(const std::string& file, const layout::PictureSpec& spec);
   std::unique_ptr<Sprite> sprite(const layout::SpriteSpec& spec, Sequence seq);
   // Makes `pic` a link button that opens `link` on a release inside.
-  void linkButton(Picture& pic, const app::links::Link& link);
-  void openLink(const app::links::Link& link);
+  void linkButton(Picture& pic, const appstate::links::Link& link);
+  void openLink(const appstate::links::Link& link);
   void motion();
   void detachHandlers();
   // Lets everything go and asks for the title; false once it has left.
   bool leave();
 
-  app::AppState& app_;
+  appstate::AppState& app_;
   Engine& engine_;
 
   Group* group_ = nullptr;

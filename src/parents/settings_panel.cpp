@@ -27,7 +27,7 @@ bool inside(const DisplayObject& o, double w, double h, double x, double y) {
 
 }  // namespace
 
-SettingsPanel::SettingsPanel(app::AppState& app, const kit::SoundList& sounds) : app_(app), sounds_(sounds) {}
+SettingsPanel::SettingsPanel(appstate::AppState& app, const kit::SoundList& sounds) : app_(app), sounds_(sounds) {}
 
 bool SettingsPanel::value(Setting s) const {
   switch (s) {

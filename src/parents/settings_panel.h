@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "engine/display.h"
 #include "kit/press_button.h"
 #include "kit/sound_list.h"
@@ -19,7 +19,7 @@ enum class Setting { Sound, EasyPlacing, StayInGame };
 class SettingsPanel {
  public:
   // `sounds`: the scene's, with "button.wav" among them.
-  SettingsPanel(app::AppState& app, const kit::SoundList& sounds);
+  SettingsPanel(appstate::AppState& app, const kit::SoundList& sounds);
 
   // Makes the panel's objects; the caller inserts the group into its scene.
   std::unique_ptr<Group> build();
@@ -47,7 +47,7 @@ class SettingsPanel {
   void showLeave();
   void leaveGame();
 
-  app::AppState& app_;
+  appstate::AppState& app_;
   const kit::SoundList& sounds_;
   std::array<Toggle, 3> toggles_{{{Setting::Sound}, {Setting::EasyPlacing}, {Setting::StayInGame}}};
   Picture* leaveButton_ = nullptr;

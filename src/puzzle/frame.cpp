@@ -56,7 +56,7 @@ bool pressable(const ContentRect& box, const ContentRect& screen, const ContentR
          y1 - (cover->y + cover->h) >= kReach;
 }
 
-PuzzleScene::PuzzleScene(app::AppState& app, FrameConfig config)
+PuzzleScene::PuzzleScene(appstate::AppState& app, FrameConfig config)
     : app_(app),
       engine_(app.engine),
       config_(std::move(config)),

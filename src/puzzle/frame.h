@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
 #include "kit/hooks.h"
@@ -128,7 +128,7 @@ struct Bubble {
 
 class PuzzleScene : public scenes::SceneModule {
  public:
-  PuzzleScene(app::AppState& app, FrameConfig config);
+  PuzzleScene(appstate::AppState& app, FrameConfig config);
   ~PuzzleScene() override;  // unhooks whatever is still hooked
 
   // The scene's `new`: builds everything in the frame's order and attaches
@@ -138,7 +138,7 @@ class PuzzleScene : public scenes::SceneModule {
   bool onBack() final;
 
   // --- state, for the puzzle and for checks ---------------------------------
-  app::AppState& app() const { return app_; }
+  appstate::AppState& app() const { return app_; }
   Engine& engine() const { return engine_; }
   Group& group() const { return *group_; }
   std::vector<Piece>& pieces() { return pieces_; }
@@ -248,7 +248,7 @@ class PuzzleScene : public scenes::SceneModule {
   void leaveByButton();
   void reset();
 
-  app::AppState& app_;
+  appstate::AppState& app_;
   Engine& engine_;  // outlives the module (the registry lives in it); the app state may not
   FrameConfig config_;
 

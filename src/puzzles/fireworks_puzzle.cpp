@@ -2,7 +2,7 @@
 
 namespace gp::puzzles {
 
-FireworksPuzzle::FireworksPuzzle(app::AppState& app, puzzle::FrameConfig config)
+FireworksPuzzle::FireworksPuzzle(appstate::AppState& app, puzzle::FrameConfig config)
     : PuzzleScene(app, std::move(config)) {}
 
 void FireworksPuzzle::buildEmitters() {

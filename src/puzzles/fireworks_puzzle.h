@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzle/fireworks.h"
 #include "puzzle/frame.h"
 
@@ -14,7 +14,7 @@ namespace gp::puzzles {
 
 class FireworksPuzzle : public puzzle::PuzzleScene {
  public:
-  FireworksPuzzle(app::AppState& app, puzzle::FrameConfig config);
+  FireworksPuzzle(appstate::AppState& app, puzzle::FrameConfig config);
 
   puzzle::Fireworks& fireworks() const { return *fireworks_; }
   Picture* greyBlock(int n) const { return blocks_.at(size_t(n - 1)); }

@@ -8,7 +8,7 @@ puzzle::FrameConfig frameConfig(std::span<const PieceSpec> pieces, const Picture
   return puzzle::ownShowFrameConfig(pieces, holes, kGrowStep, kShrinkStep, kRaiseBackButtonFrom);
 }
 
-LargePuzzle::LargePuzzle(app::AppState& app, puzzle::FrameConfig config, const PictureSpec& cover)
+LargePuzzle::LargePuzzle(appstate::AppState& app, puzzle::FrameConfig config, const PictureSpec& cover)
     : PuzzleScene(app, std::move(config)), coverSpec_(cover) {}
 
 Picture* LargePuzzle::makeCover() {

@@ -12,7 +12,7 @@
 //   inline constexpr PictureSpec kCover = large::cover("puzzle11cover.png");
 //
 //   // puzzleN.cpp
-//   PuzzleN::PuzzleN(app::AppState& app)
+//   PuzzleN::PuzzleN(appstate::AppState& app)
 //       : LargePuzzle(app, large::frameConfig(kPieces, kHoles), kCover) {}
 //   void buildShow() override;  // makes the show objects, calling makeCover() in its place
 //   void startShow() override;  // completion, between the cover and the back button
@@ -22,7 +22,7 @@
 
 #include <span>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzle/frame.h"
 #include "puzzle/layout.h"
 
@@ -84,7 +84,7 @@ puzzle::FrameConfig frameConfig(std::span<const PieceSpec> pieces, const Picture
 
 class LargePuzzle : public puzzle::PuzzleScene {
  public:
-  LargePuzzle(app::AppState& app, puzzle::FrameConfig config, const PictureSpec& cover);
+  LargePuzzle(appstate::AppState& app, puzzle::FrameConfig config, const PictureSpec& cover);
 
   Picture* cover() const { return cover_; }
 

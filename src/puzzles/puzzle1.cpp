@@ -12,7 +12,7 @@ using puzzle::sequence;
 
 }  // namespace
 
-Puzzle1::Puzzle1(app::AppState& app)
+Puzzle1::Puzzle1(appstate::AppState& app)
     : PuzzleScene(app, puzzle::frameConfig(kPieces, kHoles, kGrowStep, kShrinkStep)) {}
 
 void Puzzle1::buildShow() {

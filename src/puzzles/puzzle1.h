@@ -2,7 +2,7 @@
 // assembled over the placed piece and drives left while the sun rocks.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzle/frame.h"
 
 namespace gp::puzzle1 {
@@ -15,7 +15,7 @@ inline constexpr int kRocks = 5;
 
 class Puzzle1 : public puzzle::PuzzleScene {
  public:
-  explicit Puzzle1(app::AppState& app);
+  explicit Puzzle1(appstate::AppState& app);
 
   Picture* cover() const { return cover_; }
   Picture* body() const { return body_; }

@@ -10,7 +10,7 @@ constexpr double kSmokeScale = 0.8;
 
 }  // namespace
 
-Puzzle10::Puzzle10(app::AppState& app) : LargePuzzle(app, large::frameConfig(kPieces, kHoles), kCover) {}
+Puzzle10::Puzzle10(appstate::AppState& app) : LargePuzzle(app, large::frameConfig(kPieces, kHoles), kCover) {}
 
 void Puzzle10::buildShow() {
   hint_ = newPicture(kHint, true);

@@ -3,14 +3,14 @@
 // with its wheels turning while smoke rises behind the children.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzles/large_layout.h"
 
 namespace gp::puzzle10 {
 
 class Puzzle10 : public large::LargePuzzle {
  public:
-  explicit Puzzle10(app::AppState& app);
+  explicit Puzzle10(appstate::AppState& app);
 
   Picture* hint() const { return hint_; }
   Picture* body() const { return body_; }

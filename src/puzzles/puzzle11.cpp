@@ -4,7 +4,7 @@
 
 namespace gp::puzzle11 {
 
-Puzzle11::Puzzle11(app::AppState& app) : LargePuzzle(app, large::frameConfig(kPieces, kHoles), kCover) {}
+Puzzle11::Puzzle11(appstate::AppState& app) : LargePuzzle(app, large::frameConfig(kPieces, kHoles), kCover) {}
 
 void Puzzle11::buildShow() {
   counter_ = 0;

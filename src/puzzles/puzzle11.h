@@ -4,14 +4,14 @@
 // spins and sparkles every 59 frames.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzles/large_layout.h"
 
 namespace gp::puzzle11 {
 
 class Puzzle11 : public large::LargePuzzle {
  public:
-  explicit Puzzle11(app::AppState& app);
+  explicit Puzzle11(appstate::AppState& app);
 
   Picture* sun() const { return sun_; }
   Picture* body() const { return body_; }

@@ -4,7 +4,7 @@
 
 namespace gp::puzzle12 {
 
-Puzzle12::Puzzle12(app::AppState& app) : LargePuzzle(app, large::frameConfig(kPieces, kHoles), kCover) {}
+Puzzle12::Puzzle12(appstate::AppState& app) : LargePuzzle(app, large::frameConfig(kPieces, kHoles), kCover) {}
 
 void Puzzle12::buildShow() {
   circle_ = newPicture(kCircle, false);

@@ -2,14 +2,14 @@
 // the right, the oval to the left and the circle rolls away to the left.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzles/large_layout.h"
 
 namespace gp::puzzle12 {
 
 class Puzzle12 : public large::LargePuzzle {
  public:
-  explicit Puzzle12(app::AppState& app);
+  explicit Puzzle12(appstate::AppState& app);
 
   Picture* heart() const { return heart_; }
   Picture* circle() const { return circle_; }

@@ -16,7 +16,7 @@ puzzle::FrameConfig frameConfig() {
 
 }  // namespace
 
-Puzzle13::Puzzle13(app::AppState& app) : LargePuzzle(app, frameConfig(), kCover) {}
+Puzzle13::Puzzle13(appstate::AppState& app) : LargePuzzle(app, frameConfig(), kCover) {}
 
 // Made in drawing order, above the pieces: circle, truck body, wheels, then
 // the cover (raised over them at completion).

@@ -5,14 +5,14 @@
 // at once, without the frame's 200 ms wait.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzles/large_layout.h"
 
 namespace gp::puzzle13 {
 
 class Puzzle13 : public large::LargePuzzle {
  public:
-  explicit Puzzle13(app::AppState& app);
+  explicit Puzzle13(appstate::AppState& app);
 
   Picture* circle() const { return circle_; }
   Picture* body() const { return body_; }

@@ -12,7 +12,7 @@ constexpr double kSmokeMs = 9999;
 
 }  // namespace
 
-Puzzle2::Puzzle2(app::AppState& app)
+Puzzle2::Puzzle2(appstate::AppState& app)
     : PuzzleScene(app, puzzle::frameConfig(kPieces, kHoles, kGrowStep, kShrinkStep)) {}
 
 void Puzzle2::buildShow() {

@@ -3,7 +3,7 @@
 // second) and smoke rises from the exhaust.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzle/frame.h"
 
 namespace gp::puzzle2 {
@@ -13,7 +13,7 @@ inline constexpr int kStripeFrames = 30;
 
 class Puzzle2 : public puzzle::PuzzleScene {
  public:
-  explicit Puzzle2(app::AppState& app);
+  explicit Puzzle2(appstate::AppState& app);
 
   Picture* stripes() const { return stripes_; }
   Picture* stripes2() const { return stripes2_; }

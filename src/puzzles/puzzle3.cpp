@@ -4,7 +4,7 @@
 
 namespace gp::puzzle3 {
 
-Puzzle3::Puzzle3(app::AppState& app)
+Puzzle3::Puzzle3(appstate::AppState& app)
     : PuzzleScene(app, puzzle::frameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kBesideButtonPiece)) {}
 
 void Puzzle3::buildShow() {

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzle/frame.h"
 
 namespace gp::puzzle3 {
@@ -23,7 +23,7 @@ inline constexpr int kRestart = -15;
 
 class Puzzle3 : public puzzle::PuzzleScene {
  public:
-  explicit Puzzle3(app::AppState& app);
+  explicit Puzzle3(appstate::AppState& app);
 
   Picture* coverStrip() const { return cover_; }
   // The digits 4, 7, 5 and 2, in that order.

@@ -4,7 +4,7 @@
 
 namespace gp::puzzle4 {
 
-Puzzle4::Puzzle4(app::AppState& app) : FireworksPuzzle(app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
+Puzzle4::Puzzle4(appstate::AppState& app) : FireworksPuzzle(app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 
 void Puzzle4::buildShow() {
   cover_ = newPicture(kCover, false);

@@ -4,7 +4,7 @@
 // up behind two grey blocks.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzle/vehicle.h"
 #include "puzzles/fireworks_puzzle.h"
 
@@ -12,7 +12,7 @@ namespace gp::puzzle4 {
 
 class Puzzle4 : public puzzles::FireworksPuzzle {
  public:
-  explicit Puzzle4(app::AppState& app);
+  explicit Puzzle4(appstate::AppState& app);
 
   Picture* cover() const { return cover_; }
   const puzzle::Vehicle& vibratory() const { return vibratory_; }

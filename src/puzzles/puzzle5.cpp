@@ -10,7 +10,7 @@ using puzzle::sequence;
 
 }  // namespace
 
-Puzzle5::Puzzle5(app::AppState& app)
+Puzzle5::Puzzle5(appstate::AppState& app)
     : PuzzleScene(
           app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 

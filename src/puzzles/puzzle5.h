@@ -4,7 +4,7 @@
 // reappearing on the side it left from.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzle/frame.h"
 #include "puzzle/vehicle.h"
 
@@ -12,7 +12,7 @@ namespace gp::puzzle5 {
 
 class Puzzle5 : public puzzle::PuzzleScene {
  public:
-  explicit Puzzle5(app::AppState& app);
+  explicit Puzzle5(appstate::AppState& app);
 
   Picture* cover() const { return cover_; }
   const puzzle::Vehicle& grader() const { return grader_; }

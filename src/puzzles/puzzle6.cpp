@@ -10,7 +10,7 @@ std::vector<int> frames(const auto& list) { return {list.begin(), list.end()}; }
 
 }  // namespace
 
-Puzzle6::Puzzle6(app::AppState& app)
+Puzzle6::Puzzle6(appstate::AppState& app)
     : PuzzleScene(
           app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 

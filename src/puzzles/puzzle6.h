@@ -3,14 +3,14 @@
 // block flies up, and the block then spins in the air with a sparkle now and then.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzle/frame.h"
 
 namespace gp::puzzle6 {
 
 class Puzzle6 : public puzzle::PuzzleScene {
  public:
-  explicit Puzzle6(app::AppState& app);
+  explicit Puzzle6(appstate::AppState& app);
 
   Picture* cover() const { return cover_; }
   Picture* load() const { return load_; }

@@ -4,7 +4,7 @@
 
 namespace gp::puzzle7 {
 
-Puzzle7::Puzzle7(app::AppState& app)
+Puzzle7::Puzzle7(appstate::AppState& app)
     : PuzzleScene(
           app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 

@@ -3,14 +3,14 @@
 // while the picture shakes.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzle/frame.h"
 
 namespace gp::puzzle7 {
 
 class Puzzle7 : public puzzle::PuzzleScene {
  public:
-  explicit Puzzle7(app::AppState& app);
+  explicit Puzzle7(appstate::AppState& app);
 
   Picture* cover() const { return cover_; }
   Picture* body() const { return body_; }

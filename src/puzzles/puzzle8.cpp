@@ -4,7 +4,7 @@
 
 namespace gp::puzzle8 {
 
-Puzzle8::Puzzle8(app::AppState& app) : FireworksPuzzle(app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
+Puzzle8::Puzzle8(appstate::AppState& app) : FireworksPuzzle(app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 
 void Puzzle8::buildShow() {
   cover_ = newPicture(kCover, false);

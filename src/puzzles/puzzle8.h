@@ -4,7 +4,7 @@
 // two grey blocks.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzle/vehicle.h"
 #include "puzzles/fireworks_puzzle.h"
 
@@ -12,7 +12,7 @@ namespace gp::puzzle8 {
 
 class Puzzle8 : public puzzles::FireworksPuzzle {
  public:
-  explicit Puzzle8(app::AppState& app);
+  explicit Puzzle8(appstate::AppState& app);
 
   Picture* cover() const { return cover_; }
   const puzzle::Vehicle& lower() const { return lower_; }

@@ -31,7 +31,7 @@ BodyDef machinePart(const Outline& outline, Vec2 offset = {}) {
 
 }  // namespace
 
-Puzzle9::Puzzle9(app::AppState& app)
+Puzzle9::Puzzle9(appstate::AppState& app)
     : PuzzleScene(
           app, puzzle::ownShowFrameConfig(kPieces, kHoles, kGrowStep, kShrinkStep, kRaiseBackButtonFrom)) {}
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "engine/physics.h"
 #include "puzzle/frame.h"
 
@@ -13,7 +13,7 @@ namespace gp::puzzle9 {
 
 class Puzzle9 : public puzzle::PuzzleScene {
  public:
-  explicit Puzzle9(app::AppState& app);
+  explicit Puzzle9(appstate::AppState& app);
   ~Puzzle9() override;
 
   Picture* cover() const { return cover_; }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "puzzles/catalog.h"
 #include "scenes/scene_registry.h"
 
@@ -84,7 +84,7 @@ GP_PUZZLE_LIST(GP_PUZZLE_SCENE)
 #undef GP_PUZZLE_SCENE
 
 // Registers every puzzle of the catalogue as a scene module named by its scene.
-inline void registerPuzzles(app::AppState& app, scenes::SceneRegistry& registry) {
+inline void registerPuzzles(appstate::AppState& app, scenes::SceneRegistry& registry) {
 #define GP_PUZZLE_MODULE(n) \
   registry.add(std::string(findPuzzle(n)->scene()), [&app] { return std::make_unique<SceneOf<n>::type>(app); });
   GP_PUZZLE_LIST(GP_PUZZLE_MODULE)

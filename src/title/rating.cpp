@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "app/links.h"
+#include "appstate/links.h"
 #include "text/keys.h"
 
 namespace gp::title {
@@ -42,7 +42,7 @@ bool plainDecimal(std::string_view s) {
   return i == s.size();
 }
 
-void store(app::AppState& app, const char* ratingData) {
+void store(appstate::AppState& app, const char* ratingData) {
   storage::Settings& s = *app.settings;
   s.setRatingData(ratingData);
   s.setShowratingspopup(false);
@@ -63,24 +63,24 @@ bool isIos(std::string_view name) {
   return lower == "ios" || lower == "iphone os" || lower == "ipados";
 }
 
-void onRatingComplete(app::AppState& app, const AlertResult& result) {
+void onRatingComplete(appstate::AppState& app, const AlertResult& result) {
   if (result.action != "clicked") return;
   switch (result.index) {
     case 3: store(app, kRated); break;
     case 2: store(app, kAskLater); break;
     case 1: {
       store(app, kRated);
-      const app::links::RatingTarget target = app::links::ratingTarget(app.flags);
-      if (target.kind == app::links::RatingTarget::Page) app.engine.openUrl(std::string(target.url));
-      if (target.kind == app::links::RatingTarget::NookPrompt)
-        app.engine.showNookRatePrompt(std::string(app::links::kNookProductNumber));
+      const appstate::links::RatingTarget target = appstate::links::ratingTarget(app.flags);
+      if (target.kind == appstate::links::RatingTarget::Page) app.engine.openUrl(std::string(target.url));
+      if (target.kind == appstate::links::RatingTarget::NookPrompt)
+        app.engine.showNookRatePrompt(std::string(appstate::links::kNookProductNumber));
       break;
     }
     default: break;
   }
 }
 
-void showRatingPrompt(app::AppState& app) {
+void showRatingPrompt(appstate::AppState& app) {
   Engine& engine = app.engine;
   const SystemInfo& sys = engine.system();
   if (versionNumber(sys.platformVersion) >= kReviewPromptFrom && isIos(sys.platformName)) {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 
 namespace gp::title {
 
@@ -23,10 +23,10 @@ double versionNumber(std::string_view version);
 bool isIos(std::string_view platformName);
 
 // The alert's answer handler.
-void onRatingComplete(app::AppState& app, const AlertResult& result);
+void onRatingComplete(appstate::AppState& app, const AlertResult& result);
 
 // Run at the title build while the prompt is due: the native review prompt on
 // iOS 10.3 and later, otherwise the alert answered by onRatingComplete.
-void showRatingPrompt(app::AppState& app);
+void showRatingPrompt(appstate::AppState& app);
 
 }  // namespace gp::title

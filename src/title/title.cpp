@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/links.h"
+#include "appstate/links.h"
 #include "sheets/sheets.h"
 #include "text/keys.h"
 #include "title/rating.h"
@@ -37,7 +37,7 @@ void localizerSizer(DisplayObject& text, double maxWidth) {
   if (maxWidth < w) text.setScale(maxWidth / w);
 }
 
-Title::Title(app::AppState& app)
+Title::Title(appstate::AppState& app)
     : app_(app), engine_(app.engine), sounds_(app.engine), sheets_(app.engine), hooks_(app.engine),
       timers_(app.engine) {}
 
@@ -260,7 +260,7 @@ void Title::buildGates() {
                                  [this, promotionHintOut] {
                                    promotionHintOut();
                                    promotion_->alpha = 1;
-                                   const std::string_view page = app::links::promotionPage(app_.flags);
+                                   const std::string_view page = appstate::links::promotionPage(app_.flags);
                                    if (!page.empty()) engine_.openUrl(std::string(page));
                                  }},
       promotion);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 #include "engine/engine.h"
 #include "kit/hold_gate.h"
 #include "kit/hooks.h"
@@ -23,7 +23,7 @@ void localizerSizer(DisplayObject& text, double maxWidth);
 
 class Title : public scenes::SceneModule {
  public:
-  explicit Title(app::AppState& app);
+  explicit Title(appstate::AppState& app);
   ~Title() override;
 
   std::unique_ptr<Group> create(const scenes::Params& params) override;
@@ -73,7 +73,7 @@ class Title : public scenes::SceneModule {
   void leave();
   void removeNotices();
 
-  app::AppState& app_;
+  appstate::AppState& app_;
   Engine& engine_;
   kit::SoundList sounds_;
   kit::SheetHolder sheets_;

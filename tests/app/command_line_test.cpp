@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/command_line.h"
-#include "app/config.h"
+#include "appstate/config.h"
 
 namespace gp::app {
 namespace {
@@ -76,7 +76,7 @@ TEST(CommandLine, HelpAndVersionWinOverRunning) {
   EXPECT_EQ(parseCommandLine({"-h"}).action, Action::Help);
   EXPECT_EQ(parseCommandLine({"--version", "--help"}).action, Action::Help);
   EXPECT_EQ(parseCommandLine({"--version"}).action, Action::Version);
-  EXPECT_EQ(versionText(), std::string("gravelpup ") + kAppVersion + "\n");
+  EXPECT_EQ(versionText(), std::string("gravelpup ") + appstate::kAppVersion + "\n");
 
   // One line per option, each naming it.
   const std::string help = helpText();

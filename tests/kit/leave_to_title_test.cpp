@@ -16,7 +16,7 @@ class TitleStub : public scenes::SceneModule {
 class LeaveTest : public KitTest {
  protected:
   LeaveTest() : stagehand(engine), app(engine), sounds(engine), sheets(engine), hooks(engine) {
-    app.flags = app::BuildFlags::forStore("googleapp", false);
+    app.flags = appstate::BuildFlags::forStore("googleapp", false);
     app.stagehand = &stagehand;
     app.particles = std::make_unique<ParticleSystem>(engine);
     stagehand.scenes().add("title", [] { return std::make_unique<TitleStub>(); });
@@ -36,7 +36,7 @@ class LeaveTest : public KitTest {
   bool titleAsked() { return app.stagehand->isChangingScene() || app.stagehand->getCurrScene() == "title"; }
 
   scenes::Stagehand stagehand;
-  app::AppState app;
+  appstate::AppState app;
   kit::SoundList sounds;
   kit::SheetHolder sheets;
   kit::Hooks hooks;

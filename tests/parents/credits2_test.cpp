@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "app/links.h"
+#include "appstate/links.h"
 #include "parents/credits2_layout.h"
 #include "parents/credits_session.h"
 #include "text/keys.h"
@@ -105,10 +105,10 @@ TEST(Credits2, BackButtonArmsAfter350msWhileTheBackKeyWorksAtOnce) {
 // What each button opens on every store target, in the order the flags are
 // tested.
 TEST(Credits2, LinkTargetsFollowTheStoreFlags) {
-  using app::BuildFlags;
-  using app::links::Link;
-  using app::links::LinkKind;
-  namespace lp = app::links::parents;
+  using appstate::BuildFlags;
+  using appstate::links::Link;
+  using appstate::links::LinkKind;
+  namespace lp = appstate::links::parents;
   auto url = [](std::string_view path) { return Link{LinkKind::Url, path}; };
   struct Case {
     const char* store;

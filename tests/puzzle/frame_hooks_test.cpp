@@ -32,7 +32,7 @@ puzzle::FrameConfig hookConfig() {
 
 class HookPuzzle : public puzzle::PuzzleScene {
  public:
-  explicit HookPuzzle(app::AppState& app) : PuzzleScene(app, hookConfig()) {}
+  explicit HookPuzzle(appstate::AppState& app) : PuzzleScene(app, hookConfig()) {}
   Picture* companion = nullptr;
   Picture* underHoles = nullptr;
   Picture* onTop = nullptr;
@@ -112,7 +112,7 @@ class FrameHooks : public ::testing::Test {
   std::optional<testing::TempDir> scratch;
   std::filesystem::path dir;
   std::unique_ptr<replay::Session> s;
-  app::AppState* app = nullptr;
+  appstate::AppState* app = nullptr;
   HookPuzzle* scene = nullptr;
   int64_t built = 0;
 };

@@ -39,7 +39,7 @@ static_assert(large::validPieces(kPieces));
 
 class TestLargePuzzle : public large::LargePuzzle {
  public:
-  explicit TestLargePuzzle(app::AppState& app)
+  explicit TestLargePuzzle(appstate::AppState& app)
       : LargePuzzle(app, large::frameConfig(kPieces, {"back.png", 385, 320, {289, 160}}),
                     large::cover("back.png")) {}
   Picture* show = nullptr;
@@ -114,7 +114,7 @@ class LargeLayout : public ::testing::Test {
   std::optional<testing::TempDir> scratch;
   std::filesystem::path dir;
   std::unique_ptr<replay::Session> s;
-  app::AppState* app = nullptr;
+  appstate::AppState* app = nullptr;
   TestLargePuzzle* scene = nullptr;
 };
 

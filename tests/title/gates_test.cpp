@@ -2,7 +2,7 @@
 // with one finger and with several.
 #include <gtest/gtest.h>
 
-#include "app/links.h"
+#include "appstate/links.h"
 #include "title/title_session.h"
 
 namespace gp {

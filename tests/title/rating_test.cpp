@@ -2,7 +2,7 @@
 // iOS review prompt, and the exit prompt of the back key on the title.
 #include <gtest/gtest.h>
 
-#include "app/links.h"
+#include "appstate/links.h"
 #include "title/rating.h"
 #include "title/title_session.h"
 

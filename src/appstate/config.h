@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace gp::app {
+namespace gp::appstate {
 
 inline constexpr const char* kAppName = "Gravelpup";
 inline constexpr const char* kAppVersion = "1.53";
@@ -33,4 +33,4 @@ struct BuildFlags {
   }
 };
 
-}  // namespace gp::app
+}  // namespace gp::appstate

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "app/config.h"
+#include "appstate/config.h"
 
-namespace gp::app::links {
+namespace gp::appstate::links {
 
 inline constexpr std::string_view kSite = "https://gravelpup.example/";
 
@@ -120,4 +120,4 @@ constexpr Link rate(const BuildFlags& f) {
 
 }  // namespace parents
 
-}  // namespace gp::app::links
+}  // namespace gp::appstate::links

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/config.h"
+#include "appstate/config.h"
 #include "engine/box_store.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
@@ -12,7 +12,7 @@
 #include "storage/settings.h"
 #include "text/translations.h"
 
-namespace gp::app {
+namespace gp::appstate {
 
 struct AppState {
   explicit AppState(Engine& e) : engine(e) {}
@@ -36,4 +36,4 @@ struct AppState {
   std::string tr(const std::string& key) const { return translations.lookup(key, language); }
 };
 
-}  // namespace gp::app
+}  // namespace gp::appstate

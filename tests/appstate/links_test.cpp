@@ -1,11 +1,11 @@
 // The outward addresses: one table, every address ours, the store order kept.
-#include "app/links.h"
+#include "appstate/links.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace gp::app::links {
+namespace gp::appstate::links {
 namespace {
 
 BuildFlags only(const std::string& store) { return BuildFlags::forStore(store, false); }
@@ -58,4 +58,4 @@ TEST(Links, EveryAddressIsUnderOurOwnDomain) {
 }
 
 }  // namespace
-}  // namespace gp::app::links
+}  // namespace gp::appstate::links

@@ -2,13 +2,13 @@
 // manager (Stagehand::pressBack), which gives it to the scenes.
 #pragma once
 
-#include "app/app_state.h"
+#include "appstate/app_state.h"
 
-namespace gp::app {
+namespace gp::appstate {
 
 // Whether `e` is a press of the back key.
 inline bool isBackPress(const KeyEvent& e) { return e.name == "back" && e.phase == "down"; }
 // Installs the handler for every store but Apple's. Returns whether it did.
 bool installBackKey(AppState& app);
 
-}  // namespace gp::app
+}  // namespace gp::appstate

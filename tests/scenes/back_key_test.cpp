@@ -1,4 +1,4 @@
-#include "app/backkey.h"
+#include "appstate/back_key.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,12 @@
 #include "scenes/stagehand.h"
 #include "storage/temp_dir.h"
 
-namespace gp::app {
+namespace gp::scenes {
 namespace {
+
+using appstate::AppState;
+using appstate::BuildFlags;
+using appstate::installBackKey;
 
 // A scene that counts the back presses handed to it; a non-home one leaves
 // for the title on the first and ignores the rest, as every scene does.
@@ -165,10 +169,10 @@ TEST(BackKeyInstall, EveryStoreButApplesHandlesTheKey) {
     EngineServices services;
     services.assetDir = GP_ASSET_DIR;
     Engine engine(services);
-    auto game = startGame(engine, {.storeFlag = store});
+    auto game = app::startGame(engine, {.storeFlag = store});
     EXPECT_EQ(engine.keyListenerCount(), listeners);
   }
 }
 
 }  // namespace
-}  // namespace gp::app
+}  // namespace gp::scenes

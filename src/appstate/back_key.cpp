@@ -1,6 +1,6 @@
-#include "app/backkey.h"
+#include "appstate/back_key.h"
 
-namespace gp::app {
+namespace gp::appstate {
 
 bool installBackKey(AppState& app) {
   if (!app.flags.handlesBackKey()) return false;
@@ -10,4 +10,4 @@ bool installBackKey(AppState& app) {
   return true;
 }
 
-}  // namespace gp::app
+}  // namespace gp::appstate
