@@ -3,81 +3,17 @@
 //
 // Adding puzzle N: its own files, src/puzzles/puzzleN_layout.h (tables and
 // `puzzleN::kArt`) and src/puzzles/puzzleN.{h,cpp} (scene class
-// `puzzleN::PuzzleN`), then N in GP_PUZZLE_LIST below. Nothing else.
+// `puzzleN::PuzzleN`), then N in GP_PUZZLES (CMakeLists.txt) at its place in
+// the title's strip. Nothing else.
 #pragma once
 
 #include <array>
 #include <string_view>
 
-// clang-format off
-#define GP_PUZZLE_LIST(X) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13)
-// Puzzles whose art is drawn before their scene exists: the asset tool and the
-// title's thumbnails read them too. A puzzle moves up once its scene lands.
-#define GP_PUZZLE_ART_ONLY_LIST(X)
-// clang-format on
-
-// The layout headers of puzzles 1 to 20, as far as they exist (a new puzzle
-// up to 20 needs no line here).
-#if __has_include("puzzles/puzzle1_layout.h")
-#include "puzzles/puzzle1_layout.h"
-#endif
-#if __has_include("puzzles/puzzle2_layout.h")
-#include "puzzles/puzzle2_layout.h"
-#endif
-#if __has_include("puzzles/puzzle3_layout.h")
-#include "puzzles/puzzle3_layout.h"
-#endif
-#if __has_include("puzzles/puzzle4_layout.h")
-#include "puzzles/puzzle4_layout.h"
-#endif
-#if __has_include("puzzles/puzzle5_layout.h")
-#include "puzzles/puzzle5_layout.h"
-#endif
-#if __has_include("puzzles/puzzle6_layout.h")
-#include "puzzles/puzzle6_layout.h"
-#endif
-#if __has_include("puzzles/puzzle7_layout.h")
-#include "puzzles/puzzle7_layout.h"
-#endif
-#if __has_include("puzzles/puzzle8_layout.h")
-#include "puzzles/puzzle8_layout.h"
-#endif
-#if __has_include("puzzles/puzzle9_layout.h")
-#include "puzzles/puzzle9_layout.h"
-#endif
-#if __has_include("puzzles/puzzle10_layout.h")
-#include "puzzles/puzzle10_layout.h"
-#endif
-#if __has_include("puzzles/puzzle11_layout.h")
-#include "puzzles/puzzle11_layout.h"
-#endif
-#if __has_include("puzzles/puzzle12_layout.h")
-#include "puzzles/puzzle12_layout.h"
-#endif
-#if __has_include("puzzles/puzzle13_layout.h")
-#include "puzzles/puzzle13_layout.h"
-#endif
-#if __has_include("puzzles/puzzle14_layout.h")
-#include "puzzles/puzzle14_layout.h"
-#endif
-#if __has_include("puzzles/puzzle15_layout.h")
-#include "puzzles/puzzle15_layout.h"
-#endif
-#if __has_include("puzzles/puzzle16_layout.h")
-#include "puzzles/puzzle16_layout.h"
-#endif
-#if __has_include("puzzles/puzzle17_layout.h")
-#include "puzzles/puzzle17_layout.h"
-#endif
-#if __has_include("puzzles/puzzle18_layout.h")
-#include "puzzles/puzzle18_layout.h"
-#endif
-#if __has_include("puzzles/puzzle19_layout.h")
-#include "puzzles/puzzle19_layout.h"
-#endif
-#if __has_include("puzzles/puzzle20_layout.h")
-#include "puzzles/puzzle20_layout.h"
-#endif
+// GP_PUZZLE_LIST (the puzzles with a scene, by number), GP_PUZZLE_ART_ONLY_LIST
+// (art drawn before its scene exists), GP_PUZZLE_STRIP (the title's order) and
+// every listed puzzle's layout header.
+#include "puzzles/puzzle_list.h"
 
 namespace gp::puzzles {
 
@@ -114,6 +50,18 @@ constexpr const CatalogEntry* findPuzzle(int number) {
     if (e.number == number) return &e;
   return nullptr;
 }
+
+// The title's strip, left to right: each catalogued puzzle once.
+inline constexpr std::array<int, kCatalog.size()> kStripOrder{GP_PUZZLE_STRIP};
+constexpr bool stripConsistent() {
+  for (const auto& e : kCatalog) {
+    int seen = 0;
+    for (int n : kStripOrder) seen += n == e.number;
+    if (seen != 1) return false;
+  }
+  return true;
+}
+static_assert(stripConsistent(), "the strip must hold every catalogued puzzle once");
 
 // Every entry names its own scene.
 constexpr bool catalogConsistent() {

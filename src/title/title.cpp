@@ -5,6 +5,7 @@
 #include <string>
 
 #include "appstate/links.h"
+#include "puzzles/catalog.h"
 #include "sheets/sheets.h"
 #include "text/keys.h"
 #include "title/rating.h"
@@ -63,80 +64,45 @@ std::unique_ptr<Group> Title::create(const scenes::Params&) {
   Engine& e = engine_;
   storage::Settings& settings = *app_.settings;
 
-  // 1. The group; the settings as stored.
+  // 1-2. The group; the settings as stored; the strip state.
   auto group = e.newGroup();
   group_ = group.get();
+  Group& g = *group_;
   const bool ratingDue = settings.showratingspopup();
   stripX_ = settings.puzzleplace();
   noticesOn_ = settings.adsactive6() && !app_.flags.otherapp;
-
-  // 2. The strip state.
   dragTouch_ = -1;
   lastX_ = 0;
 
-  // 3. Parents button and label, thumbnails, notice, parade, backdrop.
-  std::vector<std::unique_ptr<DisplayObject>> made;
-  auto keep = [&made](auto obj) {
-    auto* raw = obj.get();
-    made.push_back(std::move(obj));
-    return raw;
-  };
-  parentsButton_ = keep(placed(e, kParentsButton));
-  {
-    auto label = e.newImage(std::string(text::kParentsPrefix) + app_.language + ".png", kParentsLabelW,
-                            kParentsLabelH);
-    label->setPosition(kParentsLabelPos.x, kParentsLabelPos.y);
-    label->setScale(kParentsLabelScale);
-    parentsLabel_ = keep(std::move(label));
-  }
-  for (size_t i = 0; i < thumbs_.size(); ++i) {
-    Thumb& t = thumbs_[i];
-    t.puzzle = kSlotPuzzle[i];
-    auto pic = e.newImage("puz" + std::to_string(t.puzzle) + ".png", kThumbW, kThumbH);
-    pic->setPosition(stripX_ + kThumbSpacing * double(i), kThumbY);
-    t.image = keep(std::move(pic));
-  }
-  promotion_ = keep(placed(e, kPromoPicture));
-  {
-    auto notice = e.newImage(std::string(text::kTryMePrefix) + app_.language + ".png", kNoticeTextW, kNoticeTextH);
-    notice->setPosition(kNoticeTextPos.x, kNoticeTextPos.y);
-    noticeText_ = keep(std::move(notice));
-  }
-  cancelButton_ = keep(placed(e, kCancelButton));
+  // 3-5. Every object, bottom to top: the backdrop, the parents button and
+  // its label, the parade, the thumbnails in the order of their puzzles'
+  // numbers (they never overlap), the notice, the parents hint.
+  backdrop_ = g.insert(placed(e, kBackdrop));
+  parentsButton_ = g.insert(placed(e, kParentsButton));
+  parentsLabel_ = g.insert(
+      e.newImage(std::string(text::kParentsPrefix) + app_.language + ".png", kParentsLabelW, kParentsLabelH));
+  parentsLabel_->setPosition(kParentsLabelPos.x, kParentsLabelPos.y);
+  parentsLabel_->setScale(kParentsLabelScale);
+  buildParade(g);
+  for (size_t slot = 0; slot < thumbs_.size(); ++slot) thumbs_[slot].puzzle = puzzles::kStripOrder[slot];
+  for (const puzzles::CatalogEntry& entry : puzzles::kCatalog)
+    for (size_t slot = 0; slot < thumbs_.size(); ++slot) {
+      Thumb& t = thumbs_[slot];
+      if (t.puzzle != entry.number) continue;
+      t.image = g.insert(e.newImage("puz" + std::to_string(t.puzzle) + ".png", kThumbW, kThumbH));
+      t.image->setPosition(stripX_ + kThumbSpacing * double(slot), kThumbY);
+    }
+  promotion_ = g.insert(placed(e, kPromoPicture));
+  noticeText_ =
+      g.insert(e.newImage(std::string(text::kTryMePrefix) + app_.language + ".png", kNoticeTextW, kNoticeTextH));
+  noticeText_->setPosition(kNoticeTextPos.x, kNoticeTextPos.y);
+  cancelButton_ = g.insert(placed(e, kCancelButton));
   promotion_->alpha = noticeText_->alpha = cancelButton_->alpha = 0;
-  const size_t paradeFrom = made.size();
-  buildParade(made);
-  const size_t paradeTo = made.size();
-  backdrop_ = keep(placed(e, kBackdrop));
-
-  // 4. The button sound; the parents hint.
   sounds_.load({kit::kButtonSound});
-  {
-    auto hint = e.newText(app_.tr(std::string(text::kHoldFor3Seconds)), kParentsHintSize);
-    hint->setPosition(kParentsHintPos.x, kParentsHintPos.y);
-    localizerSizer(*hint, kParentsHintMaxW);
-    hint->alpha = 0;
-    parentsHint_ = keep(std::move(hint));
-  }
-
-  // 5. Into the group, bottom to top.
-  auto insert = [&](DisplayObject* obj) {
-    auto it = std::find_if(made.begin(), made.end(), [obj](const auto& m) { return m.get() == obj; });
-    group_->insert(std::move(*it));
-  };
-  std::vector<DisplayObject*> paradeObjects;
-  for (size_t i = paradeFrom; i < paradeTo; ++i) paradeObjects.push_back(made[i].get());
-  insert(backdrop_);
-  insert(parentsButton_);
-  insert(parentsLabel_);
-  for (DisplayObject* obj : paradeObjects) insert(obj);
-  for (int number = 1; number <= kThumbCount; ++number)
-    for (Thumb& t : thumbs_)
-      if (t.puzzle == number) insert(t.image);
-  insert(promotion_);
-  insert(noticeText_);
-  insert(cancelButton_);
-  insert(parentsHint_);
+  parentsHint_ = g.insert(e.newText(app_.tr(std::string(text::kHoldFor3Seconds)), kParentsHintSize));
+  parentsHint_->setPosition(kParentsHintPos.x, kParentsHintPos.y);
+  localizerSizer(*parentsHint_, kParentsHintMaxW);
+  parentsHint_->alpha = 0;
 
   // 6. The notice fades in.
   if (noticesOn_) {
@@ -182,14 +148,10 @@ std::unique_ptr<Group> Title::create(const scenes::Params&) {
   return group;
 }
 
-void Title::buildParade(std::vector<std::unique_ptr<DisplayObject>>& made) {
+void Title::buildParade(Group& g) {
   Engine& e = engine_;
   ParadeParts p;
-  auto keep = [&made](auto obj) {
-    auto* raw = obj.get();
-    made.push_back(std::move(obj));
-    return raw;
-  };
+  auto keep = [&g](auto obj) { return g.insert(std::move(obj)); };
   auto sprite = [&](const ParadeSprite& s, Sequence seq) {
     auto sp = e.newSprite(sheets_.get(s.sheet), {std::move(seq)});
     if (sp->name.empty()) sp->name = s.sheet;

@@ -12,6 +12,7 @@
 #include "kit/hooks.h"
 #include "kit/sheet_holder.h"
 #include "kit/sound_list.h"
+#include "puzzles/catalog.h"
 #include "scenes/scene_module.h"
 #include "title/parade.h"
 #include "title/title_layout.h"
@@ -61,7 +62,7 @@ class Title : public scenes::SceneModule {
   };
 
   void reset();
-  void buildParade(std::vector<std::unique_ptr<DisplayObject>>& made);
+  void buildParade(Group& g);
   void buildGates();
   void attachStrip();
   void frameStep();
@@ -85,7 +86,7 @@ class Title : public scenes::SceneModule {
   Picture* parentsButton_ = nullptr;
   Picture* parentsLabel_ = nullptr;
   Text* parentsHint_ = nullptr;
-  std::array<Thumb, 13> thumbs_{};
+  std::array<Thumb, puzzles::kStripOrder.size()> thumbs_{};  // left to right
   Picture* promotion_ = nullptr;
   Picture* noticeText_ = nullptr;
   Picture* cancelButton_ = nullptr;

@@ -14,14 +14,13 @@ using layout::Vec;
 
 inline constexpr PictureSpec kBackdrop{"title.png", 693, 360, {-106.5, -20}, {0, 0}, 1};
 
-// The strip: thumbnail "puzN.png" of each slot, left to right, at x = P + 200 × (slot - 1).
+// The strip: thumbnail "puzN.png" of each slot, left to right, at x = P + 200 × (slot - 1);
+// the puzzle of each slot is the catalogue's (puzzles::kStripOrder).
 inline constexpr double kThumbW = 168;
 inline constexpr double kThumbH = 143;
 inline constexpr double kThumbY = 140;
 inline constexpr double kThumbSpacing = 200;
 inline constexpr double kStripStartX = 100;  // P at the first title of a launch
-inline constexpr int kThumbCount = 13;
-inline constexpr std::array<int, kThumbCount> kSlotPuzzle{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 10};
 inline constexpr double kStripMin = -2015;  // a move must leave P strictly between these
 inline constexpr double kStripMax = 100;
 inline constexpr double kTapTolerance = 10;  // horizontal travel of a tap stays below this

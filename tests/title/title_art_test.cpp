@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/sprite.h"
+#include "puzzles/catalog.h"
 #include "puzzles/puzzle7_layout.h"
 #include "title/title_layout.h"
 
@@ -51,7 +52,7 @@ TEST(TitleArt, PicturesHaveTheirSizesAndTwins) {
                           {"puz2set.jpg", 168, 143}, {"eye1.png", 58, 60},         {"mixerdrive.png", 163, 70},
                           {"mixlines1.png", 109, 63}, {"mixlines2.png", 113, 60},  {"mixtires1.png", 145, 26},
                           {"mixtires2.png", 145, 26}, {"highwaydumpr.png", 388, 158}};
-  for (int n = 1; n <= kThumbCount; ++n) cases.push_back({"puz" + std::to_string(n) + ".png", 168, 143});
+  for (const auto& e : puzzles::kCatalog) cases.push_back({"puz" + std::to_string(e.number) + ".png", 168, 143});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string twin = fs::path(c.file).stem().string() + "@2x" + fs::path(c.file).extension().string();

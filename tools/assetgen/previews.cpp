@@ -20,6 +20,7 @@
 #include "puzzles/puzzle9_layout.h"
 #include "text/keys.h"
 #include "text/language.h"
+#include "puzzles/catalog.h"
 #include "title/title_layout.h"
 
 namespace assetgen {
@@ -536,9 +537,9 @@ void previewTitle(Outputs& o, std::string_view language, double P, int vehicle, 
   cairo_translate(cr, -left * scale, -top * scale);
   drawBackdrop(cr, o, scale);
   drawVehicle(cr, o, vehicle, vehicleX, 0, scale);
-  for (int slot = 0; slot < tl::kThumbCount; ++slot) {
-    const std::string file = "puz" + std::to_string(tl::kSlotPuzzle[static_cast<size_t>(slot)]) + ".png";
-    layout::PictureSpec t{file.c_str(), tl::kThumbW, tl::kThumbH, {P + tl::kThumbSpacing * slot, tl::kThumbY}};
+  for (size_t slot = 0; slot < gp::puzzles::kStripOrder.size(); ++slot) {
+    const std::string file = "puz" + std::to_string(gp::puzzles::kStripOrder[slot]) + ".png";
+    layout::PictureSpec t{file.c_str(), tl::kThumbW, tl::kThumbH, {P + tl::kThumbSpacing * double(slot), tl::kThumbY}};
     drawPicture(cr, o, t, true, scale);
   }
   // The parents button and the notice are raised above everything each frame.

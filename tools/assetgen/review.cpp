@@ -23,6 +23,7 @@
 #include "pool.h"
 #include "puzzleart.h"
 #include "render.h"
+#include "puzzles/catalog.h"
 #include "sheets/catalog.h"
 #include "title/title_layout.h"
 
@@ -127,7 +128,7 @@ std::map<std::string, std::string> knownFamilies(const fs::path& src) {
                                      &tl::kMixerLinesB, &tl::kMixerWheelsA, &tl::kMixerWheelsB, &tl::kDumpBody})
     fam[baseName(p->file)] = "title";
   if (const auto* sheet = gp::sheets::findSheetSpec(tl::kDozerTracks.sheet)) fam[baseName(sheet->atlas)] = "title";
-  for (int n = 1; n <= tl::kThumbCount; ++n) fam["puz" + std::to_string(n) + ".png"] = "thumbnails";
+  for (const auto& e : gp::puzzles::kCatalog) fam["puz" + std::to_string(e.number) + ".png"] = "thumbnails";
   fs::path manifest = src / "art" / "pictures.json";
   std::error_code ec;
   if (!fs::is_regular_file(manifest, ec)) return fam;

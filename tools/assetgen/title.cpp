@@ -16,6 +16,7 @@
 #include "pool.h"
 #include "puzzleart.h"
 #include "puzzles/puzzle7_layout.h"
+#include "puzzles/catalog.h"
 #include "sheets/catalog.h"
 #include "title/title_layout.h"
 
@@ -322,10 +323,10 @@ void buildParade(const fs::path& src, const fs::path& out) {
 
 void buildTitle(const fs::path& src, const fs::path& out) {
   // The thumbnails and the parade side by side (the parade reads one SVG, cut by one thread).
-  const size_t thumbs = static_cast<size_t>(tl::kThumbCount);
+  const size_t thumbs = gp::puzzles::kCatalog.size();
   std::vector<std::string> lines(thumbs);
   forEach(thumbs + 1, [&](size_t i) {
-    if (i < thumbs) lines[i] = buildThumbnail(static_cast<int>(i) + 1, out);
+    if (i < thumbs) lines[i] = buildThumbnail(gp::puzzles::kCatalog[i].number, out);
     else buildParade(src, out);
   });
   for (const auto& l : lines) std::fputs(l.c_str(), stdout);
