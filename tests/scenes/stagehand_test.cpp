@@ -247,6 +247,33 @@ TEST_F(StagehandTest, FxTimeSetsTheCrossfade) {
   EXPECT_EQ(sh.getCurrScene(), "a");
 }
 
+// A crossfade ends exactly 1000 ms after its request on the virtual clock,
+// 30 frames, whatever the frame of the request (frame F is at F x 1000 / 30 ms:
+// a request in frame 217 ends in 247, in 218 in 248, not 249). Every request
+// frame from 170 to 900, each of 31 runs asking again the frame after a change.
+TEST(StagehandTiming, ACrossfadeEndsThirtyFramesAfterItsRequest) {
+  std::vector<int64_t> late;
+  int requests = 0;
+  for (int64_t first = 170; first < 170 + 31; ++first) {
+    Engine engine{EngineServices{}};
+    Stagehand sh(engine);
+    Counters counters;
+    for (const char* name : {"a", "b"})
+      sh.scenes().add(name, [&] { return std::make_unique<TestScene>(engine, counters, false); });
+    while (engine.frame() < first) engine.step();
+    for (bool toA = true; engine.frame() <= 900; toA = !toA) {
+      const int64_t asked = engine.frame();
+      sh.changeScene(toA ? "a" : "b");
+      ++requests;
+      while (sh.isChangingScene()) engine.step();
+      if (engine.frame() != asked + 30) late.push_back(asked);
+      engine.step();
+    }
+  }
+  EXPECT_GE(requests, 731);
+  EXPECT_EQ(late, std::vector<int64_t>{}) << "requests that did not end 30 frames later";
+}
+
 // A manager that goes while a change runs takes the change's timer and tweens
 // with it: nothing of the change runs afterwards (no scene trace, no crash).
 TEST(StagehandGone, NothingOfARunningChangeOutlivesTheManager) {
