@@ -90,10 +90,6 @@ TEST_F(StagehandTest, CrossfadeBlocksTouchesThenShowsTheNewScene) {
   EXPECT_DOUBLE_EQ(sh.blockingOverlay()->alpha, 0.01);
   EXPECT_EQ(sh.getNextScene(), "a");
   EXPECT_EQ(sh.getCurrScene(), "main");
-  // A second request while changing is dropped but answers true.
-  EXPECT_TRUE(sh.changeScene("b"));
-  EXPECT_EQ(counters["b"].created, 0);
-
   tap(240, 160);
   EXPECT_EQ(counters["a"].touchesSeen, 0);
   frames(14);  // frame 15 = 500 ms: half way
@@ -111,6 +107,29 @@ TEST_F(StagehandTest, CrossfadeBlocksTouchesThenShowsTheNewScene) {
   ASSERT_FALSE(trace.events.empty());
   EXPECT_EQ(trace.events.back()["event"], "scene");
   EXPECT_EQ(trace.events.back()["name"], "a");
+}
+
+// A scene that asks to leave while the change that brings it in still runs
+// (its handlers already gone) is not stranded: the first request made during a
+// change is kept and started in the frame the change ends; later ones are dropped.
+TEST_F(StagehandTest, ARequestDuringAChangeIsKeptForItsEnd) {
+  EXPECT_TRUE(sh.changeScene("a"));
+  frames(10);
+  EXPECT_TRUE(sh.changeScene("b"));
+  EXPECT_TRUE(sh.changeScene("a"));  // dropped
+  EXPECT_EQ(counters["b"].created, 0);
+  frames(20);  // frame 30: "a" is shown and "b" asked for at once
+  EXPECT_EQ(sh.getCurrScene(), "a");
+  EXPECT_EQ(sh.getNextScene(), "b");
+  EXPECT_EQ(counters["b"].created, 1);
+  frames(30);
+  EXPECT_EQ(sh.getCurrScene(), "b");
+  EXPECT_FALSE(sh.isChangingScene());
+  EXPECT_EQ(counters["a"].created, 1);
+  std::vector<std::pair<int64_t, std::string>> shown;
+  for (const auto& e : trace.events)
+    if (e["event"] == "scene") shown.emplace_back(e["frame"], e["name"]);
+  EXPECT_EQ(shown, (std::vector<std::pair<int64_t, std::string>>{{30, "a"}, {60, "b"}}));
 }
 
 TEST_F(StagehandTest, LeavingUnloadsTheOldModuleAndRemovesItsStrays) {
