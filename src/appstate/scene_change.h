@@ -22,7 +22,8 @@ struct SceneChange {
 class SceneRequests {
  public:
   // Starts the change. False when the scene could not be loaded (reported);
-  // true otherwise, also for a request made while a change runs.
+  // true otherwise, also for a request made while a change runs (kept for
+  // when that change ends).
   virtual bool changeScene(const SceneChange& change) = 0;
   bool changeScene(std::string scene, SceneEffect effect = SceneEffect::Crossfade) {
     return changeScene(SceneChange{std::move(scene), effect});

@@ -68,6 +68,7 @@ class TweenList {
  public:
   struct Tween {
     WeakRef<DisplayObject> target;
+    int64_t startFrame;
     double start, duration, from, to;
     std::function<void()> done;
   };
@@ -77,9 +78,12 @@ class TweenList {
     if (it == tweens_.end()) return;
     auto node = tweens_.extract(it);  // goes after the list is whole again
   }
-  // Moves every tween to time `t`; one whose target is gone ends without its
-  // completion. The completions of those that reached their end run last, in order.
-  void run(double t) {
+  // Moves every tween to frame `frame`, at time `t`; one whose target is gone
+  // ends without its completion. A tween ends in the first frame at or after
+  // its duration, counted exactly in frames (frames x 1000 >= ms x fps, whole
+  // numbers), never a frame late for a sum that rounds below it. The
+  // completions of those that reached their end run last, in order.
+  void run(int64_t frame, double t) {
     std::vector<std::function<void()>> finished;
     for (auto it = tweens_.begin(); it != tweens_.end();) {
       Tween& tw = it->second;
@@ -88,9 +92,10 @@ class TweenList {
         it = tweens_.erase(it);
         continue;
       }
-      const double f = tw.duration <= 0 ? 1 : std::clamp((t - tw.start) / tw.duration, 0.0, 1.0);
+      const bool ended = tw.duration <= 0 || double(frame - tw.startFrame) * 1000 >= tw.duration * kFps;
+      const double f = ended ? 1 : std::clamp((t - tw.start) / tw.duration, 0.0, 1.0);
       obj->alpha = tw.from + (tw.to - tw.from) * f;
-      if (f >= 1) {
+      if (ended) {
         if (tw.done) finished.push_back(std::move(tw.done));
         it = tweens_.erase(it);
         continue;

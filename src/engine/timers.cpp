@@ -18,7 +18,7 @@ void Engine::cancelTimer(TimerId id) { timers_->cancel(id); }
 
 TweenId Engine::tweenAlpha(DisplayObject* obj, double to, double ms, std::function<void()> done) {
   const TweenId id = nextId_++;
-  tweens_->add(id, {WeakRef<DisplayObject>(obj), now(), ms, obj ? obj->alpha : 0, to, std::move(done)});
+  tweens_->add(id, {WeakRef<DisplayObject>(obj), frame_, now(), ms, obj ? obj->alpha : 0, to, std::move(done)});
   return id;
 }
 
@@ -49,7 +49,7 @@ Hook Engine::hookFrame(std::function<void()> fn) {
 
 void Engine::runTimers() { timers_->runDue(now()); }
 
-void Engine::runTweens() { tweens_->run(now()); }
+void Engine::runTweens() { tweens_->run(frame_, now()); }
 
 void Engine::runFrameListeners() {
   frameListeners_->walk([](const std::function<void()>& fn) {

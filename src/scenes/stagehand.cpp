@@ -111,7 +111,12 @@ Group* Stagehand::freshLayer(Layer which) {
 }
 
 bool Stagehand::changeScene(const SceneChange& change) {
-  if (changing_) return true;  // dropped while a change runs
+  if (changing_) {
+    // Kept for the end of the change: the scene that asked has let go of
+    // everything and waits for it. One is kept; later ones are dropped.
+    if (!kept_) kept_ = change;
+    return true;
+  }
   changing_ = true;
   const std::string& scene = change.scene;
   gatherStrays(currentName_, currentGroup_.get());
@@ -246,6 +251,11 @@ void Stagehand::complete() {
   changing_ = false;
   overlay_->visible = false;
   engine_.trace({{"event", "scene"}, {"name", currentName_}});
+  if (kept_) {
+    const SceneChange next = std::move(*kept_);
+    kept_.reset();
+    changeScene(next);
+  }
 }
 
 // --- the back key ---------------------------------------------------------------

@@ -3,6 +3,7 @@
 // scenes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ class Stagehand final : public appstate::SceneRequests {
   const SceneRegistry& scenes() const { return scenes_; }
 
   using SceneRequests::changeScene;
+  // Starts a change; one asked for while a change runs is kept and started
+  // when that change ends (the first such; later ones are dropped).
   bool changeScene(const SceneChange& change) override;
   void changeFxTime(double ms) { fxTime_ = ms; }
   void changeSafeDelay(double ms) { safeDelay_ = ms; }
@@ -87,6 +90,7 @@ class Stagehand final : public appstate::SceneRequests {
   WeakRef<Group> currentGroup_, nextGroup_;
   double fxTime_ = 500, safeDelay_ = 100;
   bool changing_ = false;
+  std::optional<SceneChange> kept_;  // asked for while a change ran
   // Objects found loose on the stage, each tagged with the scene it came with.
   std::vector<std::pair<WeakRef<DisplayObject>, std::string>> strayTags_;
   // The back key: the flag, the timers that lower it, a press kept for the

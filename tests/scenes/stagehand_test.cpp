@@ -90,10 +90,6 @@ TEST_F(StagehandTest, CrossfadeBlocksTouchesThenShowsTheNewScene) {
   EXPECT_DOUBLE_EQ(sh.blockingOverlay()->alpha, 0.01);
   EXPECT_EQ(sh.getNextScene(), "a");
   EXPECT_EQ(sh.getCurrScene(), "main");
-  // A second request while changing is dropped but answers true.
-  EXPECT_TRUE(sh.changeScene("b"));
-  EXPECT_EQ(counters["b"].created, 0);
-
   tap(240, 160);
   EXPECT_EQ(counters["a"].touchesSeen, 0);
   frames(14);  // frame 15 = 500 ms: half way
@@ -111,6 +107,29 @@ TEST_F(StagehandTest, CrossfadeBlocksTouchesThenShowsTheNewScene) {
   ASSERT_FALSE(trace.events.empty());
   EXPECT_EQ(trace.events.back()["event"], "scene");
   EXPECT_EQ(trace.events.back()["name"], "a");
+}
+
+// A scene that asks to leave while the change that brings it in still runs
+// (its handlers already gone) is not stranded: the first request made during a
+// change is kept and started in the frame the change ends; later ones are dropped.
+TEST_F(StagehandTest, ARequestDuringAChangeIsKeptForItsEnd) {
+  EXPECT_TRUE(sh.changeScene("a"));
+  frames(10);
+  EXPECT_TRUE(sh.changeScene("b"));
+  EXPECT_TRUE(sh.changeScene("a"));  // dropped
+  EXPECT_EQ(counters["b"].created, 0);
+  frames(20);  // frame 30: "a" is shown and "b" asked for at once
+  EXPECT_EQ(sh.getCurrScene(), "a");
+  EXPECT_EQ(sh.getNextScene(), "b");
+  EXPECT_EQ(counters["b"].created, 1);
+  frames(30);
+  EXPECT_EQ(sh.getCurrScene(), "b");
+  EXPECT_FALSE(sh.isChangingScene());
+  EXPECT_EQ(counters["a"].created, 1);
+  std::vector<std::pair<int64_t, std::string>> shown;
+  for (const auto& e : trace.events)
+    if (e["event"] == "scene") shown.emplace_back(e["frame"], e["name"]);
+  EXPECT_EQ(shown, (std::vector<std::pair<int64_t, std::string>>{{30, "a"}, {60, "b"}}));
 }
 
 TEST_F(StagehandTest, LeavingUnloadsTheOldModuleAndRemovesItsStrays) {
@@ -245,6 +264,33 @@ TEST_F(StagehandTest, FxTimeSetsTheCrossfade) {
   sh.changeScene("a");
   frames(15);  // 2 x 250 ms
   EXPECT_EQ(sh.getCurrScene(), "a");
+}
+
+// A crossfade ends exactly 1000 ms after its request on the virtual clock,
+// 30 frames, whatever the frame of the request (frame F is at F x 1000 / 30 ms:
+// a request in frame 217 ends in 247, in 218 in 248, not 249). Every request
+// frame from 170 to 900, each of 31 runs asking again the frame after a change.
+TEST(StagehandTiming, ACrossfadeEndsThirtyFramesAfterItsRequest) {
+  std::vector<int64_t> late;
+  int requests = 0;
+  for (int64_t first = 170; first < 170 + 31; ++first) {
+    Engine engine{EngineServices{}};
+    Stagehand sh(engine);
+    Counters counters;
+    for (const char* name : {"a", "b"})
+      sh.scenes().add(name, [&] { return std::make_unique<TestScene>(engine, counters, false); });
+    while (engine.frame() < first) engine.step();
+    for (bool toA = true; engine.frame() <= 900; toA = !toA) {
+      const int64_t asked = engine.frame();
+      sh.changeScene(toA ? "a" : "b");
+      ++requests;
+      while (sh.isChangingScene()) engine.step();
+      if (engine.frame() != asked + 30) late.push_back(asked);
+      engine.step();
+    }
+  }
+  EXPECT_GE(requests, 731);
+  EXPECT_EQ(late, std::vector<int64_t>{}) << "requests that did not end 30 frames later";
 }
 
 // A manager that goes while a change runs takes the change's timer and tweens

@@ -50,6 +50,31 @@ TEST_F(TitleReplays, PuzzleOneAndBackFindsTheStripWhereItWas) {
   EXPECT_FALSE(scenes().isLoaded("puzzle1"));
 }
 
+// A leave started during the crossfade into the title (a touch beyond the
+// blocking overlay) is carried out once the title is shown, instead of leaving
+// a title without handlers for good: by a tap there (the checked-in replay), and
+// by a mouse pressed in the window (on the overlay) and dragged out of it, to be
+// released over a thumbnail, as the window reports such a drag.
+TEST_F(TitleReplays, ALeaveAskedForDuringTheCrossfadeIsCarriedOut) {
+  const auto window = std::vector<replay::ScriptEvent>{
+      {140, "down", 240, 160, 0, {}, {}, 0}, {141, "move", 700, 140, 0, {}, {}, 0},
+      {142, "move", 1100, 140, 0, {}, {}, 0}, {143, "up", 1100, 140, 0, {}, {}, 0}};
+  for (const auto& [name, events] : {std::pair{"replay", script("title_tap_during_crossfade.txt")},
+                                     std::pair{"window", window}}) {
+    SCOPED_TRACE(name);
+    play(*this, events, 300);
+    std::vector<std::pair<int64_t, std::string>> shown;
+    for (const auto& e : s->trace().named("scene")) shown.emplace_back(e["frame"], e["name"]);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], (std::pair<int64_t, std::string>{165, "title"}));
+    EXPECT_EQ(shown[1], (std::pair<int64_t, std::string>{195, "puzzle6"}));
+    if (std::string(name) == "replay") {  // and puzzle 6 answers its back button
+      ASSERT_EQ(shown.size(), 3u);
+      EXPECT_EQ(shown[2].second, "title");
+    }
+  }
+}
+
 TEST_F(TitleReplays, ParentsHoldAsksForTheParentsCornerOnFrame270) {
   const auto events = script("title_parents_hold.txt");
   play(*this, events, 269);
