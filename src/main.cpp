@@ -14,6 +14,10 @@
 #include "backend/desktop/xdg_paths.h"
 #include "backend/sdl/sdl_app.h"
 
+#ifdef GP_COVERAGE
+extern "C" void __gcov_dump(void);
+#endif
+
 namespace {
 
 const auto kProcessStart = std::chrono::steady_clock::now();
@@ -69,5 +73,8 @@ int main(int argc, char** argv) {
   const int rc = gp::runApp(opts);
   // Everything the game keeps is written; the rest is the system's to reclaim.
   std::fflush(nullptr);
+#ifdef GP_COVERAGE
+  __gcov_dump();  // _Exit runs no exit handlers, the coverage writer's among them
+#endif
   std::_Exit(rc);
 }

@@ -76,9 +76,11 @@ void Engine::buildAlertPanel() {
         raw->alpha = 0.6;
         setFocus(raw, e.id);
       } else if (e.phase == TouchPhase::Ended) {
+        // Only a release of the touch that pressed this button answers.
+        const bool pressedHere = focusOf(e.id) == raw;
         raw->alpha = 1;
         releaseFocus(e.id);
-        if (raw->contains({e.x, e.y})) {
+        if (pressedHere && raw->contains({e.x, e.y})) {
           after(0, [this, index] { answerAlert(index); });
         }
       } else if (e.phase == TouchPhase::Cancelled) {

@@ -84,9 +84,12 @@ void Engine::dispatchTouch(TouchEvent e) {
   const bool last = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
 
   std::vector<WeakRef<DisplayObject>> targets;
-  if (alert_) {
+  DisplayObject* f = focusOf(e.id);
+  if (alert_ && f && f->parent() == alertLayer_.get()) {
+    targets.emplace_back(f);  // the panel's button that this touch pressed
+  } else if (alert_) {
     collectTouchTargets(*alertLayer_, {e.x, e.y}, targets);
-  } else if (DisplayObject* f = focusOf(e.id)) {
+  } else if (f) {
     targets.emplace_back(f);
   } else {
     focus_.erase(e.id);

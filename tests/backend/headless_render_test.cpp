@@ -8,6 +8,7 @@
 
 #include <SDL_image.h>
 
+#include "backend/desktop/fontconfig_fonts.h"
 #include "backend/headless/headless.h"
 #include "backend/sdl/soft_raster.h"
 #include "engine/display.h"
@@ -249,7 +250,10 @@ TEST_P(HeadlessRender, RendersTextAndStandsInForAFaceThatWillNotOpen) {
     FontFace resolve(const FontRequest&, std::string_view) override { return face; }
   } fonts;
   r.setFontResolver(&fonts);
-  fonts.face = {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"};
+  const auto arabicFace = knownFontFile("Noto Sans Arabic");
+  ASSERT_TRUE(arabicFace.has_value()) << "no Noto Sans Arabic file is installed (scripts/setup-deps.sh installs "
+                                         "fonts-noto-core)";
+  fonts.face = *arabicFace;
   TextStyle arabic;
   arabic.family = "Noto Sans Arabic";
   arabic.script = "Arab";

@@ -11,6 +11,9 @@
 
 #include <SDL_image.h>
 #include <png.h>
+// jpeglib.h needs FILE and size_t first.
+#include <cstdio>
+#include <jpeglib.h>
 
 #include "backend/sdl/picture_file.h"
 #include "backend/sdl/soft_raster.h"
@@ -185,6 +188,61 @@ TEST_F(PictureFile, PictureBeyondTheSizeLimitIsRefusedInOneLine) {
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_NE(error.find("beyond 4096"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+// A 4 x 4 JPEG in CMYK, which the game does not take.
+void writeCmykJpeg(const fs::path& file) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = 4;
+  c.image_height = 4;
+  c.input_components = 4;
+  c.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(16, 128);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+}
+
+// JPEGs the decoder gives up on: a broken header, a size beyond the limit,
+// colours in CMYK. Each fails with the file's name and leaves no pixels.
+TEST_F(PictureFile, JpegsItCannotTakeFailWithTheirName) {
+  std::ifstream in(fs::path(GP_ASSET_DIR) / "splashscreen.jpg", std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(good.size(), 100u);
+  const fs::path junk = dir_ / "junk.jpg", huge = dir_ / "huge.jpg", cmyk = dir_ / "cmyk.jpg";
+  std::ofstream(junk, std::ios::binary) << std::string("\xff\xd8\xff\xe0 not a JPEG after its first bytes");
+  // The frame header's height and width raised to 60000.
+  std::string big = good;
+  size_t sof = 2;
+  while (sof + 9 < big.size() && !(uint8_t(big[sof]) == 0xff && (uint8_t(big[sof + 1]) & 0xf0) == 0xc0 &&
+                                   uint8_t(big[sof + 1]) != 0xc4 && uint8_t(big[sof + 1]) != 0xcc))
+    ++sof;
+  ASSERT_LT(sof + 9, big.size()) << "no frame header";
+  for (size_t i : {sof + 5, sof + 7}) big[i] = char(0xea), big[i + 1] = char(0x60);
+  std::ofstream(huge, std::ios::binary) << big;
+  writeCmykJpeg(cmyk);
+  const std::pair<fs::path, const char*> cases[] = {
+      {junk, "cannot decode picture"}, {huge, "beyond"}, {cmyk, "neither colour nor grey"}};
+  for (const auto& [f, why] : cases) {
+    SoftImage img;
+    std::string error;
+    EXPECT_FALSE(decodePicture(f.string(), img, error)) << f;
+    EXPECT_NE(error.find(f.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(why), std::string::npos) << error;
+    EXPECT_TRUE(img.pixels.empty()) << f;
   }
 }
 

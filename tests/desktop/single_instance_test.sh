@@ -1,41 +1,65 @@
 #!/usr/bin/env bash
 # One game at a time: a second start while the first runs raises it and
-# leaves at once; once the first has gone, a new start runs.
+# leaves; once the first has gone (its socket file left behind, as after a
+# crash), a new start runs and holds the place in its turn. Judged by what
+# the games say and do, never by how long they take: ctest's timeout for
+# this test catches a hang.
 # usage: single_instance_test.sh GAME
 set -euo pipefail
 game=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/gp-instance-XXXXXX")
-first=""
-cleanup() { [ -n "$first" ] && kill "$first" 2> /dev/null; rm -rf "$work"; }
+running=()
+cleanup() {
+  for p in "${running[@]}"; do kill "$p" 2> /dev/null || true; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data"
 unset GP_EXIT_AFTER_FRAMES GP_EXIT_AFTER_FIRST_FRAME
 mkdir -p "$work/run"
+sock="$work/run/gravelpup/instance.sock"
 
-"$game" --settings "$work/s" > "$work/first.log" 2>&1 &
-first=$!
-for _ in $(seq 100); do [ -S "$work/run/gravelpup/instance.sock" ] && break; sleep 0.05; done
-[ -S "$work/run/gravelpup/instance.sock" ] || fail "the first game does not listen"
+# Starts a game in the background; its pid in $started, its output in $work/$1.log.
+start() {
+  "$game" --settings "$work/s" > "$work/$1.log" 2>&1 &
+  started=$!
+  running+=("$started")
+}
+# Waits until game $1 (named $2) listens on the socket; fails if it ends first.
+listens() {
+  while [ ! -S "$sock" ]; do
+    kill -0 "$1" 2> /dev/null || fail "the $2 game ended before it listened: $(cat "$work/$2.log")"
+    sleep 0.05
+  done
+}
+# A further start must say the game runs already, leave with status 0, and
+# leave the running one ($1) running.
+refused() {
+  local out
+  out=$("$game" --settings "$work/s" 2>&1) || fail "a start beside the $2 game: exit $? ($out)"
+  grep -q "already running" <<< "$out" || fail "a start beside the $2 game did not say so: $out"
+  kill -0 "$1" 2> /dev/null || fail "the $2 game ended when another start came"
+}
+stop() {
+  kill "$1"
+  wait "$1" || true
+  running=()
+}
 
-start=$(date +%s%N)
-out=$(timeout 10 "$game" --settings "$work/s" 2>&1) || fail "second start: exit $? ($out)"
-ms=$(( ($(date +%s%N) - start) / 1000000 ))
-grep -q "already running" <<< "$out" || fail "second start did not say so: $out"
-[ $ms -lt 3000 ] || fail "second start took $ms ms"
-kill -0 "$first" || fail "the first game died"
+start first
+first=$started
+listens "$first" first
+refused "$first" first
+stop "$first"
 
-kill "$first"
-wait "$first" || true
-first=""
-# A lock left by a crashed game: the socket file stays, the lock goes with the process.
-touch "$work/run/gravelpup/instance.sock"
-GP_EXIT_AFTER_FRAMES=0 timeout 20 "$game" --settings "$work/s" > "$work/third.log" 2>&1 &
-third=$!
-sleep 1
-kill -0 "$third" 2> /dev/null || fail "a start after the first had gone did not run: $(cat "$work/third.log")"
-kill "$third"
-wait "$third" || true
+# The socket file stays where a crashed game left it; the lock went with the process.
+touch "$sock"
+start third
+third=$started
+listens "$third" third  # a socket again where the stale file was
+refused "$third" third
+stop "$third"
 
 # A lock that cannot be taken (a symlink planted at its place): the game says
 # so in one line, runs on unguarded, and its box is whole.
@@ -43,13 +67,13 @@ rm -rf "$work/run/gravelpup"
 mkdir -m 700 "$work/run/gravelpup"
 ln -s "$work/victim" "$work/run/gravelpup/instance.lock"
 rm -rf "$work/s"
-"$game" --settings "$work/s" > "$work/fourth.log" 2>&1 &
-fourth=$!
-for _ in $(seq 100); do [ -f "$work/s/settings.json" ] && break; sleep 0.05; done
-sleep 0.3
-kill -0 "$fourth" 2> /dev/null || fail "an unguarded start did not run: $(cat "$work/fourth.log")"
-kill "$fourth"
-wait "$fourth" || true
+start fourth
+fourth=$started
+until [ -f "$work/s/settings.json" ] && grep -q "cannot make sure only one game runs" "$work/fourth.log"; do
+  kill -0 "$fourth" 2> /dev/null || fail "an unguarded start did not run: $(cat "$work/fourth.log")"
+  sleep 0.05
+done
+stop "$fourth"
 [ "$(grep -c "cannot make sure only one game runs" "$work/fourth.log")" = 1 ] || fail "no one line on the lock: $(cat "$work/fourth.log")"
 [ ! -e "$work/victim" ] || fail "the planted symlink was followed"
 python3 -c 'import json,sys; json.load(open(sys.argv[1]))' "$work/s/settings.json" || fail "the box is not whole"

@@ -520,8 +520,11 @@ TEST(ParticleDrawing, FacingTheEmitterAndTurningAlongThePath) {
     EXPECT_NEAR(std::sin(r) * 50, -dx, 1e-6);
     EXPECT_NEAR(-std::cos(r) * 50, -dy, 1e-6);
   }
+  ASSERT_EQ(e->particles().size(), 21u);
+  ASSERT_EQ(e->particles().back().typeName(), "Path");
   EXPECT_NEAR(e->particles().back().rotation, 90, 1e-9);
   particles.step();
+  ASSERT_EQ(e->particles().size(), 21u);
   const Particle& p = e->particles().back();
   EXPECT_NEAR(p.rotation, std::atan2(p.velocity.x, -p.velocity.y) * 180 / M_PI, 1e-9);
   EXPECT_GT(p.rotation, 90);  // falling: turned down from the horizontal

@@ -28,7 +28,11 @@ void tapToggle(CreditsSession& c, Setting s) {
   c.tap(t.x, t.y);
 }
 
-nlohmann::json lastSaved(const CreditsSession& c) { return c.events("settings").back()["values"]; }
+nlohmann::json lastSaved(const CreditsSession& c) {
+  const auto saves = c.events("settings");
+  EXPECT_FALSE(saves.empty()) << "no save traced";
+  return saves.empty() ? nlohmann::json() : saves.back()["values"];
+}
 
 // Each switch flips its setting, shows it, and saves it at once; the next
 // launch starts with what was set. The four older keys are left alone.

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "puzzles/scenes.h"
 #include "replay/replay.h"
@@ -117,9 +118,9 @@ class PuzzleSessionFor : public ::testing::Test {
   // Places the pieces in `order` (the last one completes the puzzle) and checks
   // after each snap but the last that pieces from `raiseFrom` on put the back
   // button and then its label on top, and that other pieces lie above them.
-  void expectSnapsRaiseBackButton(std::initializer_list<int> order, int raiseFrom) {
+  void expectSnapsRaiseBackButton(const std::vector<int>& order, int raiseFrom) {
     const Group& g = scene->group();
-    const int last = *(order.end() - 1);
+    const int last = order.back();
     for (int k : order) {
       dropOnPlace(k);
       ASSERT_TRUE(piece(k).placed) << "piece " << k;

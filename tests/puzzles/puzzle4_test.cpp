@@ -44,8 +44,6 @@ TEST_F(Puzzle4, SnapsStrictlyWithinFortyAndGlidesBackOtherwise) {
   }
 }
 
-TEST_F(Puzzle4, PiecesFiveAndSixRaiseTheBackButton) { expectSnapsRaiseBackButton({5, 6, 1, 2, 3, 4}, 5); }
-
 // The rollers wait below the hole picture; from the show on they drive above
 // the cover, the grey blocks and the back button, beneath the frame overlay.
 TEST_F(Puzzle4, RollersDriveAboveTheCoverAndBlocksBelowTheOverlay) {

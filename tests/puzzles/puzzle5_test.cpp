@@ -41,12 +41,6 @@ TEST_F(Puzzle5, DroppedPiecesGlideBackFromEitherSide) {
   EXPECT_EQ(sounds("return1.wav"), 4);
 }
 
-// Pieces 5 and 6 each raise the back button and then its label to the top;
-// the others stay on top of it.
-TEST_F(Puzzle5, PiecesFiveAndSixRaiseTheBackButton) {
-  expectSnapsRaiseBackButton({5, 6, 1, 2, 3, 4}, 5);
-}
-
 // The show: cover over the pieces, the machines over the cover (roller drum,
 // body, tyres, then the grader), bubbles over the machines, and the back
 // button, its label and the overlay on top; applause once.
@@ -135,17 +129,6 @@ TEST_F(Puzzle5, PartsWrapOnTheirOwnAndNeverStop) {
   EXPECT_GE(rollerWraps, 6);  // each roller part has gone round at least twice
   for (Sprite* sp : {&gTyres, &rTyres, &drum}) EXPECT_TRUE(sp->isPlaying());
   EXPECT_EQ(sounds("applause.wav"), 1);
-}
-
-// The checked-in script (played for every puzzle in replays_test.cpp): what
-// is this puzzle's own on the way.
-TEST_F(Puzzle5, ReplayScriptShowsItsOwnShow) {
-  const int64_t asked = playCheckedInScript(720, [&](int64_t f) {
-    if (f == 275) {
-      EXPECT_TRUE(scene->showFlag());
-    }
-  });
-  EXPECT_EQ(asked, 708);
 }
 
 }  // namespace

@@ -50,12 +50,6 @@ TEST_F(Puzzle6, PiecesSnapBesideTheirSnapCentresOrGlideBack) {
   EXPECT_EQ(sounds("chime.wav"), 4);
 }
 
-// Pieces 5 and 6 each raise the back button and then its label to the top;
-// pieces 1 to 4 stay on top of it.
-TEST_F(Puzzle6, PiecesFiveAndSixRaiseTheBackButton) {
-  expectSnapsRaiseBackButton({5, 6, 1, 2, 3, 4}, 5);
-}
-
 TEST_F(Puzzle6, BoomLiftsLowersOnceAndTheLoadFliesUpAndSpins) {
   Picture& load = *scene->load();
   const Group& g = scene->group();
@@ -112,18 +106,6 @@ TEST_F(Puzzle6, BoomLiftsLowersOnceAndTheLoadFliesUpAndSpins) {
   EXPECT_EQ(boom.frame(), 1);
   EXPECT_EQ(sparkles, (std::vector<int>{225, 299, 373, 447, 521, 595}));
   EXPECT_EQ(sounds("applause.wav"), 1);
-}
-
-// The checked-in script (played for every puzzle in replays_test.cpp): what
-// is this puzzle's own on the way.
-TEST_F(Puzzle6, ReplayScriptShowsItsOwnShow) {
-  const int64_t asked = playCheckedInScript(720, [&](int64_t f) {
-    if (f == 275) {
-      EXPECT_TRUE(scene->showFlag());
-    }
-  });
-  EXPECT_EQ(asked, 708);
-  EXPECT_EQ(scene->load()->y, 136);
 }
 
 }  // namespace

@@ -48,12 +48,6 @@ TEST_F(Puzzle7, PiecesOneAndTwoSnapBesideTheirSnapCentres) {
   EXPECT_EQ(sounds("chime.wav"), 2);
 }
 
-// Pieces 5 and 6 each raise the back button and then its label to the top;
-// pieces 1 to 4 stay on top of it.
-TEST_F(Puzzle7, PiecesFiveAndSixRaiseTheBackButton) {
-  expectSnapsRaiseBackButton({5, 6, 1, 2, 3, 4}, 5);
-}
-
 TEST_F(Puzzle7, JackhammerWalksOffFor390FramesWhileTheCoverShakes) {
   complete();  // the last snap's frame is show frame 1
   const Group& g = scene->group();
@@ -105,18 +99,6 @@ TEST_F(Puzzle7, JackhammerWalksOffFor390FramesWhileTheCoverShakes) {
   EXPECT_GE(changes, 600 - 20);
   EXPECT_TRUE(hammer.isPlaying());
   EXPECT_EQ(sounds("applause.wav"), 1);
-}
-
-// The checked-in script (played for every puzzle in replays_test.cpp): what
-// is this puzzle's own on the way.
-TEST_F(Puzzle7, ReplayScriptShowsItsOwnShow) {
-  const int64_t asked = playCheckedInScript(720, [&](int64_t f) {
-    if (f == 275) {
-      EXPECT_TRUE(scene->showFlag());
-    }
-  });
-  EXPECT_EQ(asked, 708);
-  EXPECT_EQ(scene->body()->x, 570);
 }
 
 }  // namespace

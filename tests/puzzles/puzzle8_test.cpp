@@ -57,10 +57,6 @@ TEST_F(Puzzle8, SnapsStrictlyWithinForty) {
   EXPECT_EQ(sounds("return1.wav"), 1);
 }
 
-TEST_F(Puzzle8, PiecesFiveToEightRaiseTheBackButton) {
-  expectSnapsRaiseBackButton({5, 6, 7, 1, 8, 2, 3, 4}, 5);
-}
-
 // At completion both trucks stand where their pieces were, over the cover and
 // the grey blocks, under the back button and the overlay, and move from the
 // first show frame on.

@@ -13,6 +13,8 @@
 
 #include "puzzle/puzzle_session.h"
 #include "puzzles/catalog.h"
+#include "puzzles/puzzle6.h"
+#include "puzzles/puzzle7.h"
 
 namespace gp {
 namespace {
@@ -64,7 +66,15 @@ TEST_P(CheckedInReplay, PlaysThePuzzleThroughAndLeavesByTheBackButton) {
   const int64_t asked = playCheckedInScript(last + delayFrames + 10);
   EXPECT_EQ(asked, last + delayFrames);  // the back button's release is the script's last event
   EXPECT_TRUE(scene->allPlaced());
+  EXPECT_TRUE(scene->showFlag());
   EXPECT_TRUE(scene->left());
+  // Where a show ends is the puzzle's own.
+  if (auto* p6 = dynamic_cast<puzzle6::Puzzle6*>(scene)) {
+    EXPECT_EQ(p6->load()->y, 136);
+  }
+  if (auto* p7 = dynamic_cast<puzzle7::Puzzle7*>(scene)) {
+    EXPECT_EQ(p7->body()->x, 570);
+  }
   const int pieces = int(scene->pieces().size());
   EXPECT_EQ(sounds("chime.wav"), pieces);
   EXPECT_EQ(sounds("boing2.wav"), pieces + sounds("return1.wav"));  // every press places or returns

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/stub_renderer.h"
 
@@ -352,6 +355,93 @@ TEST(StagehandMemory, TheRenderersFrameCachesGoBeforeEachNewSceneIsBuilt) {
     EXPECT_EQ(sh.getCurrScene(), scene);
   }
   EXPECT_EQ(dropsWhenBuilt, (std::vector<int>{1, 2, 3}));
+}
+
+// A scene module that fails at one of its steps.
+enum class Fault { None, CreateThrows, CreateNothing, InitVarsThrows, CleanSceneThrows, CleanModuleThrows };
+
+class FaultyScene : public SceneModule {
+ public:
+  FaultyScene(Engine& e, Fault f) : engine_(e), fault_(f) {}
+  std::unique_ptr<Group> create(const Params&) override {
+    if (fault_ == Fault::CreateThrows) throw std::runtime_error("no pictures");
+    if (fault_ == Fault::CreateNothing) return nullptr;
+    return engine_.newGroup();
+  }
+  void initVars(Group&) override {
+    if (fault_ == Fault::InitVarsThrows) throw std::runtime_error("init");
+  }
+  void cleanScene() override {
+    if (fault_ == Fault::CleanSceneThrows) throw std::runtime_error("clean");
+  }
+  void cleanModule() override {
+    if (fault_ == Fault::CleanModuleThrows) throw std::runtime_error("unload");
+  }
+
+ private:
+  Engine& engine_;
+  Fault fault_;
+};
+
+// Every fault of a scene module is reported (an alert, or only the error
+// trace with the debug alert off) and leaves the manager locked: later
+// requests are dropped and touches stay blocked.
+TEST(StagehandFaults, EveryFaultIsReportedAndLocksTheManager) {
+  struct Case {
+    const char* what;
+    Fault fault;
+    bool onLeaving;  // the fault shows when the scene is left, not built
+    const char* message;
+  };
+  const Case cases[] = {
+      {"new throws", Fault::CreateThrows, false, "Failed to execute new( params ) function on 'x'."},
+      {"new gives no group", Fault::CreateNothing, false, "Module 'x' must return a new display group."},
+      {"initVars throws", Fault::InitVarsThrows, false,
+       "Failed to initiate variables of object 'x' - Please verify the localGroup.initVars() function."},
+      {"clean throws", Fault::CleanSceneThrows, true,
+       "Failed to clean object 'x' - Please verify the localGroup.clean() function."},
+      {"module clean throws", Fault::CleanModuleThrows, true,
+       "Failed to clean module 'x' - Please verify the clean() function."},
+  };
+  for (const Case& c : cases)
+    for (bool debug : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (debug ? ", with the alert" : ", trace only"));
+      CollectingTrace trace;
+      Engine engine{EngineServices{}};
+      engine.setTrace(&trace);
+      Counters counters;
+      Stagehand sh(engine);
+      sh.showDebug = debug;
+      sh.scenes().add("x", [&] { return std::make_unique<FaultyScene>(engine, c.fault); });
+      sh.scenes().add("a", [&] { return std::make_unique<TestScene>(engine, counters, false); });
+      const bool asked = sh.changeScene("x");
+      if (c.onLeaving) {
+        EXPECT_TRUE(asked);
+        for (int i = 0; i < 40; ++i) engine.step();
+        ASSERT_EQ(sh.getCurrScene(), "x");
+        sh.changeScene("a");
+        for (int i = 0; i < 40; ++i) engine.step();
+      } else {
+        EXPECT_FALSE(asked);
+      }
+      const std::string text = std::string("Stagehand ERROR: ") + c.message;
+      EXPECT_EQ(engine.alertOpen(), debug);
+      if (debug) {
+        EXPECT_EQ((*engine.currentAlert())["title"], "Stagehand Class - ERROR");
+        EXPECT_EQ((*engine.currentAlert())["text"], text);
+        engine.answerAlert(1);
+      }
+      std::vector<std::string> errors;
+      for (const auto& e : trace.events)
+        if (e["event"] == "error") errors.push_back(e["message"]);
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors.back(), "uncaught scene manager error: " + text);
+      EXPECT_TRUE(sh.changeScene("a"));  // dropped: the manager stays locked
+      for (int i = 0; i < 40; ++i) engine.step();
+      EXPECT_EQ(sh.getCurrScene(), c.onLeaving ? "x" : "main");
+      EXPECT_EQ(counters.created, c.onLeaving ? 1 : 0);
+      EXPECT_TRUE(sh.blockingOverlay()->visible);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,8 @@
 
 namespace gp {
 namespace {
+
+constexpr const char* kInstall = " (scripts/setup-deps.sh installs fonts-noto-core and fonts-noto-cjk)";
 
 // Every translated text, and the alert buttons above all, in the face the
 // game asks for in its language: a face that lacks a character draws it blank.
@@ -27,11 +30,15 @@ TEST(FontLookup, EveryTranslatedTextIsCoveredInItsLanguage) {
       const std::string text = value.get<std::string>();
       const TextFont font = textFontFor(language, text);
       const auto found = fonts.lookup(font.family, font.languageTag, text);
-      ASSERT_TRUE(found.has_value()) << "fontconfig offers no font";
+      ASSERT_TRUE(found.has_value()) << "fontconfig offers no font at all" << kInstall;
       EXPECT_TRUE(found->coversAll) << language << " \"" << text << "\" in " << found->path;
     }
   // The exit prompt's buttons are fixed English words.
-  for (const char* label : {"NO", "YES", "OK"}) EXPECT_TRUE(fonts.lookup("Noto Sans", "en", label)->coversAll);
+  for (const char* label : {"NO", "YES", "OK"}) {
+    const auto found = fonts.lookup("Noto Sans", "en", label);
+    ASSERT_TRUE(found.has_value()) << "fontconfig offers no font for " << label << kInstall;
+    EXPECT_TRUE(found->coversAll) << label << " in " << found->path;
+  }
 }
 
 TEST(FontLookup, FallsBackToTheBestCoveringFont) {
@@ -45,10 +52,12 @@ TEST(FontLookup, FallsBackToTheBestCoveringFont) {
   const auto kana = fonts.lookup("Noto Sans", "ja", "\xE3\x81\xAF\xE3\x81\x84");  // "hai"
   ASSERT_TRUE(kana.has_value());
   EXPECT_TRUE(kana->coversAll) << kana->path;
-  EXPECT_NE(kana->path, fonts.lookup("Noto Sans", "en", "Hello")->path);
+  const auto latin = fonts.lookup("Noto Sans", "en", "Hello");
+  ASSERT_TRUE(latin.has_value()) << "fontconfig offers no font for Latin text" << kInstall;
+  EXPECT_NE(kana->path, latin->path);
 
   // The preferred family itself when it has every character.
-  EXPECT_EQ(fonts.lookup("Noto Sans", "en", "Hello")->family, "Noto Sans");
+  EXPECT_EQ(latin->family, "Noto Sans") << "got " << latin->path << kInstall;
 
   // No face has a private-use character: the best one still comes back, marked.
   const auto pua = fonts.lookup("Noto Sans", "en", "A\xEE\x80\x80");
@@ -68,11 +77,14 @@ TEST(FontLookup, KnownFilesServeEveryLanguageInBothWeights) {
   for (std::string_view code : gp::testing::kCodes) {
     SCOPED_TRACE(std::string(code));
     const auto face = knownFontFile(text::textFont(code).family);
-    ASSERT_TRUE(face.has_value());
+    ASSERT_TRUE(face.has_value()) << "no file of " << text::textFont(code).family << " is installed" << kInstall;
     EXPECT_FALSE(boldSibling(face->file).empty()) << face->file;
   }
-  EXPECT_EQ(knownFontFile("Noto Sans CJK KR")->index, 1);
-  EXPECT_EQ(knownFontFile("Noto Sans CJK TC")->index, 3);
+  for (const auto& [family, index] : {std::pair{"Noto Sans CJK KR", 1}, std::pair{"Noto Sans CJK TC", 3}}) {
+    const auto face = knownFontFile(family);
+    ASSERT_TRUE(face.has_value()) << "no file of " << family << " is installed" << kInstall;
+    EXPECT_EQ(face->index, index) << family;
+  }
 
   FontconfigFonts fonts;
   const FontFace regular = fonts.resolve({"Noto Sans", "en", "Latn", false}, "Hello");
