@@ -55,9 +55,9 @@ bool boolOr(const Box& box, const char* key, bool fallback) {
 }
 }  // namespace
 
-bool Settings::soundOn() const { return boolOr(box_, kSoundOn, true); }
-bool Settings::easyPlacing() const { return boolOr(box_, kEasyPlacing, false); }
-bool Settings::kioskMode() const { return boolOr(box_, kKioskMode, false); }
+bool Settings::soundOn(bool fallback) const { return boolOr(box_, kSoundOn, fallback); }
+bool Settings::easyPlacing(bool fallback) const { return boolOr(box_, kEasyPlacing, fallback); }
+bool Settings::kioskMode(bool fallback) const { return boolOr(box_, kKioskMode, fallback); }
 
 void Settings::setPuzzleplace(double x) { box_.set(kPuzzlePlace, numberValue(x)); }
 void Settings::setAdsactive6(bool on) { box_.set(kAdsActive, on); }

@@ -44,6 +44,7 @@ bool plausibleUrl(const std::string& url) {
 }  // namespace
 
 void SdlPlatform::openUrl(const std::string& url) {
+  if (kiosk_) return;  // the engine refuses first; a browser never opens over a kiosk
   if (!plausibleUrl(url)) {
     std::fprintf(stderr, "gravelpup: not opening malformed address \"%s\"\n", url.c_str());
     return;
