@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   opts.height = cl.height;
   opts.lang = cl.lang;
   opts.appVersion = gp::appstate::kAppVersion;
+  opts.appId = gp::appstate::kAppId;
   opts.nosound = cl.start.nosound;
   opts.notPassedOn = cl.given;
   // Test hooks: stop after the first presented frame (printing its time) or after N frames.

@@ -6,7 +6,9 @@
 namespace gp::appstate {
 
 inline constexpr const char* kAppName = "Gravelpup";
-inline constexpr const char* kAppVersion = "1.53";
+// Both from the build (the top of debian/changelog, and CMakeLists.txt).
+inline constexpr const char* kAppVersion = GP_APP_VERSION;
+inline constexpr const char* kAppId = GP_APP_ID;
 inline constexpr const char* kAppFolder = "gravelpup";  // the per-user data folder's name
 inline constexpr const char* kBuildMode = "release";
 

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "appstate/config.h"
+#include "text/keys.h"
 
 namespace gp::app {
 namespace {
@@ -55,8 +56,8 @@ TEST(CommandLine, LanguagesAreTheGamesSeventeen) {
   EXPECT_EQ(parseCommandLine({"--lang=help", "--help"}).action, Action::Help);
   const std::string list = languagesText();
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 18);  // a heading and the seventeen
-  for (const char* code : {"en", "pt", "zh-Hans", "zh-Hant", "nb", "ar"})
-    EXPECT_NE(list.find(std::string("\n  ") + code + " "), std::string::npos) << code;
+  for (std::string_view code : text::kLanguageCodes)
+    EXPECT_NE(list.find("\n  " + std::string(code) + " "), std::string::npos) << code;
 
   struct Case {
     const char* value;

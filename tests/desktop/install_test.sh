@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/usr" > "$work/install.log" || { cat "$work/install.log"; fail "install"; }
-id=example.gravelpup.Gravelpup
+id=org.gravelpup.Gravelpup
 for f in bin/gravelpup share/gravelpup/translations.json share/applications/$id.desktop \
          share/metainfo/$id.metainfo.xml share/man/man6/gravelpup.6 share/doc/gravelpup/LICENSE \
          share/icons/hicolor/scalable/apps/$id.svg share/gravelpup/splashscreen.jpg.argb \
@@ -25,8 +25,14 @@ if command -v desktop-file-validate > /dev/null; then
   desktop-file-validate "$work/usr/share/applications/$id.desktop" || fail "desktop file"
 fi
 if command -v appstreamcli > /dev/null; then
-  appstreamcli validate --no-net --explain "$work/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo"
+  appstreamcli validate --no-net --strict --explain "$work/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo"
 fi
+# Name and summary in each of the seventeen languages; the window's class.
+entry="$work/usr/share/applications/$id.desktop"
+[ "$(grep -c '^Comment\[' "$entry")" -eq 16 ] || fail "the menu entry lacks translated summaries"
+[ "$(grep -c '<summary xml:lang=' "$work/usr/share/metainfo/$id.metainfo.xml")" -eq 16 ] || fail "metainfo summaries"
+grep -qx "StartupWMClass=$id" "$entry" || fail "StartupWMClass is not $id"
+grep -q 'money-advertising">none' "$work/usr/share/metainfo/$id.metainfo.xml" || fail "content rating"
 
 run() {  # a few frames on SDL's dummy video and audio, with nothing of the build tree around
   env -u GP_ASSET_DIR SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GP_EXIT_AFTER_FRAMES=5 \

@@ -152,6 +152,12 @@ int App::init() {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The window's class (X11) and app id (Wayland) are the menu entry's id,
+  // so the desktop finds its entry and icon; a class set outside stays.
+  if (!opts_.appId.empty()) {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", opts_.appId.c_str(), 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", opts_.appId.c_str(), 0);
+  }
   std::string error;
   if (SDL_Init(SDL_INIT_EVENTS) != 0 || !openVideo(error)) {
     std::fprintf(stderr, "gravelpup: no display to open a window on (%s)\n",

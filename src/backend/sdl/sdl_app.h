@@ -24,6 +24,8 @@ struct AppOptions {
   // The options given, as a second start names those it cannot hand to the
   // game already running (which is only brought to the front).
   std::vector<std::string> notPassedOn;
+  // The desktop's id for the game, given to the window as its class.
+  std::string appId;
   // The game's version, reported in the system info.
   std::string appVersion;
   // Where the settings box lives (not owned); null: in memory for the run.
