@@ -32,6 +32,8 @@ namespace gp {
 namespace {
 
 constexpr double kMinLoopMs = 4.0;    // guards against a vsync that does not block
+// 240 x 160 content units at 1x; the window's units are points on a HiDPI screen.
+constexpr int kMinWindowW = 240, kMinWindowH = 160;
 
 double nowMs() {
   return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
@@ -107,6 +109,7 @@ class App {
   void refit();
   void present();
   void toggleFullscreen();
+  void keepMinimumSize();
   void setMinimised(bool m);
   void sendKey(const SDL_KeyboardEvent& k);
   void setIcon();
@@ -180,17 +183,15 @@ int App::init() {
       return 0;
     }
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (opts_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Hidden until its size hints and full screen are set, so that a window
+  // manager (or a bare X display) sees them from the first map on.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow("Gravelpup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.width,
                              opts_.height, flags);
   if (!window_) {
     std::fprintf(stderr, "gravelpup: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
-  // 240 x 160 content units at 1x; the window's units are points on a HiDPI screen.
-  SDL_SetWindowMinimumSize(window_, 240, 160);
-  platform_.setWindow(window_);
   // Accelerated with vsync, else accelerated, else our rasteriser on the
   // window surface (SDL_RENDER_DRIVER=software asks for that directly), else
   // SDL's software renderer.
@@ -217,6 +218,12 @@ int App::init() {
     if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer_ = std::make_unique<SdlRenderer>(sdl_);
   }
+  // After the renderer: an OpenGL one may have made the window anew, without
+  // the size hints of the first.
+  SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+  platform_.setWindow(window_);
+  if (opts_.fullscreen) platform_.setFullscreen(true);
+  SDL_ShowWindow(window_);
   // Sound opens once the first frame is on screen (run); the splash's first
   // sound is seconds away.
   audio_ = std::make_unique<SdlAudio>(SdlAudio::Open::Later);
@@ -271,10 +278,18 @@ void App::present() {
 }
 
 void App::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    std::fprintf(stderr, "gravelpup: cannot switch full screen: %s\n", SDL_GetError());
+  platform_.setFullscreen(!platform_.fullscreen());
+  if (!platform_.fullscreen()) SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
   refit();
+}
+
+// Only a window manager keeps to the size hints: on a bare display a client
+// may make the window smaller, and it grows back.
+void App::keepMinimumSize() {
+  if (platform_.fullscreen()) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w < kMinWindowW || h < kMinWindowH) SDL_SetWindowSize(window_, std::max(w, kMinWindowW), std::max(h, kMinWindowH));
 }
 
 void App::setMinimised(bool m) {
@@ -324,7 +339,10 @@ void App::handle(const SDL_Event& e) {
       // Whatever happened to the window, its next frame is drawn and shown in full.
       renderer_->invalidate();
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: refit(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          keepMinimumSize();
+          refit();
+          break;
         case SDL_WINDOWEVENT_CLOSE: closeRefused_ = platform_.kioskMode(); break;
         case SDL_WINDOWEVENT_MINIMIZED: setMinimised(true); break;
         case SDL_WINDOWEVENT_RESTORED:
