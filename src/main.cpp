@@ -13,6 +13,7 @@
 #include "backend/desktop/box_folder.h"
 #include "backend/desktop/xdg_paths.h"
 #include "backend/sdl/sdl_app.h"
+#include "storage/defaults.h"
 
 #ifdef GP_COVERAGE
 extern "C" void __gcov_dump(void);
@@ -35,8 +36,9 @@ int main(int argc, char** argv) {
   switch (cl.action) {
     case gp::app::CommandLine::Action::Help: std::fputs(gp::app::helpText().c_str(), stdout); return 0;
     case gp::app::CommandLine::Action::Version: std::fputs(gp::app::versionText().c_str(), stdout); return 0;
+    case gp::app::CommandLine::Action::Languages: std::fputs(gp::app::languagesText().c_str(), stdout); return 0;
     case gp::app::CommandLine::Action::Error:
-      std::fprintf(stderr, "gravelpup: %s\nTry 'gravelpup --help' for the options.\n", cl.error.c_str());
+      std::fprintf(stderr, "gravelpup: %s (gravelpup --help lists the options)\n", cl.error.c_str());
       return 2;
     case gp::app::CommandLine::Action::Run: break;
   }
@@ -47,6 +49,9 @@ int main(int argc, char** argv) {
   opts.height = cl.height;
   opts.lang = cl.lang;
   opts.appVersion = gp::appstate::kAppVersion;
+  opts.appId = gp::appstate::kAppId;
+  opts.nosound = cl.start.nosound;
+  opts.notPassedOn = cl.given;
   // Test hooks: stop after the first presented frame (printing its time) or after N frames.
   if (const char* v = std::getenv("GP_EXIT_AFTER_FIRST_FRAME"); v && *v && std::strcmp(v, "0") != 0)
     opts.exitAfterFrames = 1;
@@ -61,6 +66,9 @@ int main(int argc, char** argv) {
   opts.boxFiles = boxDir.empty() ? static_cast<gp::BoxFiles*>(&memory) : &folder;
   gp::app::StartOptions start = cl.start;
   start.deferToFirstFrame = true;
+  // GP_DEFAULTS_FILE stands in for the system's file (tests, trying one out).
+  const char* defaults = std::getenv("GP_DEFAULTS_FILE");
+  start.defaultsFile = defaults ? defaults : gp::storage::kSystemDefaultsFile;
   auto game = std::make_shared<std::weak_ptr<gp::app::Game>>();
   opts.start = [start, game](gp::Engine& engine) -> std::shared_ptr<void> {
     std::shared_ptr<gp::app::Game> g = gp::app::startGame(engine, start);

@@ -2,8 +2,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "appstate/config.h"
+#include "puzzles/catalog.h"
+#include "text/language.h"
 
 namespace gp::app {
 
@@ -11,21 +14,43 @@ namespace {
 
 struct OptionInfo {
   const char* name;
-  const char* value;  // nullptr: a switch
+  const char* shortName;  // nullptr: none
+  const char* value;      // nullptr: a switch
   const char* help;
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"--fullscreen", nullptr, "start in full screen (F11 or Alt+Enter toggles it)"},
-    {"--kiosk", nullptr, "stay in the game: full screen, keyboard held, left only from the parents' corner"},
-    {"--size", "WxH", "window size in pixels (default 1280x720)"},
-    {"--lang", "CODE", "language instead of the desktop's, e.g. de, pt-BR, zh-Hant"},
-    {"--settings", "DIR", "keep the settings box in DIR instead of the per-user folder"},
-    {"--scene", "NAME", "scene the splash hands over to (default title)"},
-    {"--store-flag", "NAME", "store target: googleapp, appleapp, otherapp, ...; googleplus adds to it"},
-    {"--help", nullptr, "show this help and exit"},
-    {"--version", nullptr, "show the version and exit"},
+    {"--fullscreen", "-f", nullptr, "start in full screen (F11 or Alt+Enter toggles it)"},
+    {"--windowed", "-w", nullptr, "start in a window (the default)"},
+    {"--kiosk", nullptr, nullptr, "stay in the game: full screen, keyboard held, left only from the parents' corner"},
+    {"--nosound", nullptr, nullptr, "play without sound for this run"},
+    {"--size", nullptr, "WxH", "window size in pixels (default 1280x720)"},
+    {"--lang", nullptr, "CODE", "language instead of the desktop's, e.g. de, pt-BR, zh-Hant; 'help' lists them"},
+    {"--settings", nullptr, "DIR", "keep the settings box in DIR instead of the per-user folder"},
+    {"--scene", nullptr, "NAME", "scene the splash hands over to (default title)"},
+    {"--store-flag", nullptr, "NAME", "target: freeapp (default), googleapp, appleapp, otherapp, ...; googleplus adds"},
+    {"--help", "-h", nullptr, "show this help and exit"},
+    {"--version", "-v", nullptr, "show the version and exit"},
 };
+
+bool knownScene(const std::string& name) {
+  if (name == "title" || name == "credits2") return true;
+  for (const auto& p : puzzles::kCatalog)
+    if (p.scene() == name) return true;
+  return false;
+}
+
+bool isOption(const std::string& a) {
+  if (a.rfind("--", 0) == 0) return true;
+  for (const OptionInfo& o : kOptions)
+    if (o.shortName && a == o.shortName) return true;
+  return false;
+}
+
+std::string lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
 
 bool parseSize(const std::string& s, int& w, int& h) {
   const size_t x = s.find_first_of("xX");
@@ -58,6 +83,7 @@ CommandLine fail(std::string message) {
 }  // namespace
 
 bool plausibleLanguage(const std::string& value) {
+  if (value.empty()) return false;
   const std::string v = value.substr(0, value.find_first_of(".@"));
   if (value.size() > 64) return false;
   size_t start = 0;
@@ -88,39 +114,51 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       a = a.substr(0, eq);
       inlineValue = true;
     }
-    if (a == "-h") a = "--help";
     const OptionInfo* info = nullptr;
     for (const OptionInfo& o : kOptions)
-      if (a == o.name) info = &o;
+      if (a == o.name || (o.shortName && a == o.shortName)) info = &o;
+    if (info) a = info->name;
     if (!info) return fail("unknown option '" + args[i] + "'");
     if (!info->value) {
       if (inlineValue) return fail("option '" + a + "' takes no value");
     } else if (!inlineValue) {
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+      if (i + 1 >= args.size() || isOption(args[i + 1]))
         return fail("option '" + a + "' needs a value (" + info->value + ")");
       value = args[++i];
     }
     const std::string name = info->name;
+    c.given.push_back(info->value ? name + " " + value : name);
     if (name == "--help") {
       c.action = CommandLine::Action::Help;
     } else if (name == "--version") {
       if (c.action != CommandLine::Action::Help) c.action = CommandLine::Action::Version;
     } else if (name == "--fullscreen") {
       c.fullscreen = true;
+    } else if (name == "--windowed") {
+      c.fullscreen = false;
+    } else if (name == "--nosound") {
+      c.start.nosound = true;
     } else if (name == "--kiosk") {
       c.start.kiosk = true;
     } else if (name == "--size") {
       if (!parseSize(value, c.width, c.height))
         return fail("--size wants WxH with both sides from 16 to 16384 pixels, not '" + value + "'");
     } else if (name == "--lang") {
-      if (!plausibleLanguage(value))
-        return fail("--lang wants a language code such as de, pt-BR or zh-Hant, not '" + value + "'");
+      if (value == "help") {
+        if (c.action == CommandLine::Action::Run) c.action = CommandLine::Action::Languages;
+        continue;
+      }
+      if (!plausibleLanguage(value) || gameLanguage(value).empty())
+        return fail("--lang wants one of the game's languages (gravelpup --lang help lists them), not '" + value +
+                    "'");
       c.lang = value;
     } else if (name == "--settings") {
       if (value.empty()) return fail("--settings wants a folder, not an empty value");
       c.settingsDir = value;
     } else if (name == "--scene") {
-      if (value.empty()) return fail("--scene wants a scene name, not an empty value");
+      if (!knownScene(value))
+        return fail("--scene wants title, credits2 or puzzle1 to puzzle" + std::to_string(puzzles::kCatalog.size()) +
+                    ", not '" + value + "'");
       c.start.firstScene = value;
     } else if (name == "--store-flag") {
       if (value == "googleplus") {
@@ -128,7 +166,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       } else if (appstate::BuildFlags::forStore(value, false).valid()) {
         c.start.storeFlag = value;
       } else {
-        return fail("--store-flag wants googleapp, appleapp, amazonapp, nookapp, samsungapp, windowsapp, "
+        return fail("--store-flag wants freeapp, googleapp, appleapp, amazonapp, nookapp, samsungapp, windowsapp, "
                     "otherapp or googleplus, not '" + value + "'");
       }
     }
@@ -139,13 +177,49 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 std::string helpText() {
   std::string t = "Usage: gravelpup [OPTION]...\nA shape-puzzle game for small children.\n\n";
   for (const OptionInfo& o : kOptions) {
-    std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+    std::string left = std::string("  ") + (o.shortName ? std::string(o.shortName) + ", " : "") + o.name +
+                       (o.value ? std::string(" ") + o.value : "");
     if (left.size() < 24) left.resize(24, ' ');
     else left += ' ';
     t += left + o.help + "\n";
   }
-  t += "\nEscape is the back key; F11 or Alt+Enter toggles full screen.\n";
+  t += "\nEscape is the back key; F11 or Alt+Enter toggles full screen.\n"
+       "In kiosk mode the game is left only by holding \"Leave the game\" in the parents' corner.\n"
+       "Defaults for every player (sound, easyplacing, kiosk): /etc/gravelpup/defaults.json.\n";
   return t;
+}
+
+std::string languagesText() {
+  std::string t = "The game's languages (gravelpup --lang CODE):\n";
+  for (const text::LanguageName& l : text::kLanguages) {
+    std::string code = std::string("  ") + std::string(l.code);
+    code.resize(12, ' ');
+    t += code + std::string(l.name) + "\n";
+  }
+  return t;
+}
+
+std::string gameLanguage(const std::string& value) {
+  const std::string v = value.substr(0, value.find_first_of(".@"));
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t sep = v.find_first_of("-_", start);
+    parts.push_back(v.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+    if (sep == std::string::npos) break;
+    start = sep + 1;
+  }
+  std::string code = lowered(parts[0]);
+  if (code == "zh") {
+    // A script, else the country, tells which Chinese.
+    for (size_t i = 1; i < parts.size() && code == "zh"; ++i) {
+      const std::string p = lowered(parts[i]);
+      if (p == "hans" || p == "cn" || p == "sg") code = "zh-Hans";
+      if (p == "hant" || p == "tw" || p == "hk" || p == "mo") code = "zh-Hant";
+    }
+  }
+  for (const text::LanguageName& l : text::kLanguages)
+    if (l.code == code) return code;
+  return {};
 }
 
 std::string versionText() { return std::string("gravelpup ") + appstate::kAppVersion + "\n"; }

@@ -9,7 +9,7 @@
 namespace gp::app {
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, Error };
+  enum class Action { Run, Help, Version, Languages, Error };
   Action action = Action::Run;
   std::string error;  // for Action::Error: one line naming the option and the fault
   bool fullscreen = false;
@@ -17,6 +17,7 @@ struct CommandLine {
   std::string lang;  // empty: the desktop's language
   std::string settingsDir;  // empty: the per-user data folder
   StartOptions start;
+  std::vector<std::string> given;  // each option as given, "--lang de", in order
 };
 
 // Parses argv[1..]; never exits or prints.
@@ -26,6 +27,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string helpText();
 // "gravelpup 1.53"
 std::string versionText();
+// For --lang help: each of the game's languages, its code and its name.
+std::string languagesText();
+
+// The game's language code for a --lang value ("pt-BR" -> "pt", "zh_TW" ->
+// "zh-Hant", "de_DE.UTF-8" -> "de"); empty when the game has no such language.
+std::string gameLanguage(const std::string& value);
 
 // True for a language code or locale as --lang takes it: "de", "pt-BR",
 // "zh-Hant", "zh_TW", "fr_CA.UTF-8".

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "appstate/config.h"
 #include "engine/engine.h"
 
 namespace gp::scenes {
@@ -13,10 +14,14 @@ class Stagehand;
 namespace gp::app {
 
 struct StartOptions {
-  std::string storeFlag = "googleapp";  // which store this build targets
+  std::string storeFlag = appstate::kDefaultTarget;  // which store this build targets
   bool googleplus = false;
   std::string firstScene = "title";     // scene asked for at the hand-over
   bool kiosk = false;                   // stay in the game for this run, whatever the box says
+  bool nosound = false;                 // silent for this run, whatever the box says
+  // The system-wide defaults of the parents' settings (sound, easy placing,
+  // kiosk), which a player's own choices in the box override; empty: none.
+  std::string defaultsFile = {};
   // What the splash's first frame does not need waits until it is shown
   // (Game::firstFrameShown): the translation table is read and the settings
   // defaults written (and the box saved, with its disk sync) then. For the

@@ -8,6 +8,7 @@
 #include "app/scenes.h"
 #include "app/splash.h"
 #include "scenes/stagehand.h"
+#include "storage/defaults.h"
 #include "text/fonts.h"
 #include "text/language.h"
 
@@ -62,8 +63,8 @@ class StartedGame : public Game {
     // 7. Build flags.
     app_.flags = BuildFlags::forStore(opt.storeFlag, opt.googleplus);
     if (!app_.flags.valid()) {
-      engine.reportError("unknown store flag \"" + opt.storeFlag + "\"; using googleapp");
-      app_.flags = BuildFlags::forStore("googleapp", opt.googleplus);
+      engine.reportError("unknown store flag \"" + opt.storeFlag + "\"; using " + appstate::kDefaultTarget);
+      app_.flags = BuildFlags::forStore(appstate::kDefaultTarget, opt.googleplus);
     }
     registerScenes(app_, stagehand_->scenes());
     // 8-9. The splash and its timeline.
@@ -76,10 +77,14 @@ class StartedGame : public Game {
       defaultsPending_ = true;  // the keys read below are none that the defaults touch
     else
       writeDefaults();
-    // The parents' settings (absent keys read as their defaults).
-    engine.setMuted(!app_.settings->soundOn());
-    app_.easyPlacing = app_.settings->easyPlacing();
-    app_.kiosk = opt.kiosk || app_.settings->kioskMode();
+    // The parents' settings: the player's own choices, else the system's
+    // defaults, else the built-in ones.
+    std::string problem;
+    const storage::ParentsDefaults defaults = storage::readParentsDefaults(opt.defaultsFile, problem);
+    if (!problem.empty()) engine.reportError(problem);
+    engine.setMuted(opt.nosound || !app_.settings->soundOn(defaults.sound));
+    app_.easyPlacing = app_.settings->easyPlacing(defaults.easyPlacing);
+    app_.kiosk = opt.kiosk || app_.settings->kioskMode(defaults.kiosk);
     if (app_.kiosk) engine.setKioskMode(true);
     // 11-12. (`switchscene` starts down in the scene manager.)
     appstate::installBackKey(app_);
@@ -133,7 +138,7 @@ class StartedGame : public Game {
       if (counter == "0") {
         s.setRatingData("1");
       } else if (counter == "1") {
-        s.setRatingData(app_.flags.otherapp ? "10" : "2");
+        s.setRatingData(app_.flags.otherapp || app_.flags.freeapp ? "10" : "2");
       } else if (counter == "2") {
         s.setShowratingspopup(true);
       } else {

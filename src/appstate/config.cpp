@@ -11,6 +11,7 @@ BuildFlags BuildFlags::forStore(const std::string& store, bool googleplus) {
   else if (store == "samsungapp") f.samsungapp = true;
   else if (store == "windowsapp") f.windowsapp = true;
   else if (store == "otherapp") f.otherapp = true;
+  else if (store == "freeapp") f.freeapp = true;
   f.googleplus = googleplus;
   return f;
 }

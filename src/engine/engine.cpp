@@ -100,17 +100,31 @@ void Engine::setOutputSize(int w, int h) {
 
 // --- system ----------------------------------------------------------------------
 
+// In kiosk mode nothing leads out of the game: no address opens and no
+// store prompt shows, whatever asks for it.
 void Engine::openUrl(const std::string& url) {
+  if (kiosk_) {
+    trace({{"event", "refused"}, {"url", url}});
+    return;
+  }
   trace({{"event", "url"}, {"url", url}});
   if (platform_) platform_->openUrl(url);
 }
 
 void Engine::showReviewPrompt() {
+  if (kiosk_) {
+    trace({{"event", "refused"}, {"review", "store"}});
+    return;
+  }
   trace({{"event", "review"}});
   if (platform_) platform_->showReviewPrompt();
 }
 
 void Engine::showNookRatePrompt(const std::string& productNumber) {
+  if (kiosk_) {
+    trace({{"event", "refused"}, {"review", "nook"}});
+    return;
+  }
   trace({{"event", "review"}, {"store", "nook"}, {"product", productNumber}});
   if (platform_) platform_->showNookRatePrompt(productNumber);
 }

@@ -125,21 +125,28 @@ std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
   // The buttons: back, then the links.
   backButton_ = g.insert(picture(kBackButton.file, kBackButton));
   backLabel_ = g.insert(picture(localized(kBackLabel), kBackLabel));
-  moreApps_ = g.insert(picture(localized(kMoreAppsButton), kMoreAppsButton));
+  // A target without a store keeps only the web button: no rate, more-apps
+  // or social-page button is made.
+  const bool store = flags.hasStore();
+  if (store) moreApps_ = g.insert(picture(localized(kMoreAppsButton), kMoreAppsButton));
   web_ = g.insert(picture(localized(kWebButton), kWebButton));
-  rate_ = g.insert(picture(localized(kRateButton), kRateButton));
-  social_ = g.insert(picture(kSocialButton.file, kSocialButton));
+  if (store) {
+    rate_ = g.insert(picture(localized(kRateButton), kRateButton));
+    social_ = g.insert(picture(kSocialButton.file, kSocialButton));
+  }
   if (flags.otherapp) web_->alpha = 0;
-  const bool socialOn = flags.googleplus && flags.googleapp;
-  social_->alpha = socialOn ? 1 : 0;
+  const bool socialOn = store && flags.googleplus && flags.googleapp;
+  if (social_) social_->alpha = socialOn ? 1 : 0;
 
   // Start the sprites; the step and the handlers (the scene manager hands
   // this scene the back key from now on).
   leftPasses_ = rightPasses_ = 0;
   for (Sprite* s : {vibratoryTyres_, rollerDrum_, rollerTyres_}) s->play();
   hooks_.everyFrame([this] { frameStep(); });
-  linkButton(*moreApps_, appstate::links::parents::moreApps(flags));
-  linkButton(*rate_, appstate::links::parents::rate(flags));
+  if (store) {
+    linkButton(*moreApps_, appstate::links::parents::moreApps(flags));
+    linkButton(*rate_, appstate::links::parents::rate(flags));
+  }
   linkButton(*web_, appstate::links::parents::kWeb);
   if (socialOn) linkButton(*social_, appstate::links::parents::kSocial);
   for (auto& b : links_) b->arm();

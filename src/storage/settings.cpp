@@ -65,9 +65,9 @@ bool boolOr(const Box& box, const char* key, bool fallback) {
 }
 }  // namespace
 
-bool Settings::soundOn() const { return boolOr(box_, kSoundOn, kDefaultSoundOn); }
-bool Settings::easyPlacing() const { return boolOr(box_, kEasyPlacing, kDefaultEasyPlacing); }
-bool Settings::kioskMode() const { return boolOr(box_, kKioskMode, kDefaultKioskMode); }
+bool Settings::soundOn(bool fallback) const { return boolOr(box_, kSoundOn, fallback); }
+bool Settings::easyPlacing(bool fallback) const { return boolOr(box_, kEasyPlacing, fallback); }
+bool Settings::kioskMode(bool fallback) const { return boolOr(box_, kKioskMode, fallback); }
 
 void Settings::setPuzzleplace(double x) { box_.set(kPuzzlePlace, numberValue(x)); }
 void Settings::setAdsactive6(bool on) { box_.set(kAdsActive, on); }

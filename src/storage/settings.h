@@ -30,9 +30,10 @@ class Settings {
   bool adsactive6() const;
   bool showratingspopup() const;
   std::string ratingData() const;
-  bool soundOn() const;       // default true
-  bool easyPlacing() const;   // default false
-  bool kioskMode() const;     // default false
+  // Each reads `fallback` when the box holds no choice of the player's.
+  bool soundOn(bool fallback = true) const;
+  bool easyPlacing(bool fallback = false) const;
+  bool kioskMode(bool fallback = false) const;
   void setPuzzleplace(double x);
   void setAdsactive6(bool on);
   void setShowratingspopup(bool on);

@@ -30,6 +30,11 @@ inline constexpr std::string_view kCreatorName = "the Gravelpup team";
 inline constexpr std::string_view kCreditsAddress = "gravelpup.example/credits";
 inline constexpr std::string_view kDedication = "every little builder";
 
+// The menu entry's and the software centre's name and summary (the build
+// writes them into both, dist/linux/localize.cmake).
+inline constexpr std::string_view kGameName = "Gravelpup";
+inline constexpr std::string_view kGameSummary = "Shape puzzles with construction machines for small children";
+
 // Texts set into the localized pictures.
 inline constexpr std::string_view kParentsLabel = "Parents";
 inline constexpr std::string_view kTryMeNotice = "Try our new app! More puzzles to play";
@@ -66,12 +71,12 @@ inline constexpr std::array<LocalizedPicture, 6> kLocalizedPictures{{
 }};
 
 // Every key of translations.json.
-inline constexpr std::array<std::string_view, 23> kAllKeys{
+inline constexpr std::array<std::string_view, 25> kAllKeys{
     kHoldFor3Seconds, kHoldToRemoveNotices, kEnjoyingGravelpup, kPleaseSupportUs,   kRateThisApp,
     kRemindMeLater,   kNoThanks,            kCreatedBy,         kFullCreditsAt,     kDedicatedTo,
     kSoundSetting,    kEasyPlacingSetting,  kStayInGameSetting, kLeaveTheGame,      kCreatorName,
     kCreditsAddress,  kDedication,          kParentsLabel,      kTryMeNotice,       kMoreAppsLabel,
-    kRateLabel,       kWebLabel,            kBackLabel};
+    kRateLabel,       kWebLabel,            kBackLabel,         kGameName,          kGameSummary};
 
 inline constexpr std::string_view kEnglish = "en";
 

@@ -7,6 +7,20 @@
 
 namespace gp::text {
 
+struct LanguageName {
+  std::string_view code;  // as `language` holds it
+  std::string_view name;  // in the language itself
+};
+
+// The game's seventeen languages.
+inline constexpr LanguageName kLanguages[] = {
+    {"en", "English"},          {"fr", "Français"},   {"it", "Italiano"}, {"de", "Deutsch"},
+    {"es", "Español"},          {"pt", "Português"},  {"zh-Hans", "简体中文"}, {"zh-Hant", "繁體中文"},
+    {"ja", "日本語"},            {"ko", "한국어"},        {"sv", "Svenska"},  {"da", "Dansk"},
+    {"nl", "Nederlands"},       {"nb", "Norsk bokmål"}, {"fi", "Suomi"},  {"ru", "Русский"},
+    {"ar", "العربية"},
+};
+
 // The code taken from the device: on "Android" the identifiers "zh_CN" and
 // "zh_TW" give "zh-Hans" and "zh-Hant"; elsewhere the language code as
 // reported. A plain "zh" is resolved by characters 4 to 7 of the identifier

@@ -54,6 +54,9 @@ void Title::reset() {
   sounds_.release();
   sheets_.drop();
   thumbs_ = {};
+  promotion_ = noticeText_ = cancelButton_ = nullptr;
+  hintBar_ = nullptr;
+  noticeHint_ = removalHint_ = nullptr;
   dragTouch_ = -1;
   lastX_ = 0;
   left_ = false;
@@ -70,7 +73,8 @@ std::unique_ptr<Group> Title::create(const scenes::Params&) {
   Group& g = *group_;
   const bool ratingDue = settings.showratingspopup();
   stripX_ = settings.puzzleplace();
-  noticesOn_ = settings.adsactive6() && !app_.flags.otherapp;
+  const bool notice = app_.flags.hasStore();  // a target without a store has no notice at all
+  noticesOn_ = settings.adsactive6() && app_.flags.promotes();
   dragTouch_ = -1;
   lastX_ = 0;
 
@@ -92,12 +96,14 @@ std::unique_ptr<Group> Title::create(const scenes::Params&) {
       t.image = g.insert(e.newImage("puz" + std::to_string(t.puzzle) + ".png", kThumbW, kThumbH));
       t.image->setPosition(stripX_ + kThumbSpacing * double(slot), kThumbY);
     }
-  promotion_ = g.insert(placed(e, kPromoPicture));
-  noticeText_ =
-      g.insert(e.newImage(std::string(text::kTryMePrefix) + app_.language + ".png", kNoticeTextW, kNoticeTextH));
-  noticeText_->setPosition(kNoticeTextPos.x, kNoticeTextPos.y);
-  cancelButton_ = g.insert(placed(e, kCancelButton));
-  promotion_->alpha = noticeText_->alpha = cancelButton_->alpha = 0;
+  if (notice) {
+    promotion_ = g.insert(placed(e, kPromoPicture));
+    noticeText_ =
+        g.insert(e.newImage(std::string(text::kTryMePrefix) + app_.language + ".png", kNoticeTextW, kNoticeTextH));
+    noticeText_->setPosition(kNoticeTextPos.x, kNoticeTextPos.y);
+    cancelButton_ = g.insert(placed(e, kCancelButton));
+    promotion_->alpha = noticeText_->alpha = cancelButton_->alpha = 0;
+  }
   sounds_.load({kit::kButtonSound});
   parentsHint_ = g.insert(e.newText(app_.tr(std::string(text::kHoldFor3Seconds)), kParentsHintSize));
   parentsHint_->setPosition(kParentsHintPos.x, kParentsHintPos.y);
@@ -110,6 +116,36 @@ std::unique_ptr<Group> Title::create(const scenes::Params&) {
   }
 
   // 7. The hint bar and the notice's two hints, each on top.
+  if (notice) buildNoticeHints();
+
+  // 8. The hold gates (the parents counter runs from when they are armed).
+  buildGates();
+
+  // 9. The parade's first vehicle.
+  e.random().seed(static_cast<uint32_t>(std::floor(e.wallSeconds())));
+  parade_->start();
+
+  // 10. A store without links has no parents' corner.
+  if (app_.flags.otherapp) parentsButton_->visible = parentsLabel_->visible = false;
+
+  // 11. The rating prompt, when due; never for a target without a store, nor
+  // in kiosk mode, where no answer may lead out of the game.
+  if (ratingDue && app_.flags.hasStore() && !app_.kiosk) showRatingPrompt(app_);
+
+  // 12. Handlers and the per-frame function.
+  if (removalGate_) removalGate_->arm();
+  if (promotionGate_) promotionGate_->arm();
+  attachStrip();
+  parentsGate_->arm();
+  hooks_.everyFrame([this] { frameStep(); });
+  backdrop_->setTouchHandler([this](const TouchEvent& ev) { return onBackdrop(ev); });
+
+  // 13.
+  return group;
+}
+
+void Title::buildNoticeHints() {
+  Engine& e = engine_;
   hintBar_ = group_->insert(e.newRect(kHintBarW, kHintBarH, {1, 1, 1, 1}));
   hintBar_->setPosition(kHintBarPos.x, kHintBarPos.y);
   hintBar_->alpha = 0;
@@ -122,30 +158,6 @@ std::unique_ptr<Group> Title::create(const scenes::Params&) {
   removalHint_->setPosition(kNoticeHintPos.x, kNoticeHintPos.y);
   removalHint_->alpha = 0;
   localizerSizer(*removalHint_, kRemovalHintMaxW);
-
-  // 8. The hold gates (the parents counter runs from when they are armed).
-  buildGates();
-
-  // 9. The parade's first vehicle.
-  e.random().seed(static_cast<uint32_t>(std::floor(e.wallSeconds())));
-  parade_->start();
-
-  // 10. A store without links has no parents' corner.
-  if (app_.flags.otherapp) parentsButton_->visible = parentsLabel_->visible = false;
-
-  // 11. The rating prompt, when due.
-  if (ratingDue) showRatingPrompt(app_);
-
-  // 12. Handlers and the per-frame function.
-  removalGate_->arm();
-  promotionGate_->arm();
-  attachStrip();
-  parentsGate_->arm();
-  hooks_.everyFrame([this] { frameStep(); });
-  backdrop_->setTouchHandler([this](const TouchEvent& ev) { return onBackdrop(ev); });
-
-  // 13.
-  return group;
 }
 
 void Title::buildParade(Group& g) {
@@ -200,6 +212,7 @@ void Title::buildGates() {
                 app_.stagehand->changeScene("credits2");
               }},
       parents);
+  if (!promotion_) return;
 
   kit::HoldGate::Options promotion;
   promotion.frames = kHoldFrames;
@@ -256,7 +269,7 @@ void Title::removeNotices() {
   storage::Settings& s = *app_.settings;
   s.setAdsactive6(false);
   s.save();
-  noticesOn_ = s.adsactive6() && !app_.flags.otherapp;
+  noticesOn_ = s.adsactive6() && app_.flags.promotes();
 }
 
 // --- the per-frame function -------------------------------------------------------------
@@ -265,7 +278,7 @@ void Title::frameStep() {
   for (DisplayObject* obj : std::initializer_list<DisplayObject*>{parentsButton_, parentsLabel_, noticeHint_,
                                                                   promotion_, noticeText_, cancelButton_,
                                                                   removalHint_})
-    obj->toFront();
+    if (obj) obj->toFront();
   parade_->step();
   // With no finger down, nobody drives the strip (a lift may have gone to
   // another object).
@@ -373,8 +386,8 @@ void Title::leave() {
   parade_->parts().jackHammer->pause();
   sheets_.drop();
   // 3. Every handler and per-frame function.
-  promotionGate_->disarm();
-  removalGate_->disarm();
+  if (promotionGate_) promotionGate_->disarm();
+  if (removalGate_) removalGate_->disarm();
   parentsGate_->disarm();
   hooks_.clear();
   backdrop_->clearTouchHandler();

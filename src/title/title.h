@@ -64,6 +64,7 @@ class Title : public scenes::SceneModule {
   void reset();
   void buildParade(Group& g);
   void buildGates();
+  void buildNoticeHints();
   void attachStrip();
   void frameStep();
   bool onThumbnail(Thumb& t, const TouchEvent& e);

@@ -1,10 +1,12 @@
 // The desktop command line: values, errors (each naming its option) and the help text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/command_line.h"
 #include "appstate/config.h"
+#include "text/keys.h"
 
 namespace gp::app {
 namespace {
@@ -24,12 +26,50 @@ TEST(CommandLine, TakesEveryOptionWithItsValue) {
   EXPECT_EQ(c.start.firstScene, "puzzle3");
   EXPECT_EQ(c.start.storeFlag, "otherapp");
   EXPECT_TRUE(c.start.googleplus);
+  EXPECT_EQ(c.given, (std::vector<std::string>{"--fullscreen", "--size 800x600", "--lang zh-Hant", "--settings /tmp/s",
+                                               "--scene puzzle3", "--store-flag otherapp",
+                                               "--store-flag googleplus"}));
 
   const CommandLine d = parseCommandLine({});
   EXPECT_EQ(d.action, Action::Run);
-  EXPECT_EQ(d.start.storeFlag, "googleapp");
+  EXPECT_EQ(d.start.storeFlag, "freeapp");
   EXPECT_EQ(d.start.firstScene, "title");
+  EXPECT_FALSE(d.fullscreen || d.start.kiosk || d.start.nosound);
   EXPECT_TRUE(d.lang.empty());
+  EXPECT_TRUE(d.given.empty());
+}
+
+TEST(CommandLine, ShortFormsSwitchesAndTheLastOfFullscreenAndWindowedWins) {
+  const CommandLine c = parseCommandLine({"-f", "--nosound", "--kiosk"});
+  ASSERT_EQ(c.action, Action::Run) << c.error;
+  EXPECT_TRUE(c.fullscreen && c.start.nosound && c.start.kiosk);
+  EXPECT_FALSE(parseCommandLine({"--fullscreen", "-w"}).fullscreen);
+  EXPECT_TRUE(parseCommandLine({"--windowed", "-f"}).fullscreen);
+  EXPECT_EQ(parseCommandLine({"-v"}).action, Action::Version);
+  EXPECT_EQ(parseCommandLine({"-v", "-h"}).action, Action::Help);
+  // A short option is no value.
+  EXPECT_EQ(parseCommandLine({"--lang", "-f"}).action, Action::Error);
+}
+
+TEST(CommandLine, LanguagesAreTheGamesSeventeen) {
+  EXPECT_EQ(parseCommandLine({"--lang", "help"}).action, Action::Languages);
+  EXPECT_EQ(parseCommandLine({"--lang=help", "--help"}).action, Action::Help);
+  const std::string list = languagesText();
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 18);  // a heading and the seventeen
+  for (std::string_view code : text::kLanguageCodes)
+    EXPECT_NE(list.find("\n  " + std::string(code) + " "), std::string::npos) << code;
+
+  struct Case {
+    const char* value;
+    const char* code;  // empty: refused
+  };
+  for (const Case c : {Case{"de", "de"}, {"de_DE.UTF-8", "de"}, {"pt-BR", "pt"}, {"zh-Hant", "zh-Hant"},
+                       {"zh_TW", "zh-Hant"}, {"zh_CN", "zh-Hans"}, {"en_GB", "en"}, {"zh", ""}, {"xx", ""},
+                       {"tlh", ""}, {"pl_PL", ""}}) {
+    EXPECT_EQ(gameLanguage(c.value), c.code) << c.value;
+    const CommandLine r = parseCommandLine({"--lang", c.value});
+    EXPECT_EQ(r.action, *c.code ? Action::Run : Action::Error) << c.value;
+  }
 }
 
 TEST(CommandLine, RejectsMissingAndMalformedValues) {
@@ -56,6 +96,9 @@ TEST(CommandLine, RejectsMissingAndMalformedValues) {
       {{"--settings"}, "'--settings' needs a value (DIR)"},
       {{"--settings="}, "--settings wants a folder"},
       {{"--scene"}, "'--scene' needs a value (NAME)"},
+      {{"--scene", "puzzle99"}, "not 'puzzle99'"},
+      {{"--scene=Title"}, "not 'Title'"},
+      {{"--lang", "pl"}, "--lang help"},
       {{"--store-flag", "appstore"}, "'appstore'"},
       {{"--fullscreen=yes"}, "'--fullscreen' takes no value"},
       {{"--colour", "red"}, "unknown option '--colour'"},
@@ -80,8 +123,9 @@ TEST(CommandLine, HelpAndVersionWinOverRunning) {
 
   // One line per option, each naming it.
   const std::string help = helpText();
-  for (const char* option : {"--fullscreen", "--size WxH", "--lang CODE", "--settings DIR", "--scene NAME",
-                             "--store-flag NAME", "--help", "--version"})
+  for (const char* option : {"-f, --fullscreen", "-w, --windowed", "--kiosk", "--nosound", "--size WxH",
+                             "--lang CODE", "--settings DIR", "--scene NAME", "--store-flag NAME", "-h, --help",
+                             "-v, --version"})
     EXPECT_NE(help.find("\n  " + std::string(option) + " "), std::string::npos) << option;
 }
 

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # One game at a time: a second start while the first runs raises it and
-# leaves; once the first has gone (its socket file left behind, as after a
-# crash), a new start runs and holds the place in its turn. Judged by what
-# the games say and do, never by how long they take: ctest's timeout for
-# this test catches a hang.
+# leaves at once; once the first has gone, a new start runs. Judged by what
+# the games say and do, not by how long they take.
 # usage: single_instance_test.sh GAME
 set -euo pipefail
 game=$1
@@ -18,7 +16,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data"
 unset GP_EXIT_AFTER_FRAMES GP_EXIT_AFTER_FIRST_FRAME
 mkdir -p "$work/run"
-sock="$work/run/gravelpup/instance.sock"
+# One game per user and display: the dummy driver's key.
+sock="$work/run/gravelpup/instance-dummy.sock"
+lock="$work/run/gravelpup/instance-dummy.lock"
 
 # Starts a game in the background; its pid in $started, its output in $work/$1.log.
 start() {
@@ -51,6 +51,10 @@ start first
 first=$started
 listens "$first" first
 refused "$first" first
+# Options cannot reach the running game: the second start names them, in one line.
+out=$("$game" --settings "$work/s" --lang de -f 2>&1) || fail "second start with options: exit $?"
+grep -q "could not pass on --settings $work/s, --lang de, --fullscreen" <<< "$out" || fail "options not named: $out"
+[ "$(wc -l <<< "$out")" -eq 1 ] || fail "more than one line: $out"
 stop "$first"
 
 # The socket file stays where a crashed game left it; the lock went with the process.
@@ -65,7 +69,7 @@ stop "$third"
 # so in one line, runs on unguarded, and its box is whole.
 rm -rf "$work/run/gravelpup"
 mkdir -m 700 "$work/run/gravelpup"
-ln -s "$work/victim" "$work/run/gravelpup/instance.lock"
+ln -s "$work/victim" "$lock"
 rm -rf "$work/s"
 start fourth
 fourth=$started

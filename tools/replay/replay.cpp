@@ -292,6 +292,9 @@ Session::Session(const Options& opt) {
   app::StartOptions start;
   start.firstScene = opt.scene;
   start.kiosk = opt.kiosk;
+  // The tool's default target stays the Google Play build its replays were
+  // made with; the game's own default (freeapp) is one --store-flag away.
+  start.storeFlag = "googleapp";
   for (const auto& f : opt.storeFlags) {
     if (f == "googleplus") start.googleplus = true;
     else start.storeFlag = f;

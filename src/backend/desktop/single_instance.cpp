@@ -31,7 +31,8 @@ bool socketAddress(const std::filesystem::path& file, sockaddr_un& addr) {
 
 std::filesystem::path SingleInstance::defaultDir() { return userRuntimeFolder("gravelpup"); }
 
-SingleInstance::SingleInstance(std::filesystem::path dir) : dir_(std::move(dir)) {
+SingleInstance::SingleInstance(std::filesystem::path dir, const std::string& key)
+    : dir_(std::move(dir)), base_("instance-" + key) {
   if (::mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) {
     problem_ = "cannot create " + dir_.string() + ": " + std::strerror(errno);
     return;
@@ -41,7 +42,7 @@ SingleInstance::SingleInstance(std::filesystem::path dir) : dir_(std::move(dir))
     problem_ = dir_.string() + " is not a folder of this user";
     return;
   }
-  const std::filesystem::path lock = dir_ / "instance.lock", sock = dir_ / "instance.sock";
+  const std::filesystem::path lock = dir_ / (base_ + ".lock"), sock = dir_ / (base_ + ".sock");
   sockaddr_un addr{};
   if (!socketAddress(sock, addr)) {
     problem_ = "socket path too long: " + sock.string();
@@ -91,7 +92,7 @@ SingleInstance::SingleInstance(std::filesystem::path dir) : dir_(std::move(dir))
 SingleInstance::~SingleInstance() {
   if (listenFd_ >= 0) {
     ::close(listenFd_);
-    ::unlink((dir_ / "instance.sock").c_str());
+    ::unlink((dir_ / (base_ + ".sock")).c_str());
   }
   if (lockFd_ >= 0) ::close(lockFd_);
 }

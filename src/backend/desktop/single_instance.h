@@ -14,9 +14,11 @@ class SingleInstance {
   // $XDG_RUNTIME_DIR/gravelpup, else /tmp/gravelpup-UID.
   static std::filesystem::path defaultDir();
 
-  // Takes the lock in `dir` (created 0700). When another process holds it,
-  // sends it a raise request. Unguarded when the folder cannot be used.
-  explicit SingleInstance(std::filesystem::path dir);
+  // Takes the lock "instance-KEY.lock" in `dir` (created 0700); `key` names
+  // the display, so a game on another display is a game of its own. When
+  // another process holds it, sends it a raise request. Unguarded when the
+  // folder cannot be used.
+  SingleInstance(std::filesystem::path dir, const std::string& key);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
@@ -30,6 +32,7 @@ class SingleInstance {
 
  private:
   std::filesystem::path dir_;
+  std::string base_;  // "instance-KEY"
   Role role_ = Role::Unguarded;
   int lockFd_ = -1;
   int listenFd_ = -1;

@@ -32,6 +32,8 @@ namespace gp {
 namespace {
 
 constexpr double kMinLoopMs = 4.0;    // guards against a vsync that does not block
+// 240 x 160 content units at 1x; the window's units are points on a HiDPI screen.
+constexpr int kMinWindowW = 240, kMinWindowH = 160;
 
 double nowMs() {
   return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
@@ -47,19 +49,67 @@ std::string exeFolder() {
   return dir;
 }
 
+// Video on a real display: the driver SDL_VIDEODRIVER names, else the first
+// of SDL's drivers that opens, leaving out those that draw nowhere (offscreen,
+// dummy). False with the drivers tried and SDL's last word in `error`.
+bool openVideo(std::string& error) {
+  if (const char* told = SDL_getenv("SDL_VIDEODRIVER"); told && *told) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = std::string("video driver ") + told + ": " + SDL_GetError();
+    return false;
+  }
+  std::string tried;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string driver = SDL_GetVideoDriver(i);
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
+    // Wayland finds its socket only through these (and its library says so on
+    // stderr when it cannot).
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (driver == "wayland" && !(runtime && *runtime) && !(wayland && *wayland == '/')) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    tried += (tried.empty() ? "" : ", ") + driver;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  error = "tried " + (tried.empty() ? std::string("none") : tried) + "; set DISPLAY or WAYLAND_DISPLAY";
+  return false;
+}
+
+// Which display the game is on, as a file-name part: "x11-_0", "wayland-wayland-0".
+std::string displayKey() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string key = driver ? driver : "video";
+  const char* display = nullptr;
+  if (key == "x11") display = SDL_getenv("DISPLAY");
+  if (key == "wayland") display = SDL_getenv("WAYLAND_DISPLAY");
+  std::string d = display && *display ? display : "";
+  if (key == "wayland" && d.empty()) d = "wayland-0";
+  if (key == "x11") {  // ":0" and ":0.0" are one display
+    const size_t colon = d.rfind(':'), dot = d.rfind('.');
+    if (colon != std::string::npos && dot != std::string::npos && dot > colon) d.resize(dot);
+  }
+  if (!d.empty()) key += "-" + d;
+  for (char& c : key)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
+  if (key.size() > 60) key.resize(60);
+  return key;
+}
+
 class App {
  public:
-  App(const AppOptions& o, std::string assetDir, SingleInstance* instance)
-      : opts_(o), assetDir_(std::move(assetDir)), instance_(instance) {}
+  App(const AppOptions& o, std::string assetDir) : opts_(o), assetDir_(std::move(assetDir)) {}
   ~App();
   int run();
 
  private:
-  bool init();
+  // -1 to go on, else the exit code.
+  int init();
   void handle(const SDL_Event& e);
   void refit();
   void present();
   void toggleFullscreen();
+  void keepMinimumSize();
   void setMinimised(bool m);
   void sendKey(const SDL_KeyboardEvent& k);
   void setIcon();
@@ -67,7 +117,7 @@ class App {
 
   AppOptions opts_;
   std::string assetDir_;
-  SingleInstance* instance_;  // null: not guarded
+  std::unique_ptr<SingleInstance> instance_;  // null: not guarded
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;  // null: drawing into the window surface
   bool vsync_ = false;
@@ -100,26 +150,52 @@ App::~App() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-bool App::init() {
+int App::init() {
   useSdlLargeBlocks();
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "gravelpup: cannot start video: %s\n", SDL_GetError());
-    return false;
+  // The window's class (X11) and app id (Wayland) are the menu entry's id,
+  // so the desktop finds its entry and icon; a class set outside stays.
+  if (!opts_.appId.empty()) {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", opts_.appId.c_str(), 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", opts_.appId.c_str(), 0);
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (opts_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  std::string error;
+  if (SDL_Init(SDL_INIT_EVENTS) != 0 || !openVideo(error)) {
+    std::fprintf(stderr, "gravelpup: no display to open a window on (%s)\n",
+                 error.empty() ? SDL_GetError() : error.c_str());
+    return 1;
+  }
+  // One game per user and display, held only once a display is open. Test
+  // runs (a set number of frames) are not guarded.
+  if (opts_.exitAfterFrames == 0) {
+    instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultDir(), displayKey());
+    // Unguarded, the game still runs; the box files have a lock of their own.
+    if (!instance_->problem().empty())
+      std::fprintf(stderr, "gravelpup: cannot make sure only one game runs (%s); going on\n",
+                   instance_->problem().c_str());
+    if (instance_->role() == SingleInstance::Role::Second) {
+      if (!instance_->delivered()) {
+        std::fprintf(stderr, "gravelpup: already running on this display, but it did not answer\n");
+        return 1;
+      }
+      std::string unsent;
+      for (const std::string& o : opts_.notPassedOn) unsent += (unsent.empty() ? "" : ", ") + o;
+      std::printf("gravelpup: already running on this display; brought its window to the front%s\n",
+                  unsent.empty() ? "" : (" (could not pass on " + unsent + ")").c_str());
+      return 0;
+    }
+  }
+  // Hidden until its size hints and full screen are set, so that a window
+  // manager (or a bare X display) sees them from the first map on.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow("Gravelpup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.width,
                              opts_.height, flags);
   if (!window_) {
     std::fprintf(stderr, "gravelpup: cannot open a window: %s\n", SDL_GetError());
-    return false;
+    return 1;
   }
-  // 240 x 160 content units at 1x; the window's units are points on a HiDPI screen.
-  SDL_SetWindowMinimumSize(window_, 240, 160);
-  platform_.setWindow(window_);
   // Accelerated with vsync, else accelerated, else our rasteriser on the
   // window surface (SDL_RENDER_DRIVER=software asks for that directly), else
   // SDL's software renderer.
@@ -137,7 +213,7 @@ bool App::init() {
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
       if (!sdl_) {
         std::fprintf(stderr, "gravelpup: cannot create a renderer: %s\n", SDL_GetError());
-        return false;
+        return 1;
       }
     }
   }
@@ -146,6 +222,12 @@ bool App::init() {
     if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer_ = std::make_unique<SdlRenderer>(sdl_);
   }
+  // After the renderer: an OpenGL one may have made the window anew, without
+  // the size hints of the first.
+  SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+  platform_.setWindow(window_);
+  if (opts_.fullscreen) platform_.setFullscreen(true);
+  SDL_ShowWindow(window_);
   // Sound opens once the first frame is on screen (run); the splash's first
   // sound is seconds away.
   audio_ = std::make_unique<SdlAudio>(SdlAudio::Open::Later);
@@ -167,7 +249,7 @@ bool App::init() {
   fonts_.setReport([e = engine_.get()](const std::string& m) { e->reportError(m); });
   renderer_->setFontResolver(&fonts_);
   if (opts_.start) game_ = opts_.start(*engine_);
-  return true;
+  return -1;
 }
 
 void App::setIcon() {
@@ -200,10 +282,18 @@ void App::present() {
 }
 
 void App::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    std::fprintf(stderr, "gravelpup: cannot switch full screen: %s\n", SDL_GetError());
+  platform_.setFullscreen(!platform_.fullscreen());
+  if (!platform_.fullscreen()) SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
   refit();
+}
+
+// Only a window manager keeps to the size hints: on a bare display a client
+// may make the window smaller, and it grows back.
+void App::keepMinimumSize() {
+  if (platform_.fullscreen()) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w < kMinWindowW || h < kMinWindowH) SDL_SetWindowSize(window_, std::max(w, kMinWindowW), std::max(h, kMinWindowH));
 }
 
 void App::setMinimised(bool m) {
@@ -253,7 +343,10 @@ void App::handle(const SDL_Event& e) {
       // Whatever happened to the window, its next frame is drawn and shown in full.
       renderer_->invalidate();
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: refit(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          keepMinimumSize();
+          refit();
+          break;
         case SDL_WINDOWEVENT_CLOSE: closeRefused_ = platform_.kioskMode(); break;
         case SDL_WINDOWEVENT_MINIMIZED: setMinimised(true); break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -269,7 +362,7 @@ void App::handle(const SDL_Event& e) {
 }
 
 int App::run() {
-  if (!init()) return 1;
+  if (const int rc = init(); rc >= 0) return rc;
   refit();
   int rendered = 0;
   // The engine's frame clock runs the logic; the first pass runs one frame before drawing.
@@ -298,7 +391,7 @@ int App::run() {
     if (opts_.exitAfterFrames > 0 && rendered >= opts_.exitAfterFrames) break;
     if (rendered == 1) {
       setIcon();  // the icon too can wait for the first frame
-      audio_->open();
+      if (!opts_.nosound) audio_->open();
       engine_->frameClock().skipGap();  // the time that took is not logic time to catch up on
     }
     // Without vsync (or without a present that waits for it), sleep until the
@@ -343,23 +436,7 @@ int runApp(const AppOptions& options) {
                  list.c_str());
     return 1;
   }
-  std::unique_ptr<SingleInstance> instance;
-  if (options.exitAfterFrames == 0) {
-    instance = std::make_unique<SingleInstance>(SingleInstance::defaultDir());
-    // Unguarded, the game still runs; the box files have a lock of their own.
-    if (!instance->problem().empty())
-      std::fprintf(stderr, "gravelpup: cannot make sure only one game runs (%s); going on\n",
-                   instance->problem().c_str());
-    if (instance->role() == SingleInstance::Role::Second) {
-      if (instance->delivered()) {
-        std::printf("gravelpup: already running; brought its window to the front\n");
-        return 0;
-      }
-      std::fprintf(stderr, "gravelpup: already running, but it did not answer\n");
-      return 1;
-    }
-  }
-  App app(options, assets, instance.get());
+  App app(options, assets);
   return app.run();
 }
 

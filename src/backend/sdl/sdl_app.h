@@ -13,6 +13,7 @@ namespace gp {
 
 struct AppOptions {
   bool fullscreen = false;
+  bool nosound = false;  // no audio device opened at all
   int width = 1280, height = 720;
   // Starts the game on the engine; what it returns is kept alive for the loop.
   std::function<std::shared_ptr<void>(Engine&)> start;
@@ -20,6 +21,11 @@ struct AppOptions {
   std::function<void()> firstFrameShown;
   // Language code or locale instead of the desktop's ("de", "zh-Hant"); empty: the desktop's.
   std::string lang;
+  // The options given, as a second start names those it cannot hand to the
+  // game already running (which is only brought to the front).
+  std::vector<std::string> notPassedOn;
+  // The desktop's id for the game, given to the window as its class.
+  std::string appId;
   // The game's version, reported in the system info.
   std::string appVersion;
   // Where the settings box lives (not owned); null: in memory for the run.
@@ -32,7 +38,9 @@ struct AppOptions {
 };
 
 // Runs until the window is closed or the game asks to exit; returns the exit code.
-// A second start while a game runs raises that game's window and returns 0.
+// Video only on a real display unless SDL_VIDEODRIVER names a driver; none:
+// one line and 1. A second start on the same display while a game runs
+// raises that game's window and returns 0.
 // Once: the game is torn down and its window closed, but sound and SDL are
 // left for the process's exit, which should follow at once (std::_Exit: no
 // waiting on the audio thread, no library clean-up racing it).

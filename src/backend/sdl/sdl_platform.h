@@ -19,11 +19,24 @@ class SdlPlatform : public PlatformServices {
   bool kioskMode() const { return kiosk_; }
   void setWindow(SDL_Window* window);
 
+  // Full screen on the window's display. Under a window manager that is the
+  // desktop's full screen; on a bare X display (no window manager to honour
+  // it) a borderless window moved and sized over the whole display.
+  void setFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+
  private:
   void applyKiosk();
   SDL_Window* window_ = nullptr;
   bool kiosk_ = false;
+  bool fullscreen_ = false;
+  bool bare_ = false;        // no window manager on the window's display
+  SDL_Rect windowed_{};      // where a bare full screen came from
 };
+
+// False only when the window is on an X display on which no window manager
+// runs (no _NET_SUPPORTING_WM_CHECK on the root window).
+bool windowManagerRuns(SDL_Window* window);
 
 // "de_DE.UTF-8@euro" -> id "de_DE", language "de"; false for "C", "POSIX" and junk.
 // Chinese gets its script: "zh_CN" and "zh_SG" -> "zh_Hans_CN", "zh_Hans_SG";
