@@ -27,16 +27,16 @@ TEST(SingleInstance, ALockThatCannotBeTakenIsUnguardedWithAReason) {
       {"symlink at the lock", [](const fs::path& d, const fs::path& e) {
          fs::create_directory(d, e.parent_path());
          ::chmod(d.c_str(), 0700);
-         fs::create_symlink(e, d / "instance.lock");
+         fs::create_symlink(e, d / "instance-test.lock");
        }},
       {"folder at the lock", [](const fs::path& d, const fs::path&) {
-         fs::create_directories(d / "instance.lock");
+         fs::create_directories(d / "instance-test.lock");
          ::chmod(d.c_str(), 0700);
        }},
       {"FIFO at the lock", [](const fs::path& d, const fs::path&) {
          fs::create_directory(d);
          ::chmod(d.c_str(), 0700);
-         ::mkfifo((d / "instance.lock").c_str(), 0600);
+         ::mkfifo((d / "instance-test.lock").c_str(), 0600);
        }},
       {"runtime folder a symlink", [](const fs::path& d, const fs::path& e) {
          fs::create_directories(e.parent_path() / "real");
@@ -53,7 +53,7 @@ TEST(SingleInstance, ALockThatCannotBeTakenIsUnguardedWithAReason) {
     testing::TempDir tmp;
     const fs::path dir = tmp / "gravelpup", elsewhere = tmp / "elsewhere";
     c.plant(dir, elsewhere);
-    SingleInstance guard(dir);
+    SingleInstance guard(dir, "test");
     EXPECT_EQ(guard.role(), SingleInstance::Role::Unguarded);
     EXPECT_FALSE(guard.problem().empty());
     EXPECT_EQ(guard.problem().find('\n'), std::string::npos) << guard.problem();
