@@ -11,7 +11,7 @@
 #include <SDL_mixer.h>
 
 #include "backend/desktop/lazy_library.h"
-#include "engine/asset_file.h"
+#include "backend/desktop/asset_files.h"
 #include "backend/headless/headless.h"
 
 namespace gp {
