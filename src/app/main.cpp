@@ -1,7 +1,5 @@
 // Start-up: global state, scene manager, build flags, splash, settings,
 // back key, and the hand-over to the first scene.
-#include <filesystem>
-
 #include "appstate/app_state.h"
 #include "appstate/back_key.h"
 #include "app/game.h"
@@ -115,8 +113,11 @@ class StartedGame : public Game {
  private:
   void loadTranslations() {
     Engine& engine = app_.engine;
-    const auto file = std::filesystem::path(engine.assetDir()) / "translations.json";
-    if (auto r = app_.translations.loadFile(file); !r.ok) engine.reportError(r.error);
+    const AssetSource::Read file = engine.assets().read("translations.json", text::kMaxTranslationBytes);
+    const std::string where = engine.assets().locate("translations.json");
+    const text::LoadResult r = file.ok ? app_.translations.loadText(file.bytes, where)
+                                       : text::LoadResult{false, where + ": cannot read file (" + file.error + ")"};
+    if (!r.ok) engine.reportError(r.error);
   }
 
   void writeDefaults() {

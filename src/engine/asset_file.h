@@ -1,18 +1,11 @@
-// Reading asset files that may not be what they seem: a FIFO, a device or a
-// folder in the asset folder is refused at once, never waited on.
+// Asset names read from data files (a sheet's atlas, a scene's pictures) must
+// stay inside the asset folder.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace gp {
 
-// Opens `path` for reading without blocking in open() (O_NONBLOCK), then
-// refuses anything but a regular file. The descriptor (blocking again, close
-// on exec), or -1 with `error` set ("not a regular file", the system's word).
-int openAssetFile(const std::string& path, std::string& error);
-// The whole of a regular file of at most `limit` bytes.
-bool readAssetFile(const std::string& path, std::string& out, size_t limit, std::string& error);
 // Whether an asset name read from a data file stays inside the asset folder:
 // not empty, relative, no ".." part, no NUL.
 bool assetNameInside(std::string_view name);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/asset_source.h"
 #include "engine/box_files.h"
 #include "engine/display.h"
 #include "engine/frame_clock.h"
@@ -73,6 +74,7 @@ struct EngineServices {
   PlatformServices* platform = nullptr;  // may be null: URLs are only traced
   BoxFiles* boxFiles = nullptr;          // may be null: boxes live in memory for the run
   SystemInfo system;
+  AssetSource* assets = nullptr;         // may be null: the files under assetDir
   std::string assetDir = "assets";
   int outputW = 1280, outputH = 720;
   uint32_t seed = 1;      // initial random seed
@@ -158,7 +160,8 @@ class Engine {
   TexturePtr loadTexture(const std::string& file);
   // True when the "@2x" twin of `file` is used at the current scale.
   std::string resolveAsset(const std::string& file) const;
-  const std::string& assetDir() const { return assetDir_; }
+  // Where the assets come from.
+  const AssetSource& assets() const { return *assets_; }
   // Forgets the cache entries of textures that are gone.
   void collectGarbage();
   // The sheet data module `name` from "sheets/NAME.json" in the asset folder;
@@ -268,7 +271,7 @@ class Engine {
   void runTweens();
   // Assets that lie: reported once each, the game goes on with what loaded.
   void checkAtlasSize(const SheetData& sheet, const Texture& atlas);
-  void checkJpegEnd(const std::string& file, const std::string& path);
+  void checkJpegEnd(const std::string& file, const std::string& name);
   void runFrameListeners();
   void collectTouchTargets(DisplayObject& obj, Vec2 p, std::vector<WeakRef<DisplayObject>>& out);
   void buildAlertPanel();
@@ -281,7 +284,8 @@ class Engine {
   std::unique_ptr<BoxFiles> ownBoxFiles_;  // when the platform gives none
   BoxFiles* boxFiles_;
   SystemInfo system_;
-  std::string assetDir_;
+  std::unique_ptr<AssetSource> ownAssets_;  // when the platform gives none
+  const AssetSource* assets_;
   Letterbox box_;
   bool masked_ = false;
   ContentRect maskArt_;

@@ -1,4 +1,6 @@
-// Platform services the engine calls out to: sound, system facts, URLs, closing.
+// Platform services the engine calls out to: sound, system facts, URLs and
+// prompts. Each platform implements them in its backend and hands them to the
+// engine in EngineServices; every call runs on the game's thread.
 #pragma once
 
 #include <memory>
@@ -11,17 +13,23 @@ class SoundClip {
   virtual ~SoundClip() = default;
 };
 
+// Plays short sounds. A device that cannot play (no sound hardware, a
+// browser before the first touch) still loads and checks sounds and stays
+// silent; it never fails the game.
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
-  // nullptr and a message when the file cannot be decoded.
+  // The sound at `path` (AssetSource::locate), checked now; nullptr and a
+  // message when it cannot be decoded.
   virtual std::unique_ptr<SoundClip> load(const std::string& path, std::string& error) = 0;
-  // Plays once on any free channel.
+  // Plays once on any free channel; nothing when every channel is busy.
   virtual void play(SoundClip& clip) = 0;
   virtual void stopAll() = 0;
+  // Paused sounds resume where they were.
   virtual void setPaused(bool paused) = 0;
 };
 
+// What the device says of itself, read once at start by the platform.
 struct SystemInfo {
   std::string platformName = "Linux";  // "Android", "iPhone OS", "Linux", ...
   std::string platformVersion;
@@ -32,9 +40,13 @@ struct SystemInfo {
   std::string appVersion;  // given by the game (its config's version)
 };
 
+// What the game asks of the system beyond drawing and sound. Each call
+// returns at once; what it starts (a browser page, a store prompt) runs on its
+// own, and one that is not possible on the platform does nothing.
 class PlatformServices {
  public:
   virtual ~PlatformServices() = default;
+  // Opens a fixed address with the system's handler, never through a shell.
   virtual void openUrl(const std::string& url) = 0;
   virtual void showReviewPrompt() {}
   // The Nook store's rate-app prompt for a product number.

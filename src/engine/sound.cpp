@@ -1,7 +1,5 @@
 #include "engine/engine.h"
 
-#include <filesystem>
-
 #include "engine/asset_file.h"
 #include "engine/engine_parts.h"
 
@@ -18,14 +16,13 @@ SoundId Engine::loadSound(const std::string& file) {
     sounds_[id] = std::move(s);
     return id;
   }
-  const std::string path = (std::filesystem::path(assetDir_) / file).string();
+  const std::string path = assets_->locate(file);
   if (audio_) {
     std::string err;
     s->clip = audio_->load(path, err);
     if (!s->clip) reportError("cannot load sound \"" + file + "\": " + err);
   } else {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) reportError("missing sound \"" + file + "\" (" + path + ")");
+    if (!assets_->has(file)) reportError("missing sound \"" + file + "\" (" + path + ")");
   }
   const SoundId id = nextSound_++;
   sounds_[id] = std::move(s);

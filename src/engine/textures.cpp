@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "engine/asset_file.h"
 
@@ -21,13 +15,11 @@ constexpr size_t kMaxSheetBytes = 8u << 20;  // ours are a few KB
 // --- textures and sheets ------------------------------------------------------------
 
 std::string Engine::resolveAsset(const std::string& file) const {
-  namespace fs = std::filesystem;
   if (pixelScale() >= 1.5 && file.find("@2x") == std::string::npos) {
     const auto dot = file.rfind('.');
     if (dot != std::string::npos) {
       const std::string twin = file.substr(0, dot) + "@2x" + file.substr(dot);
-      std::error_code ec;
-      if (fs::exists(fs::path(assetDir_) / twin, ec)) return twin;
+      if (assets_->has(twin)) return twin;
     }
   }
   return file;
@@ -39,14 +31,14 @@ TexturePtr Engine::loadTexture(const std::string& file) {
       reportError("picture name \"" + file + "\" leads outside the asset folder; not loaded");
     return nullptr;
   }
-  const std::string path = (std::filesystem::path(assetDir_) / resolveAsset(file)).string();
+  const std::string name = resolveAsset(file);
+  const std::string path = assets_->locate(name);
   if (auto it = textures_.find(path); it != textures_.end()) {
     if (TexturePtr live = it->second.lock()) return live;
     textures_.erase(it);  // every holder let go: decoded anew
   }
   if (!renderer_) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !missing_.count(path)) {
+    if (!assets_->has(name) && !missing_.count(path)) {
       missing_.insert(path);
       reportError("missing picture \"" + file + "\" (" + path + ")");
     }
@@ -61,7 +53,7 @@ TexturePtr Engine::loadTexture(const std::string& file) {
     }
     return nullptr;
   }
-  checkJpegEnd(file, path);
+  checkJpegEnd(file, name);
   collectGarbage();
   textures_[path] = tex;
   return tex;
@@ -77,22 +69,16 @@ void Engine::checkAtlasSize(const SheetData& sheet, const Texture& atlas) {
               std::to_string(sheet.atlasHeight) + " its data declares");
 }
 
-void Engine::checkJpegEnd(const std::string& file, const std::string& path) {
+void Engine::checkJpegEnd(const std::string& file, const std::string& name) {
   // A cut-off JPEG still decodes (the rest grey); say so once.
-  const auto dot = path.rfind('.');
+  const auto dot = name.rfind('.');
   if (dot == std::string::npos) return;
-  std::string ext = path.substr(dot);
+  std::string ext = name.substr(dot);
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (ext != ".jpg" && ext != ".jpeg") return;
-  std::string why;
-  const int fd = openAssetFile(path, why);
-  if (fd < 0) return;
-  const off_t size = ::lseek(fd, 0, SEEK_END);
-  const off_t tail = std::min<off_t>(size, 64);
-  std::string end(size_t(std::max<off_t>(tail, 0)), '\0');
-  const bool read = size >= 4 && ::pread(fd, end.data(), size_t(tail), size - tail) == ssize_t(tail);
-  ::close(fd);
-  if (!read || end.find("\xff\xd9") != std::string::npos) return;
+  const AssetSource::Read end = assets_->readTail(name, 64);
+  if (!end.ok || end.bytes.size() < 4 || end.bytes.find("\xff\xd9") != std::string::npos) return;
+  const std::string path = assets_->locate(name);
   if (missing_.insert(path + "#truncated").second)
     reportError("picture \"" + file + "\" is a truncated JPEG (" + path + " has no end marker)");
 }
@@ -110,17 +96,19 @@ std::shared_ptr<const SheetData> Engine::loadSheet(const std::string& name) {
     reportError("sprite sheet name \"" + name + "\" leads outside the asset folder; not loaded");
     return nullptr;
   }
-  const std::filesystem::path path = std::filesystem::path(assetDir_) / "sheets" / (name + ".json");
-  std::string text, error;
-  if (!readAssetFile(path.string(), text, kMaxSheetBytes, error)) {
+  const std::string asset = "sheets/" + name + ".json";
+  const std::string path = assets_->locate(asset);
+  const AssetSource::Read text = assets_->read(asset, kMaxSheetBytes);
+  if (!text.ok) {
     badSheets_.insert(name);
-    reportError("missing sprite sheet \"" + name + "\" (" + path.string() + ": " + error + ")");
+    reportError("missing sprite sheet \"" + name + "\" (" + path + ": " + text.error + ")");
     return nullptr;
   }
-  std::shared_ptr<const SheetData> sheet = SheetData::fromJson(text, error);
+  std::string error;
+  std::shared_ptr<const SheetData> sheet = SheetData::fromJson(text.bytes, error);
   if (!sheet) {
     badSheets_.insert(name);
-    reportError("cannot read sprite sheet \"" + name + "\" (" + path.string() + "): " + error);
+    reportError("cannot read sprite sheet \"" + name + "\" (" + path + "): " + error);
     return nullptr;
   }
   std::erase_if(sheets_, [](const auto& kv) { return kv.second.expired(); });

@@ -4,16 +4,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/asset_file.h"
+#include "engine/asset_source.h"
 #include "text/keys.h"
 
 namespace gp::text {
 
 LoadResult Translations::loadFile(const std::filesystem::path& file) {
   table_.clear();
-  std::string bytes, error;
-  if (!readAssetFile(file.string(), bytes, 16u << 20, error)) return {false, file.string() + ": cannot read file (" + error + ")"};
-  return loadText(bytes, file.string());
+  const AssetSource::Read r = AssetFolder(file.parent_path().string()).read(file.filename().string(), kMaxTranslationBytes);
+  if (!r.ok) return {false, file.string() + ": cannot read file (" + r.error + ")"};
+  return loadText(r.bytes, file.string());
 }
 
 LoadResult Translations::loadText(std::string_view json, std::string_view nameForErrors) {

@@ -9,6 +9,9 @@
 
 namespace gp::text {
 
+// A translation table larger than this is refused (ours is some 60 KB).
+inline constexpr size_t kMaxTranslationBytes = 16u << 20;
+
 struct LoadResult {
   bool ok = false;
   std::string error;  // empty when ok

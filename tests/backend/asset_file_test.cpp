@@ -15,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+#include "backend/desktop/asset_files.h"
 #include "backend/headless/headless.h"
 #include "backend/sdl/picture_file.h"
 #include "engine/engine.h"

@@ -12,6 +12,7 @@
 
 #include "backend/headless/headless.h"
 #include "backend/sdl/sdl_audio.h"
+#include "backend/desktop/system_facts.h"
 #include "backend/sdl/sdl_platform.h"
 #include "storage/temp_dir.h"
 #include "text/language.h"

@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 #include "backend/desktop/cores.h"
-#include "engine/asset_file.h"
+#include "backend/desktop/asset_files.h"
 
 namespace gp {
 

@@ -21,7 +21,7 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "engine/asset_file.h"
+#include "backend/desktop/asset_files.h"
 
 namespace gp {
 namespace {

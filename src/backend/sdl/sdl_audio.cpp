@@ -1,8 +1,5 @@
 #include "backend/sdl/sdl_audio.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <type_traits>
 #include <utility>
@@ -10,8 +7,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "backend/desktop/asset_files.h"
 #include "backend/desktop/lazy_library.h"
-#include "engine/asset_file.h"
+#include "backend/desktop/quiet_stderr.h"
 #include "backend/headless/headless.h"
 
 namespace gp {
@@ -69,30 +67,6 @@ Mix_Chunk* decode(const std::string& path, std::string& error) {
   if (!chunk) error = "cannot load sound " + path + ": " + SDL_GetError();
   return chunk;
 }
-
-// Silences stderr for its lifetime: sound libraries (ALSA above all) print
-// several lines of their own while SDL probes for a device.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, 2);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 }  // namespace
 
