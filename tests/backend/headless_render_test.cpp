@@ -10,7 +10,8 @@
 
 #include "backend/desktop/fontconfig_fonts.h"
 #include "backend/headless/headless.h"
-#include "backend/sdl/soft_raster.h"
+#include "backend/raster/soft_raster.h"
+#include "backend/sdl/sdl_pictures.h"
 #include "engine/display.h"
 
 namespace gp {
@@ -396,14 +397,14 @@ TEST(SoftCanvas, ThreadedDrawingMatchesDrawingInOrder) {
   };
   auto inOrder = [&](const std::vector<Draw>& draws) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 301, 203, 32, SDL_PIXELFORMAT_ARGB8888);
-    rasterClear(s, back);
-    for (const Draw& d : draws) rasterQuad(s, d.picture ? &img : nullptr, src, d.q, d.tint, d.mode);
+    rasterClear(pixelTargetOf(s), back);
+    for (const Draw& d : draws) rasterQuad(pixelTargetOf(s), d.picture ? &img : nullptr, src, d.q, d.tint, d.mode);
     return pixels(s);
   };
   auto onCanvas = [&](const std::vector<Draw>& draws, int threads) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 301, 203, 32, SDL_PIXELFORMAT_ARGB8888);
     {
-      SoftCanvas canvas(s, threads);
+      SoftCanvas canvas(pixelTargetOf(s), threads);
       canvas.clear(back);
       for (const Draw& d : draws) canvas.quad(nullptr, d.picture ? &img : nullptr, src, d.q, d.tint, d.mode);
       canvas.flush();
@@ -438,13 +439,13 @@ TEST(SoftCanvas, SkippingTransparentRunsChangesNoPixel) {
   ASSERT_GT(withRuns.runs.size(), 20u);
   auto draw = [](const SoftImage& img) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 160, 120, 32, SDL_PIXELFORMAT_ARGB8888);
-    rasterClear(s, {0.5, 0.5, 0.5, 1});
+    rasterClear(pixelTargetOf(s), {0.5, 0.5, 0.5, 1});
     const SrcRect srcs[] = {{0, 0, 64, 20}, {4.5, 2, 40, 12}, {31, 0, 33, 20}};
     const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract};
     for (int i = 0; i < 27; ++i) {
       const double sx = (i % 3 == 0 ? -1 : 1) * (0.4 + 0.37 * (i % 5)), sy = 0.5 + 0.31 * (i % 4);
       const Affine m = Affine::translate(80 + (i * 13 % 70) - 35 + 0.3 * i, (i * 29 % 100) + 0.45) * Affine::scale(sx * 2, sy * 2);
-      rasterQuad(s, &img, srcs[i % 3], boxQuad(m, 0, 0, 40, 12), {1, 0.9, 1, i % 2 ? 1 : 0.6}, modes[i / 9]);
+      rasterQuad(pixelTargetOf(s), &img, srcs[i % 3], boxQuad(m, 0, 0, 40, 12), {1, 0.9, 1, i % 2 ? 1 : 0.6}, modes[i / 9]);
     }
     std::vector<Uint32> px(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + s->h * s->pitch / 4);
     SDL_FreeSurface(s);
@@ -493,7 +494,7 @@ TEST(SoftCanvas, KeptLayersAndUnchangedFramesMatchDrawingFromScratch) {
   for (int threads : {1, 3}) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 211, 125, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, 211, 125, 32, SDL_PIXELFORMAT_ARGB8888);
-    SoftCanvas canvas(s, threads);
+    SoftCanvas canvas(pixelTargetOf(s), threads);
     for (const Frame& f : frames) {
       SCOPED_TRACE(::testing::Message() << threads << " threads, backdrop alpha " << f.backAlpha << ", sprite at "
                                         << f.spriteX);
@@ -502,7 +503,7 @@ TEST(SoftCanvas, KeptLayersAndUnchangedFramesMatchDrawingFromScratch) {
       if (f.changed) {
         EXPECT_EQ(canvas.keptDraws(), f.kept);
       }
-      SoftCanvas reference(fresh, 1);
+      SoftCanvas reference(pixelTargetOf(fresh), 1);
       draw(reference, f);
       EXPECT_EQ(pixels(s), pixels(fresh));
     }
@@ -561,7 +562,7 @@ TEST(SoftCanvas, SampledDrawsMatchDrawingInOrderAndGoWithTheirDraw) {
       SCOPED_TRACE(::testing::Message() << (mode == BlendMode::Add ? "Add" : "Normal") << ", " << threads << " threads");
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
       SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-      SoftCanvas canvas(s, threads);
+      SoftCanvas canvas(pixelTargetOf(s), threads);
       int n = 0;
       for (const Step& st : steps) {
         SCOPED_TRACE(::testing::Message() << "frame " << n);
@@ -577,8 +578,8 @@ TEST(SoftCanvas, SampledDrawsMatchDrawingInOrderAndGoWithTheirDraw) {
         canvas.clear({0.2, 0.1, 0.3, 1});
         for (const Draw& d : draws) canvas.quad(d.img, d.img.get(), d.src, d.q, d.tint, d.mode);
         canvas.flush();
-        rasterClear(fresh, {0.2, 0.1, 0.3, 1});
-        for (const Draw& d : draws) rasterQuad(fresh, d.img.get(), d.src, d.q, d.tint, d.mode);
+        rasterClear(pixelTargetOf(fresh), {0.2, 0.1, 0.3, 1});
+        for (const Draw& d : draws) rasterQuad(pixelTargetOf(fresh), d.img.get(), d.src, d.q, d.tint, d.mode);
         EXPECT_EQ(canvas.sampledDraws(), st.sampled);
         EXPECT_EQ(canvas.samples(), st.samples);
         // The hole is left out: each sample holds well under half a screen.

@@ -1,5 +1,7 @@
 #include "backend/headless/headless.h"
 
+#include "backend/desktop/mapped_pixels.h"
+
 #include <sys/mman.h>
 
 #include <cstring>
@@ -16,6 +18,7 @@
 namespace gp {
 
 HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster, int threads) {
+  useMappedPixelMemory();
   // Pixels on pages of their own that stay untouched until a frame is drawn
   // (every frame starts with a clear): a run without shots never pays for them.
   if (width > 0 && height > 0 && size_t(width) <= size_t(1) << 15 && size_t(height) <= size_t(1) << 15) {

@@ -6,8 +6,9 @@
 #include <type_traits>
 
 #include "backend/desktop/lazy_library.h"
-#include "backend/sdl/picture_file.h"
-#include "backend/sdl/soft_raster.h"
+#include "backend/raster/picture_file.h"
+#include "backend/raster/soft_raster.h"
+#include "backend/sdl/sdl_pictures.h"
 
 namespace gp {
 namespace {
@@ -96,13 +97,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 SdlRenderer::SdlRenderer(SDL_Surface* target, int threads)
-    : target_(target), canvas_(std::make_unique<SoftCanvas>(target, threads)) {
+    : target_(target), canvas_(std::make_unique<SoftCanvas>(pixelTargetOf(target), threads)) {
   initCommon();
 }
 
 void SdlRenderer::retarget(SDL_Surface* target) {
   if (!canvas_) return;
-  canvas_->retarget(target);
+  canvas_->retarget(pixelTargetOf(target));
   target_ = target;
 }
 

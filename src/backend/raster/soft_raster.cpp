@@ -1,12 +1,9 @@
-#include "backend/sdl/soft_raster.h"
+#include "backend/raster/soft_raster.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
-
-#ifdef __linux__
-#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -683,38 +680,6 @@ bool rasterVectorised() {
 #endif
 }
 
-bool softRasterTarget(const SDL_Surface* s) {
-  return s && (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
-}
-
-SoftImage toSoftImage(SDL_Surface* surface) {
-  SoftImage img;
-  if (!surface) return img;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!s) return img;
-  img.width = s->w;
-  img.height = s->h;
-  img.pixels.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
-  SDL_LockSurface(s);
-  for (int y = 0; y < s->h; ++y) {
-    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-    uint32_t* dst = img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(s->w);
-    for (int x = 0; x < s->w; ++x) {
-      const uint32_t c = src[x], a = c >> 24;
-      if (a == 255) {
-        dst[x] = c;
-        continue;
-      }
-      auto pm = [a](uint32_t ch) { return (ch * a + 127) / 255; };
-      dst[x] = a << 24 | pm((c >> 16) & 255) << 16 | pm((c >> 8) & 255) << 8 | pm(c & 255);
-    }
-  }
-  SDL_UnlockSurface(s);
-  SDL_FreeSurface(s);
-  img.findRuns();
-  return img;
-}
-
 void SoftImage::findRuns() {
   constexpr int kGap = 8;  // shorter transparent gaps stay inside a run
   rowRuns.assign(size_t(height) + 1, 0);
@@ -749,15 +714,20 @@ void SoftImage::opaqueRuns() {
   opaque = width > 0 && height > 0;
 }
 
-void rasterClear(SDL_Surface* target, Color c) {
-  if (!target) return;
-  SDL_FillRect(target, nullptr, 0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b));
+void rasterClear(const PixelTarget& target, Color c) {
+  if (!target.valid()) return;
+  const uint32_t px = 0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b);
+  auto* base = static_cast<uint8_t*>(target.pixels);
+  for (int y = 0; y < target.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target.stride);
+    std::fill(row, row + target.width, px);
+  }
 }
 
-void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src, const Quad& q, Color tint,
+void rasterQuad(const PixelTarget& target, const SoftImage* image, const SrcRect& src, const Quad& q, Color tint,
                 BlendMode blendMode, int band, int bands) {
-  if (!target || !softRasterTarget(target)) return;
-  rasterInto(static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch, image, src, q, tint,
+  if (!target.valid()) return;
+  rasterInto(static_cast<uint32_t*>(target.pixels), target.width, target.height, target.stride, image, src, q, tint,
              blendMode, band, bands);
 }
 
@@ -934,7 +904,7 @@ bool SoftCanvas::Command::operator==(const Command& o) const {
          tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a;
 }
 
-SoftCanvas::SoftCanvas(SDL_Surface* target, int threads) : target_(target) {
+SoftCanvas::SoftCanvas(const PixelTarget& target, int threads) : target_(target) {
   if (threads <= 0) threads = std::min(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 8);
   threads_ = std::max(1, threads);
   for (int b = 1; b < threads_; ++b) workers_.emplace_back(&SoftCanvas::worker, this);
@@ -949,7 +919,7 @@ SoftCanvas::~SoftCanvas() {
   for (auto& t : workers_) t.join();
 }
 
-void SoftCanvas::retarget(SDL_Surface* target) {
+void SoftCanvas::retarget(const PixelTarget& target) {
   queue_.clear();  // drawn between frames only; the old surface may be gone
   clearPending_ = false;
   target_ = target;
@@ -988,7 +958,7 @@ size_t SoftCanvas::commonPrefix(const std::vector<Command>& a, const std::vector
 
 // Screens of pixels that queue_[first, last) covers, roughly.
 double SoftCanvas::coverage(size_t first, size_t last) const {
-  const double W = target_->w, H = target_->h;
+  const double W = target_.width, H = target_.height;
   double sum = 0;
   for (size_t i = first; i < last; ++i) {
     const Quad& q = queue_[i].dst;
@@ -1006,10 +976,10 @@ double SoftCanvas::coverage(size_t first, size_t last) const {
 
 void SoftCanvas::runStripe(int stripe) {
   const Pass& p = pass_;
-  const int W = target_->w, H = target_->h;
+  const int W = target_.width, H = target_.height;
   const int y0 = stripe * kStripe, y1 = std::min(H, y0 + kStripe);
-  auto* base = static_cast<uint8_t*>(target_->pixels);
-  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_->pitch); };
+  auto* base = static_cast<uint8_t*>(target_.pixels);
+  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_.stride); };
   auto layerRow = [&](int y) { return layer_.get() + size_t(y) * size_t(W); };
   if (p.fromLayer)
     for (int y = y0; y < y1; ++y) std::memcpy(row(y), layerRow(y), size_t(W) * 4);
@@ -1058,7 +1028,7 @@ void SoftCanvas::drawCommand(size_t i, int stripe, int y0, int y1) {
     return;
   }
   Sampled& sm = *sampled_[size_t(entry)];
-  const int W = target_->w;
+  const int W = target_.width;
   if (sm.fill) {
     // Drawn with Normal over nothing, every pixel holds exactly the source
     // value. The stripe is drawn into a scratch stripe of this thread, met at
@@ -1067,7 +1037,7 @@ void SoftCanvas::drawCommand(size_t i, int stripe, int y0, int y1) {
     scratch.assign(size_t(W) * kStripe, 0u);
     auto* at = reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(scratch.data()) -
                                            uintptr_t(y0) * uintptr_t(W) * sizeof(uint32_t));
-    rasterInto(at, W, target_->h, W * 4, c.image, c.src, c.dst, c.tint, BlendMode::Normal, stripe, stripes_);
+    rasterInto(at, W, target_.height, W * 4, c.image, c.src, c.dst, c.tint, BlendMode::Normal, stripe, stripes_);
     thread_local std::vector<SampledSegment> segs;
     thread_local std::vector<uint32_t> px;
     for (int y = y0; y < y1; ++y) {
@@ -1090,9 +1060,9 @@ void SoftCanvas::drawCommand(size_t i, int stripe, int y0, int y1) {
       out.px = std::vector<uint32_t>(px.begin(), px.end());
     }
   }
-  auto* base = static_cast<uint8_t*>(target_->pixels);
+  auto* base = static_cast<uint8_t*>(target_.pixels);
   for (int y = y0; y < y1; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_->pitch);
+    auto* row = reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_.stride);
     const auto& r = sm.rows[size_t(y)];
     switch (c.blend) {
       case BlendMode::Normal: blendSegments<BlendMode::Normal>(row, r.px.data(), r.segs); break;
@@ -1108,7 +1078,7 @@ void SoftCanvas::drawCommand(size_t i, int stripe, int y0, int y1) {
 void SoftCanvas::matchSamples(size_t first, size_t last) {
   constexpr double kWorthSampling = 0.25;  // screens of pixels
   constexpr size_t kMaxSamples = 3;
-  const int W = target_->w, H = target_->h;
+  const int W = target_.width, H = target_.height;
   std::vector<std::unique_ptr<Sampled>> next;
   sampledOf_.assign(queue_.size(), -1);
   sampledUsed_ = 0;
@@ -1163,7 +1133,7 @@ void SoftCanvas::worker() {
 }
 
 void SoftCanvas::runPass() {
-  stripes_ = (target_->h + kStripe - 1) / kStripe;
+  stripes_ = (target_.height + kStripe - 1) / kStripe;
   rowsOf_.resize(queue_.size());
   for (size_t i = pass_.first; i < pass_.last; ++i) {
     // As rasterInto finds them, a row wider on each side.
@@ -1172,7 +1142,7 @@ void SoftCanvas::runPass() {
     const double lo = *std::min_element(ys, ys + 4), hi = *std::max_element(ys, ys + 4);
     const double first = std::ceil(lo - 0.5) - 1, last = std::floor(hi - 0.5) + 1;
     rowsOf_[i] = std::isfinite(first) && std::isfinite(last)
-                     ? RowSpan{int(std::clamp(first, -1.0, double(target_->h))), int(std::clamp(last, -1.0, double(target_->h)))}
+                     ? RowSpan{int(std::clamp(first, -1.0, double(target_.height))), int(std::clamp(last, -1.0, double(target_.height)))}
                      : RowSpan{0, -1};
   }
   nextStripe_.store(0, std::memory_order_relaxed);
@@ -1193,7 +1163,7 @@ void SoftCanvas::runPass() {
 
 void SoftCanvas::flush() {
   if (!clearPending_ && queue_.empty()) return;  // nothing since the last flush
-  if (!softRasterTarget(target_)) {
+  if (!target_.valid()) {
     queue_.clear();
     clearPending_ = false;
     return;
@@ -1218,7 +1188,7 @@ void SoftCanvas::flush() {
   constexpr double kWorthKeeping = 0.25;  // screens of pixels under a layer worth a copy a frame
   const size_t stable = sameClear ? commonPrefix(queue_, previous_) : 0;
   size_t kept = 0;
-  if (layerValid_ && layerW_ == target_->w && layerH_ == target_->h && layerClear_ == clearPixel_ &&
+  if (layerValid_ && layerW_ == target_.width && layerH_ == target_.height && layerClear_ == clearPixel_ &&
       commonPrefix(queue_, layerDraws_) == layerDraws_.size())
     kept = layerDraws_.size();
   Pass p;
@@ -1228,10 +1198,10 @@ void SoftCanvas::flush() {
   p.last = queue_.size();
   if (stable > kept && coverage(kept, stable) >= kWorthKeeping) {
     p.snapshotAt = stable;
-    if (!layer_ || layerW_ != target_->w || layerH_ != target_->h) {
+    if (!layer_ || layerW_ != target_.width || layerH_ != target_.height) {
       layer_.reset();
-      layerW_ = target_->w;
-      layerH_ = target_->h;
+      layerW_ = target_.width;
+      layerH_ = target_.height;
       layer_.reset(new uint32_t[size_t(layerW_) * size_t(layerH_)]);  // first touched by the pass, on every thread
     }
   }
