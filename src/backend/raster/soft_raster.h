@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/raster/frame_record.h"
 #include "backend/raster/pixel_memory.h"
 #include "engine/geometry.h"
 #include "engine/renderer.h"
@@ -123,21 +124,13 @@ class SoftCanvas {
   };
 
  private:
-  struct Command {
-    std::shared_ptr<const void> keep;
-    const SoftImage* image;
-    SrcRect src;
-    Quad dst;
-    Color tint;
-    BlendMode blend;
-    bool operator==(const Command& o) const;
-  };
+  using Command = FrameDraw<SoftImage>;
   // What one pass over the stripes does.
   struct Pass {
-    bool clear = false;       // fill with clearPixel_ first
+    bool clear = false;       // fill with the frame's clear colour first
     bool fromLayer = false;   // copy the kept layer first
-    size_t first = 0, last = 0;  // queue_[first, last) to draw
-    size_t snapshotAt = 0;    // > first: copy into the layer after drawing queue_[first, snapshotAt)
+    size_t first = 0, last = 0;  // frame_.draws[first, last) to draw
+    size_t snapshotAt = 0;    // > first: copy into the layer after drawing frame_.draws[first, snapshotAt)
   };
   // A draw sampled at screen resolution: per row, its runs of source values
   // (premultiplied; the pixels where it draws nothing are left out).
@@ -164,14 +157,13 @@ class SoftCanvas {
   PixelTarget target_;
   int threads_;
   int stripes_ = 0;  // of the current pass
-  std::vector<Command> queue_;
-  std::vector<Command> previous_;  // the last frame's draws
-  std::vector<Command> older_;     // the frame's before
-  std::vector<Command> layerDraws_;  // what the kept layer holds, drawn over clearPixel_
+  FrameRecord<SoftImage> frame_;   // this frame's draws and the last one's
+  std::vector<Command> older_;     // the frame's before the last
+  std::vector<Command> layerDraws_;  // what the kept layer holds, drawn over layerClear_
   std::unique_ptr<uint32_t[]> layer_;  // layerW_ x layerH_, left unset until a pass fills it
   int layerW_ = 0, layerH_ = 0;
-  uint32_t clearPixel_ = 0, previousClear_ = 0, layerClear_ = 0;
-  bool clearPending_ = false, previousValid_ = false, layerValid_ = false;
+  uint32_t layerClear_ = 0;
+  bool clearPending_ = false, layerValid_ = false;
   bool changed_ = true;
   size_t layerUsed_ = 0, sampledUsed_ = 0;
   std::vector<std::unique_ptr<Sampled>> sampled_;

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "backend/raster/frame_record.h"
 #include "engine/font_resolver.h"
 #include "engine/renderer.h"
 
@@ -76,20 +77,12 @@ class SdlRenderer : public Renderer {
                 BlendMode blend);
 
   // SDL_Renderer mode: a frame's draws, held until endFrame to compare with the last.
-  struct Draw {
-    std::shared_ptr<const Texture> tex;  // null: a fill
-    SrcRect src;
-    Quad dst;
-    Color tint;
-    BlendMode blend;
-    bool operator==(const Draw& o) const;
-  };
   void flushDraws();
   void drawNow(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint, BlendMode blend);
-  std::vector<Draw> frame_, lastFrame_;
+  FrameRecord<Texture> frame_;
   bool frameOpen_ = false;
-  Color clear_{0, 0, 0, 1}, lastClear_{0, 0, 0, 1};
-  bool lastValid_ = false, changed_ = true;
+  Color clear_{0, 0, 0, 1};
+  bool changed_ = true;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* target_ = nullptr;
   std::unique_ptr<SoftCanvas> canvas_;
