@@ -70,11 +70,6 @@ class VirtualClock {
 // false and a message on failure.
 bool writeFastPng(SDL_Surface* surface, const std::string& path, std::string& error);
 
-// True when `path` is a readable RIFF/WAVE file; otherwise false and a message.
-bool checkWavFile(const std::string& path, std::string& error);
-// The same on bytes in memory; `name` goes into the message.
-bool checkWavBytes(const void* data, size_t size, const std::string& name, std::string& error);
-
 // Loads sounds only to check them; plays nothing.
 class SilentAudio : public AudioDevice {
  public:

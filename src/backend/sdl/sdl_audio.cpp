@@ -11,8 +11,8 @@
 #include <SDL_mixer.h>
 
 #include "backend/desktop/lazy_library.h"
+#include "backend/sdl/wav_check.h"
 #include "engine/asset_file.h"
-#include "backend/headless/headless.h"
 
 namespace gp {
 namespace {
