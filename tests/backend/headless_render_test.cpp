@@ -90,7 +90,7 @@ TEST_P(HeadlessRender, AFrameEqualToTheLastIsNotDrawnAndAnyChangeIs) {
   ASSERT_TRUE(display.ok()) << display.error();
   TexturePtr tex = load("quads.png");
   ASSERT_TRUE(tex);
-  SdlRenderer& r = display.renderer();
+  Renderer& r = display.renderer();
   struct Step {
     const char* label;
     double alpha, x;
@@ -108,7 +108,7 @@ TEST_P(HeadlessRender, AFrameEqualToTheLastIsNotDrawnAndAnyChangeIs) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.label);
-    if (s.invalidate) r.invalidate();
+    if (s.invalidate) r.dropFrameCaches();
     if (s.release) display.releaseFrame();
     r.beginFrame({0, 0, 0, 1});
     r.drawTexture(*tex, {0, 0, 32, 32}, boxQuad(Affine::translate(s.x, 20) * Affine::scale(2, 2), 0, 0, 32, 32),
@@ -171,7 +171,7 @@ TEST_P(HeadlessRender, AddLightensAndSubtractDarkens) {
   TexturePtr quads = load("quads.png");
   TexturePtr halo = load("halo.png");
   ASSERT_TRUE(quads && halo);
-  SdlRenderer& r = display.renderer();
+  Renderer& r = display.renderer();
   const Rgb grey{128, 128, 128};
   const Quad box = boxQuad(Affine::translate(20, 20) * Affine::scale(2, 2), 0, 0, 32, 32);
   const Vec2 red{36, 36}, white{68, 68};
@@ -193,7 +193,7 @@ TEST_P(HeadlessRender, AddLightensAndSubtractDarkens) {
     EXPECT_LT(c.r + c.g + c.b, 3 * 128 - 60);
   }
   EXPECT_TRUE(near(at(white), {0, 0, 0}, 2));
-  if (r.subtractSupported()) {
+  if (display.subtractSupported()) {
     EXPECT_TRUE(near(at(red), {0, 128, 128}, 2));
   }
 
@@ -230,7 +230,7 @@ TEST_P(HeadlessRender, AddLightensAndSubtractDarkens) {
 
 TEST_P(HeadlessRender, RendersTextAndStandsInForAFaceThatWillNotOpen) {
   ASSERT_TRUE(display.ok()) << display.error();
-  SdlRenderer& r = display.renderer();
+  Renderer& r = display.renderer();
   std::string err;
   TextStyle style;
   style.pixelSize = 24;
@@ -250,7 +250,7 @@ TEST_P(HeadlessRender, RendersTextAndStandsInForAFaceThatWillNotOpen) {
     FontFace face;
     FontFace resolve(const FontRequest&, std::string_view) override { return face; }
   } fonts;
-  r.setFontResolver(&fonts);
+  display.setFontResolver(&fonts);
   const auto arabicFace = knownFontFile("Noto Sans Arabic");
   ASSERT_TRUE(arabicFace.has_value()) << "no Noto Sans Arabic file is installed (scripts/setup-deps.sh installs "
                                          "fonts-noto-core)";
@@ -291,7 +291,7 @@ TEST_P(HeadlessRender, RendersTextAndStandsInForAFaceThatWillNotOpen) {
   TexturePtr stand = r.renderText("Gravelpup", missing, err);
   ASSERT_TRUE(stand) << err;
   EXPECT_EQ(stand->width, bold->width);
-  r.setFontResolver(nullptr);
+  display.setFontResolver(nullptr);
   err.clear();
   EXPECT_FALSE(r.loadTexture((dir_ / "nothing.png").string(), err));
   EXPECT_NE(err.find("nothing.png"), std::string::npos) << err;
@@ -332,7 +332,7 @@ TEST(FastPng, ReadsBackExactly) {
             Uint32(x * 37 + y) << 24 | Uint32(x * 5) << 16 | Uint32(y * 11 + x) << 8 | Uint32(x ^ y);
     std::string err;
     const fs::path file = dir / ("shot" + std::to_string(w) + ".png");
-    ASSERT_TRUE(writeFastPng(s, file.string(), err)) << err;
+    ASSERT_TRUE(writeFastPng(pixelTargetOf(s), file.string(), err)) << err;
     SDL_Surface* loaded = IMG_Load(file.c_str());
     ASSERT_TRUE(loaded) << IMG_GetError();
     SDL_Surface* back = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -349,7 +349,7 @@ TEST(FastPng, ReadsBackExactly) {
   }
   std::string err;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-  EXPECT_FALSE(writeFastPng(s, "/nonexistent/dir/x.png", err));
+  EXPECT_FALSE(writeFastPng(pixelTargetOf(s), "/nonexistent/dir/x.png", err));
   EXPECT_NE(err.find("/nonexistent/dir/x.png"), std::string::npos);
   SDL_FreeSurface(s);
   fs::remove_all(dir);

@@ -242,6 +242,19 @@ void SdlRenderer::beginFrame(Color clear) {
   frameOpen_ = true;
 }
 
+bool SdlRenderer::rasteriseText(const std::string& utf8, const TextStyle& style, SoftImage& out, int& width,
+                                std::string& error) {
+  if (!target_) {
+    error = "texts are rasterised only in surface mode";
+    return false;
+  }
+  TexturePtr t = renderText(utf8, style, error);
+  if (!t) return false;
+  out = std::move(static_cast<SdlTexture&>(*t).soft);
+  width = t->width;
+  return true;
+}
+
 bool SdlRenderer::frameChanged() const { return canvas_ ? canvas_->changed() : changed_; }
 
 void SdlRenderer::invalidate() {

@@ -18,6 +18,7 @@
 namespace gp {
 
 class SoftCanvas;
+struct SoftImage;
 
 class SdlRenderer : public Renderer {
  public:
@@ -42,7 +43,7 @@ class SdlRenderer : public Renderer {
   // equal to the one before (same draws, same clear colour) draws nothing.
   void endFrame() override;
   // False when the last frame equalled the one before: nothing new to present.
-  bool frameChanged() const;
+  bool frameChanged() const override;
   // The next frame is drawn even if it equals the last (a lost or resized window).
   void invalidate();
   void dropFrameCaches() override { invalidate(); }
@@ -58,6 +59,9 @@ class SdlRenderer : public Renderer {
   // Where the faces for texts come from (not owned); without one, or for a
   // face that will not open, texts are set in the default face.
   void setFontResolver(FontResolver* fonts) { fontResolver_ = fonts; }
+  // Surface mode: a text as our rasteriser's picture, and its width (see TextRasteriser).
+  bool rasteriseText(const std::string& utf8, const TextStyle& style, SoftImage& out, int& width,
+                     std::string& error);
 
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
   static constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
