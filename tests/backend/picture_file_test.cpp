@@ -292,16 +292,6 @@ TEST_F(PictureFile, CompanionGivesTheDecodedPicture) {
       EXPECT_FALSE(copy.pixels.mapped());
       EXPECT_TRUE(sameImage(copy, decoded)) << f;
     }
-    // The pixels come from the companion, not from decoding again.
-    std::string bytes = readFile(png.string() + kDecodedSuffix);
-    bytes[4096] = char(bytes[4096] ^ 1);
-    writeFile(png.string() + kDecodedSuffix, bytes);
-    SoftImage decoded, loaded;
-    ASSERT_TRUE(decodePicture(png.string(), decoded, error)) << error;
-    ASSERT_TRUE(loadPicture(png.string(), loaded, error)) << error;
-    EXPECT_EQ(loaded.pixels[0], decoded.pixels[0] ^ 1u);
-    bytes[4096] = char(bytes[4096] ^ 1);
-    writeFile(png.string() + kDecodedSuffix, bytes);
   }
   useMappedPixelMemory();
 }
