@@ -52,6 +52,9 @@ class Renderer {
   // Lets go of what is kept from the frames so far (composited layers, samples,
   // their draws and the pictures these hold); the next frame is drawn in full.
   virtual void dropFrameCaches() {}
+  // False when the last frame equalled the one before it, so that nothing
+  // was drawn and there is nothing new to present.
+  virtual bool frameChanged() const { return true; }
   virtual int outputWidth() const = 0;
   virtual int outputHeight() const = 0;
 };

@@ -15,9 +15,10 @@
 #include <functional>
 #include <thread>
 
-#include "backend/desktop/asset_files.h"
+#include "backend/raster/asset_files.h"
 #include "backend/headless/headless.h"
-#include "backend/sdl/picture_file.h"
+#include "backend/sdl/wav_check.h"
+#include "backend/raster/picture_file.h"
 #include "engine/engine.h"
 #include "storage/temp_dir.h"
 #include "text/translations.h"

@@ -10,7 +10,8 @@
 
 #include "backend/desktop/fontconfig_fonts.h"
 #include "backend/headless/headless.h"
-#include "backend/sdl/soft_raster.h"
+#include "backend/raster/soft_raster.h"
+#include "backend/sdl/sdl_pictures.h"
 #include "engine/display.h"
 
 namespace gp {
@@ -89,7 +90,7 @@ TEST_P(HeadlessRender, AFrameEqualToTheLastIsNotDrawnAndAnyChangeIs) {
   ASSERT_TRUE(display.ok()) << display.error();
   TexturePtr tex = load("quads.png");
   ASSERT_TRUE(tex);
-  SdlRenderer& r = display.renderer();
+  Renderer& r = display.renderer();
   struct Step {
     const char* label;
     double alpha, x;
@@ -107,7 +108,7 @@ TEST_P(HeadlessRender, AFrameEqualToTheLastIsNotDrawnAndAnyChangeIs) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.label);
-    if (s.invalidate) r.invalidate();
+    if (s.invalidate) r.dropFrameCaches();
     if (s.release) display.releaseFrame();
     r.beginFrame({0, 0, 0, 1});
     r.drawTexture(*tex, {0, 0, 32, 32}, boxQuad(Affine::translate(s.x, 20) * Affine::scale(2, 2), 0, 0, 32, 32),
@@ -170,7 +171,7 @@ TEST_P(HeadlessRender, AddLightensAndSubtractDarkens) {
   TexturePtr quads = load("quads.png");
   TexturePtr halo = load("halo.png");
   ASSERT_TRUE(quads && halo);
-  SdlRenderer& r = display.renderer();
+  Renderer& r = display.renderer();
   const Rgb grey{128, 128, 128};
   const Quad box = boxQuad(Affine::translate(20, 20) * Affine::scale(2, 2), 0, 0, 32, 32);
   const Vec2 red{36, 36}, white{68, 68};
@@ -192,7 +193,7 @@ TEST_P(HeadlessRender, AddLightensAndSubtractDarkens) {
     EXPECT_LT(c.r + c.g + c.b, 3 * 128 - 60);
   }
   EXPECT_TRUE(near(at(white), {0, 0, 0}, 2));
-  if (r.subtractSupported()) {
+  if (display.subtractSupported()) {
     EXPECT_TRUE(near(at(red), {0, 128, 128}, 2));
   }
 
@@ -229,7 +230,7 @@ TEST_P(HeadlessRender, AddLightensAndSubtractDarkens) {
 
 TEST_P(HeadlessRender, RendersTextAndStandsInForAFaceThatWillNotOpen) {
   ASSERT_TRUE(display.ok()) << display.error();
-  SdlRenderer& r = display.renderer();
+  Renderer& r = display.renderer();
   std::string err;
   TextStyle style;
   style.pixelSize = 24;
@@ -249,7 +250,7 @@ TEST_P(HeadlessRender, RendersTextAndStandsInForAFaceThatWillNotOpen) {
     FontFace face;
     FontFace resolve(const FontRequest&, std::string_view) override { return face; }
   } fonts;
-  r.setFontResolver(&fonts);
+  display.setFontResolver(&fonts);
   const auto arabicFace = knownFontFile("Noto Sans Arabic");
   ASSERT_TRUE(arabicFace.has_value()) << "no Noto Sans Arabic file is installed (scripts/setup-deps.sh installs "
                                          "fonts-noto-core)";
@@ -290,7 +291,7 @@ TEST_P(HeadlessRender, RendersTextAndStandsInForAFaceThatWillNotOpen) {
   TexturePtr stand = r.renderText("Gravelpup", missing, err);
   ASSERT_TRUE(stand) << err;
   EXPECT_EQ(stand->width, bold->width);
-  r.setFontResolver(nullptr);
+  display.setFontResolver(nullptr);
   err.clear();
   EXPECT_FALSE(r.loadTexture((dir_ / "nothing.png").string(), err));
   EXPECT_NE(err.find("nothing.png"), std::string::npos) << err;
@@ -331,7 +332,7 @@ TEST(FastPng, ReadsBackExactly) {
             Uint32(x * 37 + y) << 24 | Uint32(x * 5) << 16 | Uint32(y * 11 + x) << 8 | Uint32(x ^ y);
     std::string err;
     const fs::path file = dir / ("shot" + std::to_string(w) + ".png");
-    ASSERT_TRUE(writeFastPng(s, file.string(), err)) << err;
+    ASSERT_TRUE(writeFastPng(pixelTargetOf(s), file.string(), err)) << err;
     SDL_Surface* loaded = IMG_Load(file.c_str());
     ASSERT_TRUE(loaded) << IMG_GetError();
     SDL_Surface* back = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -348,7 +349,7 @@ TEST(FastPng, ReadsBackExactly) {
   }
   std::string err;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-  EXPECT_FALSE(writeFastPng(s, "/nonexistent/dir/x.png", err));
+  EXPECT_FALSE(writeFastPng(pixelTargetOf(s), "/nonexistent/dir/x.png", err));
   EXPECT_NE(err.find("/nonexistent/dir/x.png"), std::string::npos);
   SDL_FreeSurface(s);
   fs::remove_all(dir);
@@ -396,14 +397,14 @@ TEST(SoftCanvas, ThreadedDrawingMatchesDrawingInOrder) {
   };
   auto inOrder = [&](const std::vector<Draw>& draws) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 301, 203, 32, SDL_PIXELFORMAT_ARGB8888);
-    rasterClear(s, back);
-    for (const Draw& d : draws) rasterQuad(s, d.picture ? &img : nullptr, src, d.q, d.tint, d.mode);
+    rasterClear(pixelTargetOf(s), back);
+    for (const Draw& d : draws) rasterQuad(pixelTargetOf(s), d.picture ? &img : nullptr, src, d.q, d.tint, d.mode);
     return pixels(s);
   };
   auto onCanvas = [&](const std::vector<Draw>& draws, int threads) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 301, 203, 32, SDL_PIXELFORMAT_ARGB8888);
     {
-      SoftCanvas canvas(s, threads);
+      SoftCanvas canvas(pixelTargetOf(s), threads);
       canvas.clear(back);
       for (const Draw& d : draws) canvas.quad(nullptr, d.picture ? &img : nullptr, src, d.q, d.tint, d.mode);
       canvas.flush();
@@ -438,13 +439,13 @@ TEST(SoftCanvas, SkippingTransparentRunsChangesNoPixel) {
   ASSERT_GT(withRuns.runs.size(), 20u);
   auto draw = [](const SoftImage& img) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 160, 120, 32, SDL_PIXELFORMAT_ARGB8888);
-    rasterClear(s, {0.5, 0.5, 0.5, 1});
+    rasterClear(pixelTargetOf(s), {0.5, 0.5, 0.5, 1});
     const SrcRect srcs[] = {{0, 0, 64, 20}, {4.5, 2, 40, 12}, {31, 0, 33, 20}};
     const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract};
     for (int i = 0; i < 27; ++i) {
       const double sx = (i % 3 == 0 ? -1 : 1) * (0.4 + 0.37 * (i % 5)), sy = 0.5 + 0.31 * (i % 4);
       const Affine m = Affine::translate(80 + (i * 13 % 70) - 35 + 0.3 * i, (i * 29 % 100) + 0.45) * Affine::scale(sx * 2, sy * 2);
-      rasterQuad(s, &img, srcs[i % 3], boxQuad(m, 0, 0, 40, 12), {1, 0.9, 1, i % 2 ? 1 : 0.6}, modes[i / 9]);
+      rasterQuad(pixelTargetOf(s), &img, srcs[i % 3], boxQuad(m, 0, 0, 40, 12), {1, 0.9, 1, i % 2 ? 1 : 0.6}, modes[i / 9]);
     }
     std::vector<Uint32> px(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + s->h * s->pitch / 4);
     SDL_FreeSurface(s);
@@ -493,7 +494,7 @@ TEST(SoftCanvas, KeptLayersAndUnchangedFramesMatchDrawingFromScratch) {
   for (int threads : {1, 3}) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 211, 125, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, 211, 125, 32, SDL_PIXELFORMAT_ARGB8888);
-    SoftCanvas canvas(s, threads);
+    SoftCanvas canvas(pixelTargetOf(s), threads);
     for (const Frame& f : frames) {
       SCOPED_TRACE(::testing::Message() << threads << " threads, backdrop alpha " << f.backAlpha << ", sprite at "
                                         << f.spriteX);
@@ -502,7 +503,7 @@ TEST(SoftCanvas, KeptLayersAndUnchangedFramesMatchDrawingFromScratch) {
       if (f.changed) {
         EXPECT_EQ(canvas.keptDraws(), f.kept);
       }
-      SoftCanvas reference(fresh, 1);
+      SoftCanvas reference(pixelTargetOf(fresh), 1);
       draw(reference, f);
       EXPECT_EQ(pixels(s), pixels(fresh));
     }
@@ -561,7 +562,7 @@ TEST(SoftCanvas, SampledDrawsMatchDrawingInOrderAndGoWithTheirDraw) {
       SCOPED_TRACE(::testing::Message() << (mode == BlendMode::Add ? "Add" : "Normal") << ", " << threads << " threads");
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
       SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-      SoftCanvas canvas(s, threads);
+      SoftCanvas canvas(pixelTargetOf(s), threads);
       int n = 0;
       for (const Step& st : steps) {
         SCOPED_TRACE(::testing::Message() << "frame " << n);
@@ -577,8 +578,8 @@ TEST(SoftCanvas, SampledDrawsMatchDrawingInOrderAndGoWithTheirDraw) {
         canvas.clear({0.2, 0.1, 0.3, 1});
         for (const Draw& d : draws) canvas.quad(d.img, d.img.get(), d.src, d.q, d.tint, d.mode);
         canvas.flush();
-        rasterClear(fresh, {0.2, 0.1, 0.3, 1});
-        for (const Draw& d : draws) rasterQuad(fresh, d.img.get(), d.src, d.q, d.tint, d.mode);
+        rasterClear(pixelTargetOf(fresh), {0.2, 0.1, 0.3, 1});
+        for (const Draw& d : draws) rasterQuad(pixelTargetOf(fresh), d.img.get(), d.src, d.q, d.tint, d.mode);
         EXPECT_EQ(canvas.sampledDraws(), st.sampled);
         EXPECT_EQ(canvas.samples(), st.samples);
         // The hole is left out: each sample holds well under half a screen.

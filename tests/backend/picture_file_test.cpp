@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-#include "backend/sdl/picture_file.h"
-#include "backend/sdl/soft_raster.h"
+#include "backend/desktop/mapped_pixels.h"
+#include "backend/raster/picture_file.h"
+#include "backend/raster/soft_raster.h"
+#include "backend/sdl/sdl_pictures.h"
 
 namespace gp {
 namespace {
@@ -269,23 +271,29 @@ void writeFile(const fs::path& file, const std::string& bytes) {
   return ::testing::AssertionSuccess();
 }
 
-// The companions the build makes, and one of a picture with alpha, are mapped
-// and give exactly what decoding gives; a copy owns its pixels.
+// The companions the build makes, and one of a picture with alpha, give
+// exactly what decoding gives: mapped where the platform maps files, read
+// where it does not (the default memory); a copy owns its pixels.
 TEST_F(PictureFile, CompanionGivesTheDecodedPicture) {
   const fs::path png = writePng("alpha.png", PNG_FORMAT_RGBA);
   std::string error;
   ASSERT_TRUE(writeDecodedPicture(png.string(), png.string() + kDecodedSuffix, error)) << error;
-  for (const fs::path& f : {fs::path(GP_ASSET_DIR) / "splashscreen.jpg", fs::path(GP_ASSET_DIR) / "splashscreen@2x.jpg", png}) {
-    SoftImage decoded, loaded;
-    ASSERT_TRUE(decodePicture(f.string(), decoded, error)) << error;
-    ASSERT_TRUE(loadPicture(f.string(), loaded, error)) << error;
-    EXPECT_TRUE(loaded.pixels.mapped()) << f << ": decoded instead";
-    EXPECT_TRUE(sameImage(loaded, decoded)) << f;
-    SoftImage copy = loaded;
-    loaded = SoftImage();
-    EXPECT_FALSE(copy.pixels.mapped());
-    EXPECT_TRUE(sameImage(copy, decoded)) << f;
+  MappedPixelMemory mapping;
+  for (PixelMemory* memory : {static_cast<PixelMemory*>(&mapping), static_cast<PixelMemory*>(nullptr)}) {
+    setPixelMemory(memory);
+    for (const fs::path& f : {fs::path(GP_ASSET_DIR) / "splashscreen.jpg", fs::path(GP_ASSET_DIR) / "splashscreen@2x.jpg", png}) {
+      SoftImage decoded, loaded;
+      ASSERT_TRUE(decodePicture(f.string(), decoded, error)) << error;
+      ASSERT_TRUE(loadPicture(f.string(), loaded, error)) << error;
+      EXPECT_EQ(loaded.pixels.mapped(), memory != nullptr) << f;
+      EXPECT_TRUE(sameImage(loaded, decoded)) << f;
+      SoftImage copy = loaded;
+      loaded = SoftImage();
+      EXPECT_FALSE(copy.pixels.mapped());
+      EXPECT_TRUE(sameImage(copy, decoded)) << f;
+    }
   }
+  useMappedPixelMemory();
 }
 
 // A companion that is missing, made from other bytes than the picture's, cut

@@ -5,7 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "backend/sdl/soft_raster.h"
+#include "backend/raster/soft_raster.h"
+#include "backend/sdl/sdl_pictures.h"
 #include "engine/display.h"
 
 namespace gp {
@@ -48,7 +49,7 @@ TEST(SoftRaster, FastSpansMatchThePlainScalarOnes) {
     std::copy(backdrop.begin(), backdrop.end(), static_cast<Uint32*>(s->pixels));
     rasterScalarOnly(way.scalar);
     rasterShareRows(way.share);
-    for (int b = 0; b < way.bands; ++b) rasterQuad(s, &img, src, q, tint, mode, b, way.bands);
+    for (int b = 0; b < way.bands; ++b) rasterQuad(pixelTargetOf(s), &img, src, q, tint, mode, b, way.bands);
     rasterScalarOnly(false);
     rasterShareRows(true);
     return std::vector<Uint32>(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + backdrop.size());
@@ -173,11 +174,11 @@ TEST(SoftCanvas, AnOpaqueFirstDrawStandsInForTheClearOnlyWhereItHidesIt) {
   for (const Case& c : cases)
     for (int threads : {1, 3}) {
       SCOPED_TRACE(::testing::Message() << c.name << ", " << threads << " threads");
-      rasterClear(fresh, back);
-      rasterQuad(fresh, c.image, c.src, c.q, c.tint, c.mode);
-      rasterQuad(fresh, nullptr, {}, sprite, {0.9, 0.8, 0.1, 0.7}, BlendMode::Normal);
+      rasterClear(pixelTargetOf(fresh), back);
+      rasterQuad(pixelTargetOf(fresh), c.image, c.src, c.q, c.tint, c.mode);
+      rasterQuad(pixelTargetOf(fresh), nullptr, {}, sprite, {0.9, 0.8, 0.1, 0.7}, BlendMode::Normal);
       for (int i = 0; i < H * s->pitch / 4; ++i) static_cast<Uint32*>(s->pixels)[i] = rng();
-      SoftCanvas canvas(s, threads);
+      SoftCanvas canvas(pixelTargetOf(s), threads);
       canvas.clear(back);
       canvas.quad(nullptr, c.image, c.src, c.q, c.tint, c.mode);
       canvas.quad(nullptr, nullptr, {}, sprite, {0.9, 0.8, 0.1, 0.7}, BlendMode::Normal);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/headless/headless.h"
+#include "backend/sdl/wav_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "backend/sdl/picture_file.h"
+#include "backend/raster/picture_file.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc % 2 == 0) {

@@ -287,7 +287,7 @@ Session::Session(const Options& opt) {
   engine_->setTrace(trace_.get());
   clock_ = std::make_unique<VirtualClock>(*engine_);
   fonts_.setReport([e = engine_.get()](const std::string& m) { e->reportError(m); });
-  display_->renderer().setFontResolver(&fonts_);
+  display_->setFontResolver(&fonts_);
 
   app::StartOptions start;
   start.firstScene = opt.scene;

@@ -2,20 +2,36 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
-#include <limits>
 #include <fstream>
 #include <vector>
 
-#include <SDL_image.h>
+#include <SDL.h>
 #include <zlib.h>
 
 #include "backend/desktop/cores.h"
-#include "backend/desktop/asset_files.h"
+#include "backend/raster/asset_files.h"
+#include "backend/desktop/mapped_pixels.h"
+#include "backend/sdl/sdl_renderer.h"
+#include "backend/sdl/sdl_text.h"
+#include "backend/sdl/wav_check.h"
 
 namespace gp {
 
+struct HeadlessDisplay::Sdl {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<SdlRenderer> sdl;
+  ~Sdl() {
+    sdl.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
 HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster, int threads) {
+  useMappedPixelMemory();
   // Pixels on pages of their own that stay untouched until a frame is drawn
   // (every frame starts with a clear): a run without shots never pays for them.
   if (width > 0 && height > 0 && size_t(width) <= size_t(1) << 15 && size_t(height) <= size_t(1) << 15) {
@@ -24,50 +40,63 @@ HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster, i
     if (p == MAP_FAILED) {
       pixelBytes_ = 0;
     } else {
-      pixels_ = p;
-      surface_ = SDL_CreateRGBSurfaceWithFormatFrom(p, width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+      frame_ = {p, width, height, width * 4, PixelFormat::Argb8888};
     }
   }
-  if (!surface_) {
-    error_ = std::string("cannot create a ") + std::to_string(width) + "x" + std::to_string(height) +
-             " surface: " + (pixels_ ? SDL_GetError() : "out of memory");
+  if (!frame_.valid()) {
+    error_ = std::string("cannot make a ") + std::to_string(width) + "x" + std::to_string(height) +
+             " frame: out of memory";
     return;
   }
   if (raster == HeadlessRaster::Direct) {
-    renderer_ = std::make_unique<SdlRenderer>(surface_, threads > 0 ? threads : std::min(usableCores(), 8));
+    text_ = std::make_unique<SdlText>();
+    raster_ = std::make_unique<RasterRenderer>(frame_, threads > 0 ? threads : std::min(usableCores(), 8), text_.get());
+    renderer_ = raster_.get();
     return;
   }
-  sdl_ = SDL_CreateSoftwareRenderer(surface_);
-  if (!sdl_) {
+  sdl_ = std::make_unique<Sdl>();
+  sdl_->surface = SDL_CreateRGBSurfaceWithFormatFrom(frame_.pixels, width, height, 32, frame_.stride,
+                                                     SDL_PIXELFORMAT_ARGB8888);
+  if (sdl_->surface) sdl_->renderer = SDL_CreateSoftwareRenderer(sdl_->surface);
+  if (!sdl_->renderer) {
     error_ = std::string("cannot create a software renderer: ") + SDL_GetError();
     return;
   }
-  renderer_ = std::make_unique<SdlRenderer>(sdl_);
+  sdl_->sdl = std::make_unique<SdlRenderer>(sdl_->renderer);
+  renderer_ = sdl_->sdl.get();
 }
 
 HeadlessDisplay::~HeadlessDisplay() {
-  renderer_.reset();
-  if (sdl_) SDL_DestroyRenderer(sdl_);
-  if (surface_) SDL_FreeSurface(surface_);
-  if (pixels_) munmap(pixels_, pixelBytes_);
+  renderer_ = nullptr;
+  raster_.reset();
+  sdl_.reset();
+  text_.reset();
+  if (frame_.pixels) munmap(frame_.pixels, pixelBytes_);
 }
 
+void HeadlessDisplay::setFontResolver(FontResolver* fonts) {
+  if (text_) text_->setFontResolver(fonts);
+  if (sdl_ && sdl_->sdl) sdl_->sdl->setFontResolver(fonts);
+}
+
+bool HeadlessDisplay::subtractSupported() const { return !sdl_ || !sdl_->sdl || sdl_->sdl->subtractSupported(); }
+
 uint32_t HeadlessDisplay::pixel(int x, int y) {
-  if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+  if (!frame_.valid() || x < 0 || y < 0 || x >= frame_.width || y >= frame_.height) return 0;
   if (renderer_) renderer_->endFrame();
-  const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
+  const auto* row = static_cast<const uint8_t*>(frame_.pixels) + static_cast<ptrdiff_t>(y) * frame_.stride;
   uint32_t v;
   std::memcpy(&v, row + 4 * x, 4);
   return v;
 }
 
 bool HeadlessDisplay::savePng(const std::string& path, std::string& error) {
-  if (!surface_) {
-    error = "no surface: " + error_;
+  if (!frame_.valid()) {
+    error = "no frame: " + error_;
     return false;
   }
   if (renderer_) renderer_->endFrame();
-  return writeFastPng(surface_, path, error);
+  return writeFastPng(frame_, path, error);
 }
 
 VirtualClock::VirtualClock(Engine& engine) : engine_(engine) {
@@ -80,9 +109,9 @@ void VirtualClock::step() { engine_.tick(double(engine_.frame() + 1) * FrameCloc
 void HeadlessDisplay::releaseFrame() {
   if (renderer_) {
     renderer_->endFrame();
-    renderer_->invalidate();
+    renderer_->dropFrameCaches();
   }
-  if (pixels_) madvise(pixels_, pixelBytes_, MADV_DONTNEED);  // private anonymous: reads back zero
+  if (frame_.pixels) madvise(frame_.pixels, pixelBytes_, MADV_DONTNEED);  // private anonymous: reads back zero
 }
 
 namespace {
@@ -108,31 +137,31 @@ void chunk(std::ostream& out, const char* type, const std::string& data) {
 
 }  // namespace
 
-bool writeFastPng(SDL_Surface* surface, const std::string& path, std::string& error) {
+bool writeFastPng(const PixelTarget& frame, const std::string& path, std::string& error) {
   // Row by row into the deflate stream: no whole copy of the picture, converted
-  // or filtered, is ever held. A format SDL cannot convert row-wise (with a
-  // palette) is converted whole first.
-  SDL_Surface* converted = nullptr;
-  SDL_Surface* s = surface;
-  const int w = surface->w, h = surface->h;
+  // or filtered, is ever held.
+  if (!frame.valid()) {
+    error = "cannot write " + path + ": no pixels";
+    return false;
+  }
+  const int w = frame.width, h = frame.height;
   const size_t rowBytes = size_t(w) * 4;
+  const uint32_t opaque = frame.format == PixelFormat::Xrgb8888 ? 0xff000000u : 0;
   std::vector<uint8_t> rgba(rowBytes), filtered(rowBytes + 1);
   auto rgbaRow = [&](int y) {  // R, G, B, A bytes
-    const auto* row = static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch;
-    return SDL_ConvertPixels(w, 1, s->format->format, row, s->pitch, SDL_PIXELFORMAT_RGBA32, rgba.data(),
-                             int(rowBytes)) == 0;
-  };
-  if (SDL_ISPIXELFORMAT_INDEXED(surface->format->format) || SDL_MUSTLOCK(surface)) {
-    converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!converted) {
-      error = "cannot write " + path + ": " + SDL_GetError();
-      return false;
+    const auto* row = static_cast<const uint8_t*>(frame.pixels) + ptrdiff_t(y) * frame.stride;
+    for (int x = 0; x < w; ++x) {
+      uint32_t c;
+      std::memcpy(&c, row + 4 * x, 4);
+      c |= opaque;
+      rgba[size_t(x) * 4] = uint8_t(c >> 16);
+      rgba[size_t(x) * 4 + 1] = uint8_t(c >> 8);
+      rgba[size_t(x) * 4 + 2] = uint8_t(c);
+      rgba[size_t(x) * 4 + 3] = uint8_t(c >> 24);
     }
-    s = converted;
-  }
+  };
   z_stream z{};
   if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) {
-    SDL_FreeSurface(converted);
     error = "cannot compress " + path;
     return false;
   }
@@ -151,11 +180,7 @@ bool writeFastPng(SDL_Surface* surface, const std::string& path, std::string& er
     return flush == Z_FINISH ? rc == Z_STREAM_END : rc == Z_OK || rc == Z_BUF_ERROR;
   };
   for (int y = 0; y < h && ok; ++y) {
-    if (!rgbaRow(y)) {
-      error = "cannot write " + path + ": " + SDL_GetError();
-      ok = false;
-      break;
-    }
+    rgbaRow(y);
     // Filter 1 (Sub): each byte less the one a pixel to its left.
     filtered[0] = 1;
     for (size_t i = 0; i < rowBytes; ++i) filtered[1 + i] = uint8_t(rgba[i] - (i >= 4 ? rgba[i - 4] : 0));
@@ -171,7 +196,6 @@ bool writeFastPng(SDL_Surface* surface, const std::string& path, std::string& er
     ok = false;
   }
   deflateEnd(&z);
-  SDL_FreeSurface(converted);
   if (!ok) return false;
   std::string header;
   put32(header, uint32_t(w));
@@ -188,57 +212,6 @@ bool writeFastPng(SDL_Surface* surface, const std::string& path, std::string& er
     return false;
   }
   return true;
-}
-
-bool checkWavBytes(const void* data, size_t size, const std::string& name, std::string& error) {
-  // What Mix_LoadWAV does with a RIFF WAVE: SDL's own decoder, then a
-  // conversion to the mixer's format (44.1 kHz, 16-bit, stereo).
-  const auto* bytes = static_cast<const char*>(data);
-  if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
-    error = "not a WAV file: " + name;
-    return false;
-  }
-  if (size > size_t(std::numeric_limits<int>::max())) {
-    error = "WAV file too large: " + name;
-    return false;
-  }
-  // SDL allocates what a chunk declares before reading it: a chunk longer than
-  // the file would make it ask for up to 4 GB. Such a file lies; refuse it.
-  for (size_t at = 12; at + 8 <= size;) {
-    const auto* c = reinterpret_cast<const unsigned char*>(bytes + at);
-    const uint64_t len = uint64_t(c[4]) | uint64_t(c[5]) << 8 | uint64_t(c[6]) << 16 | uint64_t(c[7]) << 24;
-    if (len > size - at - 8) {
-      error = "WAV file " + name + " declares a chunk longer than the file";
-      return false;
-    }
-    at += 8 + size_t(len) + size_t(len & 1);
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-  SDL_AudioSpec spec{};
-  Uint8* buf = nullptr;
-  Uint32 len = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
-    error = "undecodable WAV file " + name + ": " + SDL_GetError();
-    return false;
-  }
-  SDL_FreeWAV(buf);
-  SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, int(spec.freq), AUDIO_S16SYS, 2, 44100) < 0) {
-    error = "WAV file the mixer cannot convert " + name + ": " + SDL_GetError();
-    return false;
-  }
-  return true;
-}
-
-bool checkWavFile(const std::string& path, std::string& error) {
-  constexpr size_t kMaxSoundBytes = 64u << 20;  // no sound of ours comes near
-  // As much as the file holds and no more, so that memory follows the file's size.
-  std::string bytes, why;
-  if (!readAssetFile(path, bytes, kMaxSoundBytes, why)) {
-    error = "cannot read sound " + path + ": " + why;
-    return false;
-  }
-  return checkWavBytes(bytes.data(), bytes.size(), path, error);
 }
 
 std::unique_ptr<SoundClip> SilentAudio::load(const std::string& path, std::string& error) {

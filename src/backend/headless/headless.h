@@ -6,21 +6,22 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
-#include "backend/sdl/sdl_renderer.h"
+#include "backend/raster/raster_renderer.h"
 #include "engine/engine.h"
+#include "engine/font_resolver.h"
 #include "engine/services.h"
 
 namespace gp {
 
-// How a HeadlessDisplay draws: our rasteriser straight into the surface
-// (fast, exact blend modes), or SDL's software renderer over it (the code path
-// of a window without graphics acceleration).
+class SdlText;
+
+// How a HeadlessDisplay draws: our rasteriser straight into the frame (fast,
+// exact blend modes), or SDL's software renderer over it (the code path of a
+// window without graphics acceleration).
 enum class HeadlessRaster { Direct, SdlSoftware };
 
-// An ARGB surface with a renderer over it. Needs no video subsystem, window or
-// display.
+// A frame of ARGB8888 pixels in memory with a renderer over it. Needs no
+// video subsystem, window or display.
 class HeadlessDisplay {
  public:
   // `threads`: drawing threads of the direct rasteriser (<= 0: one per core, at most 8).
@@ -31,26 +32,33 @@ class HeadlessDisplay {
 
   bool ok() const { return renderer_ != nullptr; }
   const std::string& error() const { return error_; }
-  SdlRenderer& renderer() { return *renderer_; }
-  SDL_Surface* surface() const { return surface_; }
-  int width() const { return surface_ ? surface_->w : 0; }
-  int height() const { return surface_ ? surface_->h : 0; }
+  Renderer& renderer() { return *renderer_; }
+  // The frame's pixels (valid while the display lives).
+  const PixelTarget& frame() const { return frame_; }
+  int width() const { return frame_.width; }
+  int height() const { return frame_.height; }
+  // Where the faces of texts come from (not owned); see SdlRenderer::setFontResolver.
+  void setFontResolver(FontResolver* fonts);
+  // False when Subtract falls back to a darkening multiply (SDL's software renderer).
+  bool subtractSupported() const;
 
-  // The pixel as 0xAARRGGBB; 0 outside the surface.
+  // The pixel as 0xAARRGGBB; 0 outside the frame.
   uint32_t pixel(int x, int y);
   // Writes the current frame as PNG; false and a message on failure.
   bool savePng(const std::string& path, std::string& error);
   // Gives the frame's pixels and the renderer's caches (kept layer, samples,
-  // the last frames' draws and the pictures they hold) back: the surface reads
-  // as zero until the next frame, which is drawn in full.
+  // the last frames' draws and the pictures they hold) back: the frame reads
+  // as zero until the next one, which is drawn in full.
   void releaseFrame();
 
  private:
-  SDL_Surface* surface_ = nullptr;
-  void* pixels_ = nullptr;  // surface_'s, mapped
-  size_t pixelBytes_ = 0;
-  SDL_Renderer* sdl_ = nullptr;
-  std::unique_ptr<SdlRenderer> renderer_;
+  struct Sdl;  // SDL's software renderer over the frame
+  PixelTarget frame_;
+  size_t pixelBytes_ = 0;  // frame_'s, mapped
+  std::unique_ptr<SdlText> text_;
+  std::unique_ptr<RasterRenderer> raster_;
+  std::unique_ptr<Sdl> sdl_;
+  Renderer* renderer_ = nullptr;
   std::string error_;
 };
 
@@ -66,14 +74,9 @@ class VirtualClock {
   Engine& engine_;
 };
 
-// Writes `surface` as an RGBA PNG compressed for speed (shots are for looking);
+// Writes `frame` as an RGBA PNG compressed for speed (shots are for looking);
 // false and a message on failure.
-bool writeFastPng(SDL_Surface* surface, const std::string& path, std::string& error);
-
-// True when `path` is a readable RIFF/WAVE file; otherwise false and a message.
-bool checkWavFile(const std::string& path, std::string& error);
-// The same on bytes in memory; `name` goes into the message.
-bool checkWavBytes(const void* data, size_t size, const std::string& name, std::string& error);
+bool writeFastPng(const PixelTarget& frame, const std::string& path, std::string& error);
 
 // Loads sounds only to check them; plays nothing.
 class SilentAudio : public AudioDevice {

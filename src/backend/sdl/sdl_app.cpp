@@ -18,14 +18,15 @@
 
 #include "backend/desktop/cores.h"
 #include "backend/desktop/fontconfig_fonts.h"
+#include "backend/desktop/mapped_pixels.h"
 #include "backend/desktop/single_instance.h"
-#include "backend/sdl/picture_file.h"
+#include "backend/sdl/sdl_pictures.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_platform.h"
 #include "backend/sdl/sdl_memory.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_touches.h"
-#include "backend/sdl/soft_raster.h"
+#include "backend/raster/soft_raster.h"
 #include "engine/engine.h"
 
 namespace gp {
@@ -152,6 +153,7 @@ App::~App() {
 
 int App::init() {
   useSdlLargeBlocks();
+  useMappedPixelMemory();  // pictures of 2 MiB and more on huge pages, companions mapped
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -207,7 +209,7 @@ int App::init() {
   if (!sdl_) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface && softRasterTarget(surface)) {
+    if (pixelTargetOf(surface).valid()) {
       renderer_ = std::make_unique<SdlRenderer>(surface, std::min(usableCores(), 8));
     } else {
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -7,10 +7,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "backend/desktop/asset_files.h"
+#include "backend/raster/asset_files.h"
 #include "backend/desktop/lazy_library.h"
 #include "backend/desktop/quiet_stderr.h"
-#include "backend/headless/headless.h"
+#include "backend/sdl/wav_check.h"
 
 namespace gp {
 namespace {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "backend/sdl/pixel_memory.h"
+#include "backend/desktop/mapped_pixels.h"
 
 namespace gp {
 namespace {

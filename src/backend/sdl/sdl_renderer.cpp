@@ -6,8 +6,9 @@
 #include <type_traits>
 
 #include "backend/desktop/lazy_library.h"
-#include "backend/sdl/picture_file.h"
-#include "backend/sdl/soft_raster.h"
+#include "backend/raster/picture_file.h"
+#include "backend/raster/soft_raster.h"
+#include "backend/sdl/sdl_pictures.h"
 
 namespace gp {
 namespace {
@@ -96,13 +97,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 SdlRenderer::SdlRenderer(SDL_Surface* target, int threads)
-    : target_(target), canvas_(std::make_unique<SoftCanvas>(target, threads)) {
+    : target_(target), canvas_(std::make_unique<SoftCanvas>(pixelTargetOf(target), threads)) {
   initCommon();
 }
 
 void SdlRenderer::retarget(SDL_Surface* target) {
   if (!canvas_) return;
-  canvas_->retarget(target);
+  canvas_->retarget(pixelTargetOf(target));
   target_ = target;
 }
 
@@ -230,30 +231,35 @@ TexturePtr SdlRenderer::renderText(const std::string& utf8, const TextStyle& sty
   return fromSurface(s, s->w, "", error);
 }
 
-bool SdlRenderer::Draw::operator==(const Draw& o) const {
-  if (tex != o.tex || blend != o.blend) return false;
-  for (int i = 0; i < 4; ++i)
-    if (dst[i].x != o.dst[i].x || dst[i].y != o.dst[i].y) return false;
-  return src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h && tint.r == o.tint.r &&
-         tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a;
-}
-
 void SdlRenderer::beginFrame(Color clear) {
   if (canvas_) {
     canvas_->clear(clear);
     return;
   }
-  frame_.clear();
   clear_ = clear;
+  frame_.begin(uint32_t(channel(clear.a)) << 24 | uint32_t(channel(clear.r)) << 16 | uint32_t(channel(clear.g)) << 8 |
+               channel(clear.b));
   frameOpen_ = true;
+}
+
+bool SdlRenderer::rasteriseText(const std::string& utf8, const TextStyle& style, SoftImage& out, int& width,
+                                std::string& error) {
+  if (!target_) {
+    error = "texts are rasterised only in surface mode";
+    return false;
+  }
+  TexturePtr t = renderText(utf8, style, error);
+  if (!t) return false;
+  out = std::move(static_cast<SdlTexture&>(*t).soft);
+  width = t->width;
+  return true;
 }
 
 bool SdlRenderer::frameChanged() const { return canvas_ ? canvas_->changed() : changed_; }
 
 void SdlRenderer::invalidate() {
   if (canvas_) canvas_->invalidate();
-  lastValid_ = false;
-  lastFrame_.clear();
+  frame_.forget();
 }
 
 void SdlRenderer::geometry(SDL_Texture* tex, SDL_Texture* premul, const float* uv, const Quad& dst, Color c,
@@ -304,11 +310,11 @@ void SdlRenderer::drawTexture(const Texture& tex, const SrcRect& src, const Quad
   }
   if (tint.a <= 0) return;
   if (frameOpen_) {
-    frame_.push_back({t->shared_from_this(), src, dst, tint, blend});
+    frame_.draws.push_back({t->shared_from_this(), t, src, dst, tint, blend});
     return;
   }
   // Drawn over a finished frame: straight away, and the screen is no longer that frame.
-  lastValid_ = false;
+  frame_.forget();
   drawNow(*t, src, dst, tint, blend);
 }
 
@@ -317,12 +323,12 @@ void SdlRenderer::flushDraws() {
   SDL_SetRenderDrawColor(renderer_, channel(clear_.r), channel(clear_.g), channel(clear_.b), channel(clear_.a));
   SDL_RenderClear(renderer_);
   static const float kUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-  for (const Draw& d : frame_) {
-    if (!d.tex) {
+  for (const auto& d : frame_.draws) {
+    if (!d.picture) {
       geometry(white_, nullptr, kUv, d.dst, d.tint, d.blend);
       continue;
     }
-    drawNow(*d.tex, d.src, d.dst, d.tint, d.blend);
+    drawNow(*d.picture, d.src, d.dst, d.tint, d.blend);
   }
 }
 
@@ -343,10 +349,10 @@ void SdlRenderer::fillQuad(const Quad& dst, Color color, BlendMode blend) {
   }
   if (color.a <= 0) return;
   if (frameOpen_) {
-    frame_.push_back({nullptr, {}, dst, color, blend});
+    frame_.draws.push_back({nullptr, nullptr, {}, dst, color, blend});
     return;
   }
-  lastValid_ = false;
+  frame_.forget();
   static const float kUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
   geometry(white_, nullptr, kUv, dst, color, blend);
 }
@@ -362,16 +368,12 @@ void SdlRenderer::endFrame() {
     return;
   }
   frameOpen_ = false;
-  changed_ = !(lastValid_ && clear_.r == lastClear_.r && clear_.g == lastClear_.g && clear_.b == lastClear_.b &&
-               clear_.a == lastClear_.a && frame_ == lastFrame_);
+  changed_ = !frame_.sameAsLast();
   if (changed_) {
     flushDraws();
     SDL_RenderFlush(renderer_);
   }
-  lastFrame_.swap(frame_);
-  frame_.clear();
-  lastClear_ = clear_;
-  lastValid_ = true;
+  frame_.settle();
 }
 
 int SdlRenderer::outputWidth() const {

@@ -11,12 +11,14 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "backend/raster/frame_record.h"
 #include "engine/font_resolver.h"
 #include "engine/renderer.h"
 
 namespace gp {
 
 class SoftCanvas;
+struct SoftImage;
 
 class SdlRenderer : public Renderer {
  public:
@@ -41,7 +43,7 @@ class SdlRenderer : public Renderer {
   // equal to the one before (same draws, same clear colour) draws nothing.
   void endFrame() override;
   // False when the last frame equalled the one before: nothing new to present.
-  bool frameChanged() const;
+  bool frameChanged() const override;
   // The next frame is drawn even if it equals the last (a lost or resized window).
   void invalidate();
   void dropFrameCaches() override { invalidate(); }
@@ -57,6 +59,9 @@ class SdlRenderer : public Renderer {
   // Where the faces for texts come from (not owned); without one, or for a
   // face that will not open, texts are set in the default face.
   void setFontResolver(FontResolver* fonts) { fontResolver_ = fonts; }
+  // Surface mode: a text as our rasteriser's picture, and its width (see TextRasteriser).
+  bool rasteriseText(const std::string& utf8, const TextStyle& style, SoftImage& out, int& width,
+                     std::string& error);
 
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
   static constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
@@ -76,20 +81,12 @@ class SdlRenderer : public Renderer {
                 BlendMode blend);
 
   // SDL_Renderer mode: a frame's draws, held until endFrame to compare with the last.
-  struct Draw {
-    std::shared_ptr<const Texture> tex;  // null: a fill
-    SrcRect src;
-    Quad dst;
-    Color tint;
-    BlendMode blend;
-    bool operator==(const Draw& o) const;
-  };
   void flushDraws();
   void drawNow(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint, BlendMode blend);
-  std::vector<Draw> frame_, lastFrame_;
+  FrameRecord<Texture> frame_;
   bool frameOpen_ = false;
-  Color clear_{0, 0, 0, 1}, lastClear_{0, 0, 0, 1};
-  bool lastValid_ = false, changed_ = true;
+  Color clear_{0, 0, 0, 1};
+  bool changed_ = true;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* target_ = nullptr;
   std::unique_ptr<SoftCanvas> canvas_;

@@ -1,9 +1,10 @@
 // Picture files decoded once, straight into the software rasteriser's format.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "backend/sdl/soft_raster.h"
+#include "backend/raster/soft_raster.h"
 
 namespace gp {
 
@@ -29,8 +30,20 @@ bool loadPicture(const std::string& path, SoftImage& out, std::string& error);
 // decodes only in part (a cut-off or damaged JPEG).
 bool writeDecodedPicture(const std::string& path, const std::string& companion, std::string& error);
 
-// The same picture as a new ARGB8888 surface with straight alpha (for SDL's
-// renderers and the window icon); null and a message on failure.
-SDL_Surface* loadPictureSurface(const std::string& path, std::string& error);
+// Where a decoder puts its pixels: rows of `w` ARGB8888 words, one after
+// another.
+class PictureTarget {
+ public:
+  virtual ~PictureTarget() = default;
+  // Room for w x h pixels, or null when there is none.
+  virtual uint32_t* allocate(uint32_t w, uint32_t h) = 0;
+  // Drops what a failed decode left.
+  virtual void discard() = 0;
+};
+
+// Decodes a PNG or JPEG file into `out` with straight (not premultiplied)
+// alpha, as for a platform's own textures; `opaque` when it has no alpha at
+// all. False and a message on failure.
+bool decodePictureTo(const std::string& path, PictureTarget& out, bool& opaque, std::string& error);
 
 }  // namespace gp

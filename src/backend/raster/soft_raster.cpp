@@ -1,12 +1,9 @@
-#include "backend/sdl/soft_raster.h"
+#include "backend/raster/soft_raster.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
-
-#ifdef __linux__
-#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -683,38 +680,6 @@ bool rasterVectorised() {
 #endif
 }
 
-bool softRasterTarget(const SDL_Surface* s) {
-  return s && (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
-}
-
-SoftImage toSoftImage(SDL_Surface* surface) {
-  SoftImage img;
-  if (!surface) return img;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!s) return img;
-  img.width = s->w;
-  img.height = s->h;
-  img.pixels.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
-  SDL_LockSurface(s);
-  for (int y = 0; y < s->h; ++y) {
-    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-    uint32_t* dst = img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(s->w);
-    for (int x = 0; x < s->w; ++x) {
-      const uint32_t c = src[x], a = c >> 24;
-      if (a == 255) {
-        dst[x] = c;
-        continue;
-      }
-      auto pm = [a](uint32_t ch) { return (ch * a + 127) / 255; };
-      dst[x] = a << 24 | pm((c >> 16) & 255) << 16 | pm((c >> 8) & 255) << 8 | pm(c & 255);
-    }
-  }
-  SDL_UnlockSurface(s);
-  SDL_FreeSurface(s);
-  img.findRuns();
-  return img;
-}
-
 void SoftImage::findRuns() {
   constexpr int kGap = 8;  // shorter transparent gaps stay inside a run
   rowRuns.assign(size_t(height) + 1, 0);
@@ -749,15 +714,20 @@ void SoftImage::opaqueRuns() {
   opaque = width > 0 && height > 0;
 }
 
-void rasterClear(SDL_Surface* target, Color c) {
-  if (!target) return;
-  SDL_FillRect(target, nullptr, 0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b));
+void rasterClear(const PixelTarget& target, Color c) {
+  if (!target.valid()) return;
+  const uint32_t px = 0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b);
+  auto* base = static_cast<uint8_t*>(target.pixels);
+  for (int y = 0; y < target.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target.stride);
+    std::fill(row, row + target.width, px);
+  }
 }
 
-void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src, const Quad& q, Color tint,
+void rasterQuad(const PixelTarget& target, const SoftImage* image, const SrcRect& src, const Quad& q, Color tint,
                 BlendMode blendMode, int band, int bands) {
-  if (!target || !softRasterTarget(target)) return;
-  rasterInto(static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch, image, src, q, tint,
+  if (!target.valid()) return;
+  rasterInto(static_cast<uint32_t*>(target.pixels), target.width, target.height, target.stride, image, src, q, tint,
              blendMode, band, bands);
 }
 
@@ -925,16 +895,8 @@ bool coversRows(int W, int H, const SoftImage* image, const SrcRect& src, const 
 
 }  // namespace
 
-bool SoftCanvas::Command::operator==(const Command& o) const {
-  if (image != o.image || blend != o.blend) return false;
-  if (image && (!keep || keep != o.keep)) return false;  // only a held picture is known to be the same
-  for (int i = 0; i < 4; ++i)
-    if (dst[i].x != o.dst[i].x || dst[i].y != o.dst[i].y) return false;
-  return src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h && tint.r == o.tint.r &&
-         tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a;
-}
 
-SoftCanvas::SoftCanvas(SDL_Surface* target, int threads) : target_(target) {
+SoftCanvas::SoftCanvas(const PixelTarget& target, int threads) : target_(target) {
   if (threads <= 0) threads = std::min(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 8);
   threads_ = std::max(1, threads);
   for (int b = 1; b < threads_; ++b) workers_.emplace_back(&SoftCanvas::worker, this);
@@ -949,17 +911,16 @@ SoftCanvas::~SoftCanvas() {
   for (auto& t : workers_) t.join();
 }
 
-void SoftCanvas::retarget(SDL_Surface* target) {
-  queue_.clear();  // drawn between frames only; the old surface may be gone
+void SoftCanvas::retarget(const PixelTarget& target) {
+  frame_.draws.clear();  // drawn between frames only; the old surface may be gone
   clearPending_ = false;
   target_ = target;
   invalidate();
 }
 
 void SoftCanvas::invalidate() {
-  previousValid_ = false;
+  frame_.forget();
   layerValid_ = false;
-  previous_.clear();
   older_.clear();
   layerDraws_.clear();
   layer_.reset();
@@ -968,15 +929,14 @@ void SoftCanvas::invalidate() {
 }
 
 void SoftCanvas::clear(Color c) {
-  queue_.clear();
-  clearPixel_ = 0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b);
+  frame_.begin(0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b));
   clearPending_ = true;
 }
 
 void SoftCanvas::quad(std::shared_ptr<const void> keep, const SoftImage* image, const SrcRect& src,
                       const Quad& dst, Color tint, BlendMode blend) {
   if (tint.a <= 0) return;
-  queue_.push_back({std::move(keep), image, src, dst, tint, blend});
+  frame_.draws.push_back({std::move(keep), image, src, dst, tint, blend});
 }
 
 size_t SoftCanvas::commonPrefix(const std::vector<Command>& a, const std::vector<Command>& b) const {
@@ -986,12 +946,12 @@ size_t SoftCanvas::commonPrefix(const std::vector<Command>& a, const std::vector
   return k;
 }
 
-// Screens of pixels that queue_[first, last) covers, roughly.
+// Screens of pixels that frame_.draws[first, last) covers, roughly.
 double SoftCanvas::coverage(size_t first, size_t last) const {
-  const double W = target_->w, H = target_->h;
+  const double W = target_.width, H = target_.height;
   double sum = 0;
   for (size_t i = first; i < last; ++i) {
-    const Quad& q = queue_[i].dst;
+    const Quad& q = frame_.draws[i].dst;
     const double area = std::abs((q[1].x - q[0].x) * (q[3].y - q[0].y) - (q[1].y - q[0].y) * (q[3].x - q[0].x));
     const double xs[4] = {q[0].x, q[1].x, q[3].x, q[1].x + q[3].x - q[0].x};
     const double ys[4] = {q[0].y, q[1].y, q[3].y, q[1].y + q[3].y - q[0].y};
@@ -1006,17 +966,17 @@ double SoftCanvas::coverage(size_t first, size_t last) const {
 
 void SoftCanvas::runStripe(int stripe) {
   const Pass& p = pass_;
-  const int W = target_->w, H = target_->h;
+  const int W = target_.width, H = target_.height;
   const int y0 = stripe * kStripe, y1 = std::min(H, y0 + kStripe);
-  auto* base = static_cast<uint8_t*>(target_->pixels);
-  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_->pitch); };
+  auto* base = static_cast<uint8_t*>(target_.pixels);
+  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_.stride); };
   auto layerRow = [&](int y) { return layer_.get() + size_t(y) * size_t(W); };
   if (p.fromLayer)
     for (int y = y0; y < y1; ++y) std::memcpy(row(y), layerRow(y), size_t(W) * 4);
-  else if (p.clear && !(p.first < p.last && coversRows(W, H, queue_[p.first].image, queue_[p.first].src,
-                                                       queue_[p.first].dst, queue_[p.first].tint,
-                                                       queue_[p.first].blend, y0, y1)))
-    for (int y = y0; y < y1; ++y) std::fill(row(y), row(y) + W, clearPixel_);  // else the first draw hides it
+  else if (p.clear && !(p.first < p.last && coversRows(W, H, frame_.draws[p.first].picture, frame_.draws[p.first].src,
+                                                       frame_.draws[p.first].dst, frame_.draws[p.first].tint,
+                                                       frame_.draws[p.first].blend, y0, y1)))
+    for (int y = y0; y < y1; ++y) std::fill(row(y), row(y) + W, frame_.clear);  // else the first draw hides it
   const size_t split = p.snapshotAt > p.first ? p.snapshotAt : p.first;
   for (size_t i = p.first; i < split; ++i) drawCommand(i, stripe, y0, y1);
   if (p.snapshotAt > p.first)
@@ -1051,14 +1011,14 @@ void blendSegments(uint32_t* row, const uint32_t* px, const std::vector<SoftCanv
 
 void SoftCanvas::drawCommand(size_t i, int stripe, int y0, int y1) {
   if (rowsOf_[i].last < y0 || rowsOf_[i].first >= y1) return;
-  const Command& c = queue_[i];
+  const Command& c = frame_.draws[i];
   const int entry = i < sampledOf_.size() ? sampledOf_[i] : -1;
   if (entry < 0) {
-    rasterQuad(target_, c.image, c.src, c.dst, c.tint, c.blend, stripe, stripes_);
+    rasterQuad(target_, c.picture, c.src, c.dst, c.tint, c.blend, stripe, stripes_);
     return;
   }
   Sampled& sm = *sampled_[size_t(entry)];
-  const int W = target_->w;
+  const int W = target_.width;
   if (sm.fill) {
     // Drawn with Normal over nothing, every pixel holds exactly the source
     // value. The stripe is drawn into a scratch stripe of this thread, met at
@@ -1067,7 +1027,7 @@ void SoftCanvas::drawCommand(size_t i, int stripe, int y0, int y1) {
     scratch.assign(size_t(W) * kStripe, 0u);
     auto* at = reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(scratch.data()) -
                                            uintptr_t(y0) * uintptr_t(W) * sizeof(uint32_t));
-    rasterInto(at, W, target_->h, W * 4, c.image, c.src, c.dst, c.tint, BlendMode::Normal, stripe, stripes_);
+    rasterInto(at, W, target_.height, W * 4, c.picture, c.src, c.dst, c.tint, BlendMode::Normal, stripe, stripes_);
     thread_local std::vector<SampledSegment> segs;
     thread_local std::vector<uint32_t> px;
     for (int y = y0; y < y1; ++y) {
@@ -1090,9 +1050,9 @@ void SoftCanvas::drawCommand(size_t i, int stripe, int y0, int y1) {
       out.px = std::vector<uint32_t>(px.begin(), px.end());
     }
   }
-  auto* base = static_cast<uint8_t*>(target_->pixels);
+  auto* base = static_cast<uint8_t*>(target_.pixels);
   for (int y = y0; y < y1; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_->pitch);
+    auto* row = reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_.stride);
     const auto& r = sm.rows[size_t(y)];
     switch (c.blend) {
       case BlendMode::Normal: blendSegments<BlendMode::Normal>(row, r.px.data(), r.segs); break;
@@ -1102,19 +1062,19 @@ void SoftCanvas::drawCommand(size_t i, int stripe, int y0, int y1) {
   }
 }
 
-// Pairs queue_[first, last) with samples: kept ones that match, new ones for
+// Pairs frame_.draws[first, last) with samples: kept ones that match, new ones for
 // large draws that were in one of the two frames before. Samples no draw
 // matched go after a frame.
 void SoftCanvas::matchSamples(size_t first, size_t last) {
   constexpr double kWorthSampling = 0.25;  // screens of pixels
   constexpr size_t kMaxSamples = 3;
-  const int W = target_->w, H = target_->h;
+  const int W = target_.width, H = target_.height;
   std::vector<std::unique_ptr<Sampled>> next;
-  sampledOf_.assign(queue_.size(), -1);
+  sampledOf_.assign(frame_.draws.size(), -1);
   sampledUsed_ = 0;
   for (size_t i = first; i < last && next.size() < kMaxSamples; ++i) {
-    const Command& c = queue_[i];
-    if (!c.image || !c.keep || coverage(i, i + 1) < kWorthSampling) continue;
+    const Command& c = frame_.draws[i];
+    if (!c.picture || !c.keep || coverage(i, i + 1) < kWorthSampling) continue;
     std::unique_ptr<Sampled> sm;
     for (auto& old : sampled_)
       if (old && old->draw == c && old->width == W && old->height == H) {
@@ -1126,7 +1086,7 @@ void SoftCanvas::matchSamples(size_t first, size_t last) {
       }
     if (!sm) {
       // Only a draw that repeats: in one of the last two frames (a shake between two places).
-      if (std::find(previous_.begin(), previous_.end(), c) == previous_.end() &&
+      if (std::find(frame_.last.begin(), frame_.last.end(), c) == frame_.last.end() &&
           std::find(older_.begin(), older_.end(), c) == older_.end())
         continue;
       sm = std::make_unique<Sampled>();
@@ -1163,16 +1123,16 @@ void SoftCanvas::worker() {
 }
 
 void SoftCanvas::runPass() {
-  stripes_ = (target_->h + kStripe - 1) / kStripe;
-  rowsOf_.resize(queue_.size());
+  stripes_ = (target_.height + kStripe - 1) / kStripe;
+  rowsOf_.resize(frame_.draws.size());
   for (size_t i = pass_.first; i < pass_.last; ++i) {
     // As rasterInto finds them, a row wider on each side.
-    const Quad& q = queue_[i].dst;
+    const Quad& q = frame_.draws[i].dst;
     const double ys[4] = {q[0].y, q[1].y, q[3].y, q[1].y + q[3].y - q[0].y};
     const double lo = *std::min_element(ys, ys + 4), hi = *std::max_element(ys, ys + 4);
     const double first = std::ceil(lo - 0.5) - 1, last = std::floor(hi - 0.5) + 1;
     rowsOf_[i] = std::isfinite(first) && std::isfinite(last)
-                     ? RowSpan{int(std::clamp(first, -1.0, double(target_->h))), int(std::clamp(last, -1.0, double(target_->h)))}
+                     ? RowSpan{int(std::clamp(first, -1.0, double(target_.height))), int(std::clamp(last, -1.0, double(target_.height)))}
                      : RowSpan{0, -1};
   }
   nextStripe_.store(0, std::memory_order_relaxed);
@@ -1192,9 +1152,9 @@ void SoftCanvas::runPass() {
 }
 
 void SoftCanvas::flush() {
-  if (!clearPending_ && queue_.empty()) return;  // nothing since the last flush
-  if (!softRasterTarget(target_)) {
-    queue_.clear();
+  if (!clearPending_ && frame_.draws.empty()) return;  // nothing since the last flush
+  if (!target_.valid()) {
+    frame_.draws.clear();
     clearPending_ = false;
     return;
   }
@@ -1202,36 +1162,36 @@ void SoftCanvas::flush() {
   if (!clearPending_) {
     // Draws over whatever is there: not a frame to compare or keep.
     sampledOf_.clear();
-    pass_ = Pass{false, false, 0, queue_.size(), 0};
+    pass_ = Pass{false, false, 0, frame_.draws.size(), 0};
     runPass();
-    queue_.clear();
+    frame_.draws.clear();
     invalidate();
     return;
   }
   clearPending_ = false;
-  const bool sameClear = previousValid_ && previousClear_ == clearPixel_;
-  if (sameClear && queue_ == previous_) {
+  const bool sameClear = frame_.lastValid && frame_.lastClear == frame_.clear;
+  if (frame_.sameAsLast()) {
     changed_ = false;
-    queue_.clear();
+    frame_.draws.clear();
     return;
   }
   constexpr double kWorthKeeping = 0.25;  // screens of pixels under a layer worth a copy a frame
-  const size_t stable = sameClear ? commonPrefix(queue_, previous_) : 0;
+  const size_t stable = sameClear ? commonPrefix(frame_.draws, frame_.last) : 0;
   size_t kept = 0;
-  if (layerValid_ && layerW_ == target_->w && layerH_ == target_->h && layerClear_ == clearPixel_ &&
-      commonPrefix(queue_, layerDraws_) == layerDraws_.size())
+  if (layerValid_ && layerW_ == target_.width && layerH_ == target_.height && layerClear_ == frame_.clear &&
+      commonPrefix(frame_.draws, layerDraws_) == layerDraws_.size())
     kept = layerDraws_.size();
   Pass p;
   p.fromLayer = kept > 0;
   p.clear = !p.fromLayer;
   p.first = kept;
-  p.last = queue_.size();
+  p.last = frame_.draws.size();
   if (stable > kept && coverage(kept, stable) >= kWorthKeeping) {
     p.snapshotAt = stable;
-    if (!layer_ || layerW_ != target_->w || layerH_ != target_->h) {
+    if (!layer_ || layerW_ != target_.width || layerH_ != target_.height) {
       layer_.reset();
-      layerW_ = target_->w;
-      layerH_ = target_->h;
+      layerW_ = target_.width;
+      layerH_ = target_.height;
       layer_.reset(new uint32_t[size_t(layerW_) * size_t(layerH_)]);  // first touched by the pass, on every thread
     }
   }
@@ -1241,8 +1201,8 @@ void SoftCanvas::flush() {
   runPass();
   layerUsed_ = kept;
   if (p.snapshotAt > p.first) {
-    layerDraws_.assign(queue_.begin(), queue_.begin() + static_cast<ptrdiff_t>(p.snapshotAt));
-    layerClear_ = clearPixel_;
+    layerDraws_.assign(frame_.draws.begin(), frame_.draws.begin() + static_cast<ptrdiff_t>(p.snapshotAt));
+    layerClear_ = frame_.clear;
     layerValid_ = true;
   } else if (!p.fromLayer) {
     // Let go of the layer and the pictures it stood for: no frame draws them any more.
@@ -1250,11 +1210,7 @@ void SoftCanvas::flush() {
     layerDraws_.clear();
     layer_.reset();
   }
-  older_ = std::move(previous_);
-  previous_ = std::move(queue_);
-  previousClear_ = clearPixel_;
-  previousValid_ = true;
-  queue_.clear();
+  older_ = frame_.settle();
 }
 
 }  // namespace gp

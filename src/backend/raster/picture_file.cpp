@@ -1,9 +1,4 @@
-#include "backend/sdl/picture_file.h"
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "backend/raster/picture_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,9 +14,10 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <unistd.h>  // close() of what openAssetFile gives
 #include <zlib.h>
 
-#include "backend/desktop/asset_files.h"
+#include "backend/raster/asset_files.h"
 
 namespace gp {
 namespace {
@@ -30,6 +26,7 @@ namespace {
 // (64 MiB of pixels; ours are 2048 at most).
 constexpr uint32_t kMaxSide = 4096;
 
+// An asset file for reading: refused at once unless a regular file.
 struct File {
   std::FILE* f = nullptr;
   std::string error;
@@ -45,6 +42,19 @@ struct File {
   }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
+};
+
+struct OutFile {
+  std::FILE* f = nullptr;
+  explicit OutFile(const std::string& path) : f(std::fopen(path.c_str(), "wb")) {}
+  ~OutFile() { close(); }
+  bool close() {
+    const bool ok = !f || std::fclose(f) == 0;
+    f = nullptr;
+    return ok;
+  }
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
 };
 
 // Straight BGRA bytes (ARGB8888 words) to premultiplied, in place; the same
@@ -67,18 +77,7 @@ bool sizeFits(uint32_t w, uint32_t h, const std::string& path, std::string& erro
   return true;
 }
 
-// Where a decoder puts its pixels: rows of `w` ARGB8888 words, one after
-// another.
-class Target {
- public:
-  virtual ~Target() = default;
-  // Room for w x h pixels, or null when there is none.
-  virtual uint32_t* allocate(uint32_t w, uint32_t h) = 0;
-  // Drops what a failed decode left.
-  virtual void discard() = 0;
-};
-
-class ImageTarget : public Target {
+class ImageTarget : public PictureTarget {
  public:
   explicit ImageTarget(SoftImage& img) : img_(img) {}
   uint32_t* allocate(uint32_t w, uint32_t h) override {
@@ -97,29 +96,6 @@ class ImageTarget : public Target {
   SoftImage& img_;
 };
 
-class SurfaceTarget : public Target {
- public:
-  ~SurfaceTarget() override { discard(); }
-  uint32_t* allocate(uint32_t w, uint32_t h) override {
-    discard();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(w), int(h), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_) return nullptr;
-    if (surface_->pitch != int(w) * 4) {  // never so for 32-bit pixels; refused rather than assumed
-      discard();
-      return nullptr;
-    }
-    return static_cast<uint32_t*>(surface_->pixels);
-  }
-  void discard() override {
-    if (surface_) SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-  }
-  SDL_Surface* release() { return std::exchange(surface_, nullptr); }
-
- private:
-  SDL_Surface* surface_ = nullptr;
-};
-
 // --- PNG ------------------------------------------------------------------------
 
 struct PngFault {
@@ -135,7 +111,7 @@ void pngWarning(png_structp, png_const_charp) {}
 
 // Everything the decoder touches after setjmp lives in the caller's frame or
 // on libpng's side, so a longjmp skips no destructor.
-bool readPng(std::FILE* f, const std::string& path, Target& out, std::vector<png_bytep>& rows,
+bool readPng(std::FILE* f, const std::string& path, PictureTarget& out, std::vector<png_bytep>& rows,
              std::string& error) {
   PngFault fault;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &fault, pngError, pngWarning);
@@ -200,7 +176,7 @@ void jpegQuiet(j_common_ptr) {}
 enum class JpegResult { Done, Failed, NotRgb };
 
 // `damaged`: the decoder had to skip or make up data (a cut-off or corrupt file).
-JpegResult readJpeg(std::FILE* f, const std::string& path, Target& out, bool& damaged, std::string& error) {
+JpegResult readJpeg(std::FILE* f, const std::string& path, PictureTarget& out, bool& damaged, std::string& error) {
   jpeg_decompress_struct cinfo{};
   JpegFault fault;
   cinfo.err = jpeg_std_error(&fault.mgr);
@@ -248,7 +224,7 @@ JpegResult readJpeg(std::FILE* f, const std::string& path, Target& out, bool& da
 // Decodes `path` into `out`, straight (not premultiplied) alpha; `opaque`
 // tells when the picture has no alpha at all, `damaged` when it was decoded
 // only in part.
-bool decodeFile(const std::string& path, Target& out, bool& opaque, bool& damaged, std::string& error) {
+bool decodeFile(const std::string& path, PictureTarget& out, bool& opaque, bool& damaged, std::string& error) {
   damaged = false;
   File file(path);
   if (!file.f) {
@@ -327,85 +303,96 @@ uint32_t pixelsCrc(const unsigned char* p, size_t n) {
   return uint32_t(c);
 }
 
-struct Fd {
-  int fd;
-  // Never waits in open() (a FIFO); callers refuse what is not a regular file.
-  explicit Fd(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-};
-
 // The size and CRC32 of a file's bytes; false when it cannot be read whole.
 bool fileCrc(const std::string& path, uint64_t& size, uint32_t& crc) {
-  Fd file(path);
-  struct stat st {};
-  if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  const uint64_t expected = std::filesystem::file_size(path, ec);
+  if (ec) return false;
+  File file(path);
+  if (!file.f) return false;
   std::vector<unsigned char> buf(size_t(64) << 10);
   uLong c = crc32(0, nullptr, 0);
   uint64_t total = 0;
   for (;;) {
-    const ssize_t n = read(file.fd, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
+    const size_t n = std::fread(buf.data(), 1, buf.size(), file.f);
     if (n == 0) break;
     c = crc32(c, buf.data(), uInt(n));
     total += uint64_t(n);
   }
+  if (std::ferror(file.f)) return false;
   size = total;
   crc = uint32_t(c);
-  return total == uint64_t(st.st_size);
+  return total == expected;
 }
 
-// Maps `path`'s companion into `out` when it is whole and made from the very
-// bytes of `path`; false (and `out` untouched) otherwise.
-bool mapCompanion(const std::string& path, SoftImage& out) {
-  Fd file(path + kDecodedSuffix);
-  struct stat st {};
-  if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < off_t(kPixelOffset))
-    return false;
-  CompanionHeader h{};
-  if (pread(file.fd, &h, sizeof h, 0) != ssize_t(sizeof h)) return false;
+// The companion's header when it is whole and made from the very bytes of
+// `path`, and the companion's length; false otherwise.
+bool checkCompanion(const std::string& path, const std::string& companion, CompanionHeader& h, size_t& length) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(companion, ec)) return false;
+  const uint64_t fileLength = std::filesystem::file_size(companion, ec);
+  if (ec || fileLength < kPixelOffset) return false;
+  {
+    File file(companion);
+    if (!file.f || std::fread(&h, 1, sizeof h, file.f) != sizeof h) return false;
+  }
   if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != kVersion || h.byteOrder != kByteOrder ||
       h.pixelOffset != kPixelOffset || h.headerCrc != headerCrc(h) || h.width == 0 || h.height == 0 ||
       h.width > kMaxSide || h.height > kMaxSide)
     return false;
-  const size_t count = size_t(h.width) * h.height;
-  const size_t length = kPixelOffset + count * sizeof(uint32_t);
-  if (uint64_t(st.st_size) != length) return false;  // cut off, or more than a picture
+  length = kPixelOffset + size_t(h.width) * h.height * sizeof(uint32_t);
+  if (fileLength != length) return false;  // cut off, or more than a picture
   uint64_t size = 0;
   uint32_t crc = 0;
-  if (!fileCrc(path, size, crc) || size != h.sourceSize || crc != h.sourceCrc) return false;  // stale
-  void* base = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file.fd, 0);
-  if (base == MAP_FAILED) return false;
-  // Pixels that are not those the build wrote (a header that lies) are passed over.
-  if (pixelsCrc(static_cast<const unsigned char*>(base) + kPixelOffset, count * sizeof(uint32_t)) != h.pixelCrc) {
-    munmap(base, length);
-    return false;
-  }
+  return fileCrc(path, size, crc) && size == h.sourceSize && crc == h.sourceCrc;  // else stale
+}
+
+// Puts `path`'s companion into `out` when it is whole and made from the very
+// bytes of `path`: mapped where the platform maps files, else read; false
+// (and `out` untouched) otherwise.
+bool readCompanion(const std::string& path, SoftImage& out) {
+  const std::string companion = path + kDecodedSuffix;
+  CompanionHeader h{};
+  size_t length = 0;
+  if (!checkCompanion(path, companion, h, length)) return false;
+  const size_t count = size_t(h.width) * h.height;
   SoftImage img;
   img.width = int(h.width);
   img.height = int(h.height);
-  img.pixels.adoptMapping(base, length, kPixelOffset, count);
+  PixelMemory& memory = pixelMemory();
+  size_t mappedLength = 0;
+  if (const void* base = memory.mapFile(companion, mappedLength)) {
+    // The very file checked, not one renamed over it since.
+    if (mappedLength != length || std::memcmp(base, &h, sizeof h) != 0) {
+      memory.unmapFile(base, mappedLength);
+      return false;
+    }
+    // Pixels that are not those the build wrote (a header that lies) are passed over.
+    if (pixelsCrc(static_cast<const unsigned char*>(base) + kPixelOffset, count * sizeof(uint32_t)) != h.pixelCrc) {
+      memory.unmapFile(base, mappedLength);
+      return false;
+    }
+    img.pixels.adoptMapping(memory, base, length, kPixelOffset, count);
+  } else {
+    File file(companion);
+    try {
+      img.pixels.resize(count);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    CompanionHeader again{};
+    if (!file.f || std::fread(&again, 1, sizeof again, file.f) != sizeof again ||
+        std::memcmp(&again, &h, sizeof h) != 0 || std::fseek(file.f, long(kPixelOffset), SEEK_SET) != 0 ||
+        std::fread(img.pixels.data(), sizeof(uint32_t), count, file.f) != count ||
+        pixelsCrc(reinterpret_cast<const unsigned char*>(img.pixels.data()), count * sizeof(uint32_t)) != h.pixelCrc)
+      return false;
+  }
   if (h.flags & kOpaque)
     img.opaqueRuns();
   else
     img.findRuns();
   out = std::move(img);
-  return true;
-}
-
-bool writeAll(int fd, const void* data, size_t n) {
-  const auto* p = static_cast<const char*>(data);
-  while (n) {
-    const ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= size_t(w);
-  }
   return true;
 }
 
@@ -417,7 +404,7 @@ bool decodePicture(const std::string& path, SoftImage& out, std::string& error) 
 }
 
 bool loadPicture(const std::string& path, SoftImage& out, std::string& error) {
-  if (mapCompanion(path, out)) return true;
+  if (readCompanion(path, out)) return true;
   return decodePicture(path, out, error);
 }
 
@@ -451,29 +438,25 @@ bool writeDecodedPicture(const std::string& path, const std::string& companion, 
   // running game that maps the old one keeps it whole.
   namespace fs = std::filesystem;
   const fs::path target(companion);
-  std::string tmp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) {
-    error = "cannot write " + companion + ": " + std::strerror(errno);
-    return false;
-  }
+  const std::string tmp = (target.parent_path() / ("." + target.filename().string() + ".partial")).string();
   std::vector<char> head(kPixelOffset, 0);
   std::memcpy(head.data(), &h, sizeof h);
-  bool ok = writeAll(fd, head.data(), head.size()) &&
-            writeAll(fd, img.pixels.data(), img.pixels.size() * sizeof(uint32_t)) && fchmod(fd, 0644) == 0;
-  const int err = errno;
-  ok = close(fd) == 0 && ok;
+  bool ok = false;
+  {
+    OutFile out(tmp);
+    ok = out.f && std::fwrite(head.data(), 1, head.size(), out.f) == head.size() &&
+         std::fwrite(img.pixels.data(), sizeof(uint32_t), img.pixels.size(), out.f) == img.pixels.size();
+    ok = out.close() && ok;
+  }
   if (ok && std::rename(tmp.c_str(), companion.c_str()) == 0) return true;
-  error = "cannot write " + companion + ": " + std::strerror(ok ? errno : err);
+  error = "cannot write " + companion + ": " + std::strerror(errno);
   std::remove(tmp.c_str());
   return false;
 }
 
-SDL_Surface* loadPictureSurface(const std::string& path, std::string& error) {
-  SurfaceTarget target;
-  bool opaque = false, damaged = false;
-  if (!decodeFile(path, target, opaque, damaged, error)) return nullptr;
-  return target.release();
+bool decodePictureTo(const std::string& path, PictureTarget& out, bool& opaque, std::string& error) {
+  bool damaged = false;
+  return decodeFile(path, out, opaque, damaged, error);
 }
 
 }  // namespace gp

@@ -1,4 +1,4 @@
-// A small software rasteriser for ARGB8888 surfaces: affine-mapped pictures
+// A small software rasteriser for 32-bit pixel targets: affine-mapped pictures
 // with bilinear sampling and exact Normal, Add and Subtract blending. Several
 // times faster than SDL's software geometry, which samples per pixel through
 // its generic blitters.
@@ -12,9 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include <SDL.h>
-
-#include "backend/sdl/pixel_memory.h"
+#include "backend/raster/frame_record.h"
+#include "backend/raster/pixel_memory.h"
 #include "engine/geometry.h"
 #include "engine/renderer.h"
 
@@ -38,21 +37,26 @@ struct SoftImage {
   void opaqueRuns();
 };
 
-// Targets must be ARGB8888 or XRGB8888 (SDL_PIXELFORMAT_RGB888).
-bool softRasterTarget(const SDL_Surface* surface);
-
-// Converts any surface; an empty image when the conversion fails.
-SoftImage toSoftImage(SDL_Surface* surface);
+// Where the rasteriser draws: rows of 32-bit pixels, blue in the low byte
+// (ARGB8888), or the same with the top byte unused (XRGB8888). Not owned.
+enum class PixelFormat { Argb8888, Xrgb8888 };
+struct PixelTarget {
+  void* pixels = nullptr;
+  int width = 0, height = 0;
+  int stride = 0;  // bytes from one row to the next
+  PixelFormat format = PixelFormat::Argb8888;
+  bool valid() const { return pixels && width > 0 && height > 0 && stride >= width * 4; }
+};
 
 // Fills `target` with an opaque colour.
-void rasterClear(SDL_Surface* target, Color c);
+void rasterClear(const PixelTarget& target, Color c);
 
 // Draws the `src` region of `image` (or a solid colour when `image` is null)
 // over the parallelogram `dst` (q[2] is taken as q[1] + q[3] - q[0]).
 // Pixels are covered when their centre lies inside; `tint` multiplies the
 // texels, its alpha is the opacity. Only rows in band `band` of `bands`
 // (16-row stripes dealt out in turn) are touched.
-void rasterQuad(SDL_Surface* target, const SoftImage* image, const SrcRect& src, const Quad& dst, Color tint,
+void rasterQuad(const PixelTarget& target, const SoftImage* image, const SrcRect& src, const Quad& dst, Color tint,
                 BlendMode blend, int band = 0, int bands = 1);
 
 // Whether spans are drawn several pixels at a time (SSE2); and, for tests,
@@ -83,14 +87,14 @@ class SoftCanvas {
  public:
   // threads <= 0: one per core of the machine, at most 8 (the platform gives
   // the cores the process may run on).
-  explicit SoftCanvas(SDL_Surface* target, int threads = 0);
+  explicit SoftCanvas(const PixelTarget& target, int threads = 0);
   ~SoftCanvas();
   SoftCanvas(const SoftCanvas&) = delete;
   SoftCanvas& operator=(const SoftCanvas&) = delete;
 
-  SDL_Surface* target() const { return target_; }
-  // Draws into another surface from now on (a window surface after a resize).
-  void retarget(SDL_Surface* target);
+  const PixelTarget& target() const { return target_; }
+  // Draws into another target from now on (a window surface after a resize).
+  void retarget(const PixelTarget& target);
   void clear(Color c);
   // `keep` holds `image` alive until the queue has run.
   void quad(std::shared_ptr<const void> keep, const SoftImage* image, const SrcRect& src, const Quad& dst,
@@ -120,21 +124,13 @@ class SoftCanvas {
   };
 
  private:
-  struct Command {
-    std::shared_ptr<const void> keep;
-    const SoftImage* image;
-    SrcRect src;
-    Quad dst;
-    Color tint;
-    BlendMode blend;
-    bool operator==(const Command& o) const;
-  };
+  using Command = FrameDraw<SoftImage>;
   // What one pass over the stripes does.
   struct Pass {
-    bool clear = false;       // fill with clearPixel_ first
+    bool clear = false;       // fill with the frame's clear colour first
     bool fromLayer = false;   // copy the kept layer first
-    size_t first = 0, last = 0;  // queue_[first, last) to draw
-    size_t snapshotAt = 0;    // > first: copy into the layer after drawing queue_[first, snapshotAt)
+    size_t first = 0, last = 0;  // frame_.draws[first, last) to draw
+    size_t snapshotAt = 0;    // > first: copy into the layer after drawing frame_.draws[first, snapshotAt)
   };
   // A draw sampled at screen resolution: per row, its runs of source values
   // (premultiplied; the pixels where it draws nothing are left out).
@@ -158,17 +154,16 @@ class SoftCanvas {
   size_t commonPrefix(const std::vector<Command>& a, const std::vector<Command>& b) const;
   double coverage(size_t first, size_t last) const;
 
-  SDL_Surface* target_;
+  PixelTarget target_;
   int threads_;
   int stripes_ = 0;  // of the current pass
-  std::vector<Command> queue_;
-  std::vector<Command> previous_;  // the last frame's draws
-  std::vector<Command> older_;     // the frame's before
-  std::vector<Command> layerDraws_;  // what the kept layer holds, drawn over clearPixel_
+  FrameRecord<SoftImage> frame_;   // this frame's draws and the last one's
+  std::vector<Command> older_;     // the frame's before the last
+  std::vector<Command> layerDraws_;  // what the kept layer holds, drawn over layerClear_
   std::unique_ptr<uint32_t[]> layer_;  // layerW_ x layerH_, left unset until a pass fills it
   int layerW_ = 0, layerH_ = 0;
-  uint32_t clearPixel_ = 0, previousClear_ = 0, layerClear_ = 0;
-  bool clearPending_ = false, previousValid_ = false, layerValid_ = false;
+  uint32_t layerClear_ = 0;
+  bool clearPending_ = false, layerValid_ = false;
   bool changed_ = true;
   size_t layerUsed_ = 0, sampledUsed_ = 0;
   std::vector<std::unique_ptr<Sampled>> sampled_;

@@ -1,10 +1,11 @@
-#include "backend/sdl/pixel_memory.h"
+#include "backend/desktop/mapped_pixels.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace gp {
 namespace {
@@ -40,39 +41,26 @@ void* mapPixelBlock(size_t bytes) {
 
 void unmapPixelBlock(void* p, size_t bytes) noexcept { munmap(p, mappedLength(bytes)); }
 
-PixelStore::PixelStore(const PixelStore& o) {
-  resize(o.n_);
-  if (n_) std::memcpy(px_, o.px_, n_ * sizeof(uint32_t));
-}
-
-void PixelStore::resize(size_t n) {
-  if (n == n_ && !mapped()) return;
-  PixelStore next;
-  if (n) {
-    next.px_ = PixelAllocator<uint32_t>().allocate(n);
-    next.n_ = n;
-    if (const size_t keep = std::min(n, n_)) std::memcpy(next.px_, px_, keep * sizeof(uint32_t));
+const void* MappedPixelMemory::mapFile(const std::string& path, size_t& length) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // never waits on a FIFO
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* base = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    length = size_t(st.st_size);
+    base = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
   }
-  swap(next);
+  close(fd);  // the mapping outlives the descriptor
+  return base == MAP_FAILED ? nullptr : base;
 }
 
-void PixelStore::clear() noexcept {
-  if (mapped())
-    munmap(const_cast<void*>(map_), mapLength_);
-  else if (px_)
-    PixelAllocator<uint32_t>().deallocate(px_, n_);
-  px_ = nullptr;
-  n_ = 0;
-  map_ = nullptr;
-  mapLength_ = 0;
+void MappedPixelMemory::unmapFile(const void* base, size_t length) noexcept {
+  munmap(const_cast<void*>(base), length);
 }
 
-void PixelStore::adoptMapping(const void* base, size_t length, size_t offset, size_t n) noexcept {
-  clear();
-  map_ = base;
-  mapLength_ = length;
-  px_ = reinterpret_cast<uint32_t*>(const_cast<char*>(static_cast<const char*>(base) + offset));
-  n_ = n;
+void useMappedPixelMemory() {
+  static MappedPixelMemory memory;
+  setPixelMemory(&memory);
 }
 
 }  // namespace gp

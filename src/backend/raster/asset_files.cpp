@@ -1,4 +1,4 @@
-#include "backend/desktop/asset_files.h"
+#include "backend/raster/asset_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
