@@ -32,7 +32,7 @@ bool socketAddress(const std::filesystem::path& file, sockaddr_un& addr) {
 std::filesystem::path SingleInstance::defaultDir() { return userRuntimeFolder("gravelpup"); }
 
 SingleInstance::SingleInstance(std::filesystem::path dir, const std::string& key)
-    : dir_(std::move(dir)), base_("instance-" + key) {
+    : dir_(std::move(dir)), base_(key.empty() ? "instance" : "instance-" + key) {
   if (::mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) {
     problem_ = "cannot create " + dir_.string() + ": " + std::strerror(errno);
     return;

@@ -14,11 +14,11 @@ class SingleInstance {
   // $XDG_RUNTIME_DIR/gravelpup, else /tmp/gravelpup-UID.
   static std::filesystem::path defaultDir();
 
-  // Takes the lock "instance-KEY.lock" in `dir` (created 0700); `key` names
-  // the display, so a game on another display is a game of its own. When
-  // another process holds it, sends it a raise request. Unguarded when the
-  // folder cannot be used.
-  SingleInstance(std::filesystem::path dir, const std::string& key);
+  // Takes the lock "instance-KEY.lock" in `dir` (created 0700; "instance.lock"
+  // without a key); `key` names the display, so a game on another display is
+  // a game of its own. When another process holds it, sends it a raise
+  // request. Unguarded when the folder cannot be used.
+  explicit SingleInstance(std::filesystem::path dir, const std::string& key = {});
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
@@ -32,7 +32,7 @@ class SingleInstance {
 
  private:
   std::filesystem::path dir_;
-  std::string base_;  // "instance-KEY"
+  std::string base_;  // "instance-KEY", or "instance"
   Role role_ = Role::Unguarded;
   int lockFd_ = -1;
   int listenFd_ = -1;
