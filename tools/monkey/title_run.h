@@ -59,7 +59,6 @@ class TitleRun {
   std::vector<gp::replay::ScriptEvent> script_;
   std::map<std::string, long> reached_;
   int64_t frame_ = 0;
-  long sceneFrames_ = 0;
   bool render_ = false, left_ = false;
 };
 
