@@ -48,7 +48,7 @@ if [ $fuzz = ON ]; then
     mkdir -p "$work" build-san/fuzz-crashes
     # New finds go to the work copy; the checked-in corpus is only read.
     build-san/fuzz_$f -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix=build-san/fuzz-crashes/$f- "$work" "$corpus" 2>&1 | tail -1
+      -artifact_prefix=build-san/fuzz-crashes/$f- "$work" "$corpus" 2>&1 | tail -1 | sed "s/^/fuzz_$f: /"
   done
 else
   echo "robust.sh: no clang here; fuzz targets skipped"
