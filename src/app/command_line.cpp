@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -73,10 +74,21 @@ bool isWord(const std::string& s, size_t lo, size_t hi) {
   return true;
 }
 
-CommandLine fail(std::string message) {
+// The message stays one line whatever the arguments hold: control bytes are
+// written as \xNN.
+CommandLine fail(const std::string& message) {
   CommandLine c;
   c.action = CommandLine::Action::Error;
-  c.error = std::move(message);
+  for (const char ch : message) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u < 0x20 || u == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      c.error += buf;
+    } else {
+      c.error += ch;
+    }
+  }
   return c;
 }
 

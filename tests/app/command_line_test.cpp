@@ -104,6 +104,9 @@ TEST(CommandLine, RejectsMissingAndMalformedValues) {
       {{"--colour", "red"}, "unknown option '--colour'"},
       {{"puzzle1"}, "unknown option 'puzzle1'"},
       {{"--size", "800x600", "-x"}, "unknown option '-x'"},
+      // Control bytes are shown escaped: the message stays one line.
+      {{"--kiosk", "--sto\np"}, "unknown option '--sto\\x0ap'"},
+      {{"--lang", "de\r\nfr"}, "'de\\x0d\\x0afr'"},
   };
   for (const Case& c : cases) {
     std::ostringstream args;
@@ -111,6 +114,7 @@ TEST(CommandLine, RejectsMissingAndMalformedValues) {
     const CommandLine r = parseCommandLine(c.args);
     EXPECT_EQ(r.action, Action::Error) << args.str();
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << args.str() << "-> " << r.error;
+    EXPECT_EQ(r.error.find_first_of("\r\n"), std::string::npos) << r.error;
   }
 }
 

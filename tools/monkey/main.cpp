@@ -6,9 +6,13 @@
 // releases over pieces a touch never pressed, cancels, touches during the
 // crossfade, now and then the back key), lifts every finger, then completes
 // the puzzle and checks the completion and every piece on its place.
+// Title runs (title_run.h) play the title, the parents' corner and the
+// prompts in every store target and kiosk mode; a third of them draw frames.
 // A failing run's script is written out for gravelpup-replay.
 //
-//   gravelpup-monkey [--events N] [--seed S] [--keep DIR] [--assets DIR] [--only SCENE:RUNSEED]
+//   gravelpup-monkey [--events N] [--title-events N] [--seed S] [--keep DIR] [--assets DIR] [--only SCENE:RUNSEED]
+//
+// --title-events is the title runs' budget (default: as --events; 0: none).
 //
 // --only plays the one run that a failure line names, for a closer look.
 #include <algorithm>
@@ -21,11 +25,13 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "monkey/title_run.h"
 #include "puzzle/frame.h"
 #include "puzzles/catalog.h"
 #include "replay/replay.h"
@@ -51,6 +57,8 @@ struct Finger {
 
 struct Stats {
   long runs = 0, events = 0, completed = 0, backKey = 0, failures = 0;
+  long titleRuns = 0, titleEvents = 0, titleRendered = 0, titleLeft = 0;
+  std::map<std::string, long> runsReaching;  // title runs by the scenes they reached
 };
 
 class Run {
@@ -323,7 +331,8 @@ class Run {
 };
 
 int usage() {
-  std::fputs("usage: gravelpup-monkey [--events N] [--seed S] [--keep DIR] [--assets DIR] [--only SCENE:RUNSEED]\n",
+  std::fputs("usage: gravelpup-monkey [--events N] [--title-events N] [--seed S] [--keep DIR] [--assets DIR] "
+             "[--only SCENE:RUNSEED]\n",
              stderr);
   return 2;
 }
@@ -331,7 +340,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long total = 2000;
+  long total = 2000, titleTotal = -1;
   uint64_t seed = 1;
   std::string keepDir = "monkey-failures", assets, only;
   for (int i = 1; i < argc; ++i) {
@@ -340,6 +349,7 @@ int main(int argc, char** argv) {
     const std::string v = argv[++i];
     char* end = nullptr;
     if (a == "--events") total = std::strtol(v.c_str(), &end, 10);
+    else if (a == "--title-events") titleTotal = std::strtol(v.c_str(), &end, 10);
     else if (a == "--seed") seed = std::strtoull(v.c_str(), &end, 10);
     else if (a == "--keep") keepDir = v;
     else if (a == "--assets") assets = v;
@@ -348,6 +358,7 @@ int main(int argc, char** argv) {
     if (end && *end) return usage();
   }
   if (total <= 0) return usage();
+  if (titleTotal < 0) titleTotal = total;
   if (assets.empty()) {
     const char* env = std::getenv("GP_ASSET_DIR");
     assets = env && *env ? env : GP_ASSET_DIR;
@@ -371,23 +382,47 @@ int main(int argc, char** argv) {
                    static_cast<unsigned long long>(runSeed), fault.c_str(), run.keep(keepDir).c_str());
     }
   };
+  auto titleOne = [&](uint64_t runSeed) {
+    monkey::TitleRun run(runSeed, assets, work);
+    long events = 0;
+    const std::string fault = run.play(200 + long(runSeed % 600), events);
+    ++st.titleRuns;
+    st.titleEvents += events;
+    st.titleRendered += run.rendered();
+    st.titleLeft += run.leftByExitPrompt();
+    std::set<std::string> reached;
+    for (const auto& [scene, frames] : run.reached()) reached.insert(scene.rfind("puzzle", 0) == 0 ? "a puzzle" : scene);
+    for (const auto& scene : reached) ++st.runsReaching[scene];
+    if (!fault.empty()) {
+      ++st.failures;
+      std::fprintf(stderr, "FAIL title seed %llu: %s\n  replay: %s\n", static_cast<unsigned long long>(runSeed),
+                   fault.c_str(), run.keep(keepDir).c_str());
+    }
+  };
   if (!only.empty()) {
     const size_t colon = only.find(':');
     if (colon == std::string::npos) return usage();
     char* end = nullptr;
     const uint64_t runSeed = std::strtoull(only.c_str() + colon + 1, &end, 10);
     if (*end || colon + 1 == only.size()) return usage();
-    runOne(only.substr(0, colon), runSeed);
+    if (only.substr(0, colon) == "title") titleOne(runSeed);
+    else runOne(only.substr(0, colon), runSeed);
   }
   std::mt19937_64 master(seed);
-  while (only.empty() && st.events < total) {
+  // Title runs get as many events as the puzzle runs.
+  while (only.empty() && (st.events < total || st.titleEvents < titleTotal)) {
     for (const auto& entry : gp::puzzles::kCatalog) {
       if (st.events >= total) break;
       runOne(std::string(entry.scene()), master() % 1'000'000'000);
     }
+    for (int i = 0; i < 4 && st.titleEvents < titleTotal; ++i) titleOne(master() % 1'000'000'000);
   }
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("monkey: %ld runs over %zu puzzles, %ld events: %ld completed, %ld left by the back key, %ld failed; %.1f s\n",
-              st.runs, gp::puzzles::kCatalog.size(), st.events, st.completed, st.backKey, st.failures, secs);
+  std::printf("monkey: %ld runs over %zu puzzles, %ld events: %ld completed, %ld left by the back key; "
+              "%ld title runs, %ld events (%ld drawing frames, %ld left by the exit prompt), runs reaching",
+              st.runs, gp::puzzles::kCatalog.size(), st.events, st.completed, st.backKey, st.titleRuns, st.titleEvents,
+              st.titleRendered, st.titleLeft);
+  for (const auto& [scene, n] : st.runsReaching) std::printf(" %s %ld,", scene.c_str(), n);
+  std::printf(" %ld failed; %.1f s\n", st.failures, secs);
   return st.failures == 0 ? 0 : 1;
 }
