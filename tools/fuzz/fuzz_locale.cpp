@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "backend/sdl/sdl_platform.h"
+#include "backend/desktop/system_facts.h"
 
 namespace {
 
