@@ -9,10 +9,11 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <png.h>
 
-#include "backend/sdl/picture_file.h"
+#include "backend/raster/picture_file.h"
 
 namespace {
 
@@ -42,6 +43,18 @@ struct Known {
   }
 };
 
+// The straight-alpha path, as a platform's own textures take it.
+class Straight : public gp::PictureTarget {
+ public:
+  uint32_t* allocate(uint32_t w, uint32_t h) override {
+    if (w == 0 || h == 0 || w > 4096 || h > 4096) __builtin_trap();
+    pixels.assign(size_t(w) * h, 0);
+    return pixels.data();
+  }
+  void discard() override { pixels.clear(); }
+  std::vector<uint32_t> pixels;
+};
+
 bool same(const gp::SoftImage& a, const gp::SoftImage& b) {
   return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size() &&
          std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * 4) == 0;
@@ -61,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                img.pixels.size() != size_t(img.width) * size_t(img.height)))
       __builtin_trap();
     if (!ok && (error.empty() || error.find('\n') != std::string::npos)) __builtin_trap();
-    if (SDL_Surface* s = gp::loadPictureSurface(file, error)) SDL_FreeSurface(s);
+    Straight straight;
+    bool opaque = false;
+    if (gp::decodePictureTo(file, straight, opaque, error) != ok) __builtin_trap();
     return 0;
   }
   static const Known known;
