@@ -23,6 +23,7 @@ constexpr OptionInfo kOptions[] = {
     {"--fullscreen", "-f", nullptr, "start in full screen (F11 or Alt+Enter toggles it)"},
     {"--windowed", "-w", nullptr, "start in a window (the default)"},
     {"--kiosk", nullptr, nullptr, "stay in the game: full screen, keyboard held, left only from the parents' corner"},
+    {"--switch", nullptr, nullptr, "switch play: a switch or key scans the pieces and picks one"},
     {"--nosound", nullptr, nullptr, "play without sound for this run"},
     {"--size", nullptr, "WxH", "window size in pixels (default 1280x720)"},
     {"--lang", nullptr, "CODE", "language instead of the desktop's, e.g. de, pt-BR, zh-Hant; 'help' lists them"},
@@ -140,6 +141,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       c.start.nosound = true;
     } else if (name == "--kiosk") {
       c.start.kiosk = true;
+    } else if (name == "--switch") {
+      c.start.switchPlay = true;
     } else if (name == "--size") {
       if (!parseSize(value, c.width, c.height))
         return fail("--size wants WxH with both sides from 16 to 16384 pixels, not '" + value + "'");

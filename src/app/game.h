@@ -18,6 +18,7 @@ struct StartOptions {
   bool googleplus = false;
   std::string firstScene = "title";     // scene asked for at the hand-over
   bool kiosk = false;                   // stay in the game for this run, whatever the box says
+  bool switchPlay = false;              // switch play for this run, whatever the box says
   bool nosound = false;                 // silent for this run, whatever the box says
   // The system-wide defaults of the parents' settings (sound, easy placing,
   // kiosk), which a player's own choices in the box override; empty: none.

@@ -25,6 +25,8 @@ struct AppState {
   // corner). Sound is the engine's mute.
   bool kiosk = false;        // stay in the game: the title's back key asks nothing
   bool easyPlacing = false;  // a tap lifts a piece, a tap on the picture puts it there
+  bool switchPlay = false;   // a switch (a key) scans the pieces and picks one
+  double switchPaceMs = 2000;  // scanning: time per highlighted piece
   appstate::SceneRequests* stagehand = nullptr;  // the scene manager, owned by the start-up
   std::unique_ptr<BoxStore> boxes;
   std::unique_ptr<storage::Settings> settings;

@@ -71,6 +71,7 @@ void PuzzleScene::reset() {
   // A scene built again by the same module has left first; unhook anything
   // still attached all the same.
   hooks_.clear();
+  switch_.reset();
   leave_.reset();
   backPress_.reset();
   made_.clear();
@@ -93,6 +94,7 @@ std::unique_ptr<Group> PuzzleScene::create(const scenes::Params&) {
   group_ = group.get();
   std::vector<std::string> soundFiles(kFrameSounds.begin(), kFrameSounds.end());
   soundFiles.insert(soundFiles.end(), config_.extraSounds.begin(), config_.extraSounds.end());
+  if (app_.switchPlay) soundFiles.push_back(kTick);
   sounds_.load(soundFiles);
 
   // 2-3. State is fresh (reset); the random generator starts from the clock.
@@ -143,6 +145,10 @@ std::unique_ptr<Group> PuzzleScene::create(const scenes::Params&) {
   lifted_ = -1;
   if (app_.easyPlacing) holes_->setTouchHandler([this](const TouchEvent& e) { return onPictureTouch(e); });
   hooks_.everyFrame([this] { frameStep(); });
+  if (app_.switchPlay) {
+    switch_ = std::make_unique<SwitchScan>(*this);
+    switch_->start();
+  }
 
   // 8.
   return group;
@@ -333,6 +339,21 @@ bool PuzzleScene::reachable(const Piece& p) const {
   return pressable(box, screen, &button);
 }
 
+void PuzzleScene::pickUp(Piece& p) {
+  const int index = int(&p - pieces_.data());
+  if (lifted_ == index) lifted_ = -1;
+  if (lifted_ >= 0) dropLifted();
+  p.image->toFront();
+  for (DisplayObject* c : p.companions) c->toFront();
+  p.held = true;
+  playSound(kBoing);
+}
+
+void PuzzleScene::moveTo(Piece& p, Vec2 to) {
+  p.image->setPosition(to.x, to.y);
+  followPiece(p);
+}
+
 void PuzzleScene::dropLifted() {
   Piece& p = pieces_[size_t(lifted_)];
   lifted_ = -1;
@@ -518,6 +539,7 @@ kit::LeaveToTitle::Parts PuzzleScene::leaveParts() {
 }
 
 void PuzzleScene::detachHandlers() {
+  if (switch_) switch_->stop();
   holes_->clearTouchHandler();
   lifted_ = -1;
   for (Piece& p : pieces_)

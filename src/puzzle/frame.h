@@ -27,6 +27,7 @@
 #include "kit/sound_list.h"
 #include "puzzle/effects.h"
 #include "puzzle/layout.h"
+#include "puzzle/switch_scan.h"
 #include "scenes/scene_module.h"
 
 namespace gp::puzzle {
@@ -167,6 +168,16 @@ class PuzzleScene : public scenes::SceneModule {
   // frame overlay (run after the show step every frame).
   void layerEffects();
 
+  // --- switch play ---------------------------------------------------------
+  // A piece picked without a touch, as a press picks it: raised, held, "boing2.wav".
+  void pickUp(Piece& p);
+  // Sets a piece (and its companions) at `to`.
+  void moveTo(Piece& p, Vec2 to);
+  // A piece let go without a touch: the snap test of a release.
+  void putDown(Piece& p) { release(p); }
+  // The scan of switch play; null when switch play is off.
+  SwitchScan* switchScan() const { return switch_.get(); }
+
  protected:
   // --- hooks ---------------------------------------------------------------
   // Makes the puzzle's scene and show objects (through addObject/newPicture/
@@ -222,6 +233,7 @@ class PuzzleScene : public scenes::SceneModule {
   void playSound(std::string_view file) { sounds_.play(file); }
 
  private:
+  friend class SwitchScan;
   std::unique_ptr<Picture> placedPicture(const layout::PictureSpec& spec);
   Picture* framePicture(const layout::PictureSpec& spec);
   void buildPieces();
@@ -269,6 +281,7 @@ class PuzzleScene : public scenes::SceneModule {
   kit::Hooks hooks_;  // the per-frame step
   kit::LeaveToTitle leave_;
   std::unique_ptr<kit::PressButton> backPress_;
+  std::unique_ptr<SwitchScan> switch_;
 
   std::vector<Piece> pieces_;
   int lifted_ = -1;  // easy placing: the piece waiting for a tap on the picture

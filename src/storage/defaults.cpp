@@ -36,8 +36,9 @@ ParentsDefaults readParentsDefaults(const std::filesystem::path& file, std::stri
     bool* into = it.key() == "sound" ? &d.sound
                  : it.key() == "easyplacing" ? &d.easyPlacing
                  : it.key() == "kiosk" ? &d.kiosk
+                 : it.key() == "switchplay" ? &d.switchPlay
                                        : nullptr;
-    if (!into) return bad("unknown key \"" + it.key() + "\" (known: sound, easyplacing, kiosk)");
+    if (!into) return bad("unknown key \"" + it.key() + "\" (known: sound, easyplacing, kiosk, switchplay)");
     if (!it.value().is_boolean()) return bad("\"" + it.key() + "\" must be true or false");
     *into = it.value().get<bool>();
   }

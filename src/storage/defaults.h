@@ -1,6 +1,6 @@
 // The system-wide defaults of the parents' settings, for schools and
 // libraries: a JSON object such as {"sound": false, "easyplacing": true,
-// "kiosk": true}. A player's own choices in the settings box win over it.
+// "kiosk": true, "switchplay": true}. A player's own choices in the settings box win over it.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +14,7 @@ struct ParentsDefaults {
   bool sound = true;
   bool easyPlacing = false;
   bool kiosk = false;
+  bool switchPlay = false;
 };
 
 // The defaults in `file`. A missing file gives the built-in ones without a

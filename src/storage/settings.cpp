@@ -14,6 +14,7 @@ constexpr const char* kDefaultRatingData = "0";
 constexpr bool kDefaultSoundOn = true;
 constexpr bool kDefaultEasyPlacing = false;
 constexpr bool kDefaultKioskMode = false;
+constexpr bool kDefaultSwitchPlay = false;
 
 // Whole positions are stored as integers, so the file reads "100", not "100.0".
 nlohmann::json numberValue(double x) {
@@ -32,7 +33,7 @@ void Settings::writeDefaults() {
   // The parents' settings stay unwritten until a parent sets them; one of the
   // wrong type is replaced by its default (and reported) all the same.
   for (const auto& [key, fallback] : {std::pair{kSoundOn, kDefaultSoundOn}, std::pair{kEasyPlacing, kDefaultEasyPlacing},
-                                      std::pair{kKioskMode, kDefaultKioskMode}}) {
+                                      std::pair{kKioskMode, kDefaultKioskMode}, std::pair{kSwitchPlay, kDefaultSwitchPlay}}) {
     const auto v = box_.get(key);
     if (!v.is_null() && !v.is_boolean()) box_.setDefault(key, fallback);
   }
@@ -68,6 +69,7 @@ bool boolOr(const Box& box, const char* key, bool fallback) {
 bool Settings::soundOn(bool fallback) const { return boolOr(box_, kSoundOn, fallback); }
 bool Settings::easyPlacing(bool fallback) const { return boolOr(box_, kEasyPlacing, fallback); }
 bool Settings::kioskMode(bool fallback) const { return boolOr(box_, kKioskMode, fallback); }
+bool Settings::switchPlay(bool fallback) const { return boolOr(box_, kSwitchPlay, fallback); }
 
 void Settings::setPuzzleplace(double x) { box_.set(kPuzzlePlace, numberValue(x)); }
 void Settings::setAdsactive6(bool on) { box_.set(kAdsActive, on); }
@@ -76,5 +78,6 @@ void Settings::setRatingData(const std::string& v) { box_.set(kRatingData, v); }
 void Settings::setSoundOn(bool on) { box_.set(kSoundOn, on); }
 void Settings::setEasyPlacing(bool on) { box_.set(kEasyPlacing, on); }
 void Settings::setKioskMode(bool on) { box_.set(kKioskMode, on); }
+void Settings::setSwitchPlay(bool on) { box_.set(kSwitchPlay, on); }
 
 }  // namespace gp::storage

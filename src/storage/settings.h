@@ -17,6 +17,7 @@ inline constexpr const char* kRatingData = "ratingData";
 inline constexpr const char* kSoundOn = "soundon";
 inline constexpr const char* kEasyPlacing = "easyplacing";
 inline constexpr const char* kKioskMode = "kioskmode";
+inline constexpr const char* kSwitchPlay = "switchplay";
 
 // Typed view of the box. A stored value of the wrong type counts as missing:
 // it reads as the key's default, and writeDefaults replaces it. Setters only
@@ -34,6 +35,7 @@ class Settings {
   bool soundOn(bool fallback = true) const;
   bool easyPlacing(bool fallback = false) const;
   bool kioskMode(bool fallback = false) const;
+  bool switchPlay(bool fallback = false) const;
   void setPuzzleplace(double x);
   void setAdsactive6(bool on);
   void setShowratingspopup(bool on);
@@ -41,6 +43,7 @@ class Settings {
   void setSoundOn(bool on);
   void setEasyPlacing(bool on);
   void setKioskMode(bool on);
+  void setSwitchPlay(bool on);
   bool save() { return box_.save(); }
   Box& box() { return box_; }
 

@@ -23,6 +23,7 @@ inline constexpr std::string_view kDedicatedTo = "Dedicated to:";
 inline constexpr std::string_view kSoundSetting = "Sound";
 inline constexpr std::string_view kEasyPlacingSetting = "Easy placing";
 inline constexpr std::string_view kStayInGameSetting = "Stay in the game";
+inline constexpr std::string_view kSwitchPlaySetting = "Switch play";
 inline constexpr std::string_view kLeaveTheGame = "Leave the game";
 
 // The parents' corner credits: the maker, the credits page, the dedication.
@@ -71,12 +72,13 @@ inline constexpr std::array<LocalizedPicture, 6> kLocalizedPictures{{
 }};
 
 // Every key of translations.json.
-inline constexpr std::array<std::string_view, 25> kAllKeys{
+inline constexpr std::array<std::string_view, 26> kAllKeys{
     kHoldFor3Seconds, kHoldToRemoveNotices, kEnjoyingGravelpup, kPleaseSupportUs,   kRateThisApp,
     kRemindMeLater,   kNoThanks,            kCreatedBy,         kFullCreditsAt,     kDedicatedTo,
     kSoundSetting,    kEasyPlacingSetting,  kStayInGameSetting, kLeaveTheGame,      kCreatorName,
     kCreditsAddress,  kDedication,          kParentsLabel,      kTryMeNotice,       kMoreAppsLabel,
-    kRateLabel,       kWebLabel,            kBackLabel,         kGameName,          kGameSummary};
+    kRateLabel,       kWebLabel,            kBackLabel,         kGameName,          kGameSummary,
+    kSwitchPlaySetting};
 
 inline constexpr std::string_view kEnglish = "en";
 

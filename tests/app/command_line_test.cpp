@@ -16,8 +16,9 @@ using Action = CommandLine::Action;
 TEST(CommandLine, TakesEveryOptionWithItsValue) {
   const CommandLine c = parseCommandLine({"--fullscreen", "--size", "800x600", "--lang=zh-Hant", "--settings", "/tmp/s",
                                           "--scene", "puzzle3", "--store-flag", "otherapp", "--store-flag",
-                                          "googleplus"});
+                                          "googleplus", "--switch"});
   ASSERT_EQ(c.action, Action::Run) << c.error;
+  EXPECT_TRUE(c.start.switchPlay);
   EXPECT_TRUE(c.fullscreen);
   EXPECT_EQ(c.width, 800);
   EXPECT_EQ(c.height, 600);
@@ -28,13 +29,13 @@ TEST(CommandLine, TakesEveryOptionWithItsValue) {
   EXPECT_TRUE(c.start.googleplus);
   EXPECT_EQ(c.given, (std::vector<std::string>{"--fullscreen", "--size 800x600", "--lang zh-Hant", "--settings /tmp/s",
                                                "--scene puzzle3", "--store-flag otherapp",
-                                               "--store-flag googleplus"}));
+                                               "--store-flag googleplus", "--switch"}));
 
   const CommandLine d = parseCommandLine({});
   EXPECT_EQ(d.action, Action::Run);
   EXPECT_EQ(d.start.storeFlag, "freeapp");
   EXPECT_EQ(d.start.firstScene, "title");
-  EXPECT_FALSE(d.fullscreen || d.start.kiosk || d.start.nosound);
+  EXPECT_FALSE(d.fullscreen || d.start.kiosk || d.start.nosound || d.start.switchPlay);
   EXPECT_TRUE(d.lang.empty());
   EXPECT_TRUE(d.given.empty());
 }

@@ -22,6 +22,7 @@ TEST(ParentsDefaults, ReadsTheThreeSettingsAndRefusesAnythingElseWhole) {
       {nullptr, {}, ""},
       {R"({"sound": false, "easyplacing": true, "kiosk": true})", {false, true, true}, ""},
       {R"({"kiosk": true})", {true, false, true}, ""},
+      {R"({"switchplay": true})", {true, false, false, true}, ""},
       {"{}", {}, ""},
       {R"({"kiosk": true,)", {}, "is not JSON"},
       {"", {}, "is not JSON"},
@@ -39,6 +40,7 @@ TEST(ParentsDefaults, ReadsTheThreeSettingsAndRefusesAnythingElseWhole) {
     EXPECT_EQ(d.sound, c.want.sound);
     EXPECT_EQ(d.easyPlacing, c.want.easyPlacing);
     EXPECT_EQ(d.kiosk, c.want.kiosk);
+    EXPECT_EQ(d.switchPlay, c.want.switchPlay);
     if (!*c.problem) {
       EXPECT_EQ(problem, "");
     } else {

@@ -106,20 +106,22 @@ TEST(Settings, ParentsSettingsOfTheWrongTypeAreReportedOnceAndReplaced) {
   };
   const std::vector<Case> cases = {
       {kKioskMode, "true", false}, {kKioskMode, 1, false}, {kSoundOn, "off", true},
-      {kSoundOn, json::array({false}), true}, {kEasyPlacing, 1, false},
+      {kSoundOn, json::array({false}), true}, {kEasyPlacing, 1, false}, {kSwitchPlay, "yes", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.bad.dump());
     TempDir tmp;
-    json stored = {{"puzzleplace", 100}, {"soundon", false}, {"kioskmode", true}, {"easyplacing", true}};
+    json stored = {{"puzzleplace", 100}, {"soundon", false}, {"kioskmode", true}, {"easyplacing", true},
+                   {"switchplay", true}};
     stored[c.key] = c.bad;
     writeFile(tmp / "settings.json", stored.dump());
     {
       Opened run(tmp.path());
       const json reads = {{"soundon", run.settings.soundOn()},
                           {"kioskmode", run.settings.kioskMode()},
-                          {"easyplacing", run.settings.easyPlacing()}};
-      json want = {{"soundon", false}, {"kioskmode", true}, {"easyplacing", true}};
+                          {"easyplacing", run.settings.easyPlacing()},
+                          {"switchplay", run.settings.switchPlay()}};
+      json want = {{"soundon", false}, {"kioskmode", true}, {"easyplacing", true}, {"switchplay", true}};
       want[c.key] = c.fallback;
       EXPECT_EQ(reads, want);
       run.settings.writeDefaults();

@@ -19,7 +19,7 @@ std::string usage() {
   return "usage: gravelpup-replay [--frames N] [--size WxH] [--locale ID] [--platform NAME] [--version V]\n"
          "                        [--store-flag NAME]... [--settings DIR] [--seed N] [--scene NAME]\n"
          "                        [--script FILE] [--trace FILE] [--dump FRAME:FILE]... [--shot FRAME:FILE.png]...\n"
-         "                        [--assets DIR] [--kiosk]\n";
+         "                        [--assets DIR] [--kiosk] [--switch]\n";
 }
 
 namespace {
@@ -115,6 +115,10 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
     }
     if (a == "--kiosk") {
       opt.kiosk = true;
+      continue;
+    }
+    if (a == "--switch") {
+      opt.switchPlay = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -295,6 +299,7 @@ Session::Session(const Options& opt) {
   // The tool's default target stays the Google Play build its replays were
   // made with; the game's own default (freeapp) is one --store-flag away.
   start.storeFlag = "googleapp";
+  start.switchPlay = opt.switchPlay;
   for (const auto& f : opt.storeFlags) {
     if (f == "googleplus") start.googleplus = true;
     else start.storeFlag = f;

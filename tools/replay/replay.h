@@ -46,6 +46,7 @@ struct Options {
   std::vector<std::pair<int, std::string>> shots;
   std::string assetDir;  // empty: GP_ASSET_DIR, else "assets" beside the tool
   bool kiosk = false;    // stay in the game (as the game's --kiosk)
+  bool switchPlay = false;  // switch play (as the game's --switch)
   int rasterThreads = 0; // drawing threads (<= 0: one per core, at most 8); not on the command line
 };
 

@@ -350,6 +350,23 @@ Buffer applause() {
   return out;
 }
 
+// tick: the soft wooden tick of a scan step, about 0.12 s. A struck block at
+// 1250 Hz with a quick inharmonic overtone and a breath of band noise; short
+// and quiet, so a step every second never tires.
+Buffer tick() {
+  Buffer out(toSamples(0.12), 0.0);
+  Phase a, b;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double t = timeOf(i);
+    out[i] = attackDecay(t, 0.001, 0.018) * sinTurns(a.step(1250.0)) +
+             0.3 * attackDecay(t, 0.0008, 0.008) * sinTurns(b.step(1250.0 * 2.71));
+  }
+  Rng rng(0x71C40001);
+  addScaled(out, 0, noiseBurst(rng, 0.004, 0.0002, 0.001, 3000.0, 1.2), 0.15);
+  lowpass(out, 6000.0);
+  return out;
+}
+
 }  // namespace
 
 const std::vector<SoundSpec>& allSounds() {
@@ -369,6 +386,7 @@ const std::vector<SoundSpec>& allSounds() {
       {"fireworks_explode2.wav", -21.0, 0.004, 0.25, [] { return fireworksExplode(kExplode[1]); }},
       {"fireworks_explode3.wav", -21.0, 0.004, 0.25, [] { return fireworksExplode(kExplode[2]); }},
       {"splashblink.wav", -18.0, 0.001, 0.03, splashBlink},
+      {"tick.wav", -24.0, 0.0005, 0.02, tick},
   };
   return sounds;
 }

@@ -317,6 +317,8 @@ void App::sendKey(const SDL_KeyboardEvent& k) {
   std::string name;
   if (k.keysym.sym == SDLK_ESCAPE || k.keysym.scancode == SDL_SCANCODE_AC_BACK) {
     name = "back";
+  } else if (k.keysym.sym == SDLK_KP_ENTER) {
+    name = "return";  // a switch interface may send either Enter
   } else {
     name = SDL_GetKeyName(k.keysym.sym);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -1,0 +1,200 @@
+#include "puzzle/switch_scan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "puzzle/frame.h"
+
+namespace gp::puzzle {
+
+namespace {
+
+constexpr Color kGlow{1.0, 0.84, 0.1, 1};
+constexpr Color kRim{0.23, 0.14, 0.02, 1};
+constexpr Color kShadowTint{0, 0, 0, 1};
+constexpr double kShadowAlpha = 0.4;
+constexpr double kLiftPerFrame = 0.7;  // the shadow falls away this far a frame...
+constexpr int kLiftFrames = 6;         // ...for this many frames
+constexpr int kPulseFrames = 30;       // one glow pulse
+
+// Four bars around a box of half size (hw, hh): inner edge `pad` out, `t` thick.
+void placeRing(Group& ring, size_t first, double hw, double hh, double pad, double t) {
+  const double ow = hw + pad, oh = hh + pad;
+  struct Bar {
+    double x, y, w, h;
+  };
+  const Bar bars[4] = {{0, -(oh + t / 2), 2 * (ow + t), t},
+                       {0, oh + t / 2, 2 * (ow + t), t},
+                       {-(ow + t / 2), 0, t, 2 * oh},
+                       {ow + t / 2, 0, t, 2 * oh}};
+  for (size_t i = 0; i < 4; ++i) {
+    DisplayObject* r = ring.child(first + i);
+    r->setPosition(bars[i].x, bars[i].y);
+    r->xScale = bars[i].w;
+    r->yScale = bars[i].h;
+  }
+}
+
+}  // namespace
+
+bool isSwitchKey(std::string_view name) { return name == "space" || name == "return" || name == "pad-a"; }
+
+SwitchScan::SwitchScan(PuzzleScene& scene) : scene_(scene), engine_(scene.engine()), hooks_(engine_) {
+  // Reading order of the tray: top to bottom, then left to right.
+  std::vector<Piece>& pieces = scene_.pieces();
+  for (size_t i = 0; i < pieces.size(); ++i) order_.push_back(int(i));
+  std::stable_sort(order_.begin(), order_.end(), [&pieces](int a, int b) {
+    const Vec2 ta = pieces[size_t(a)].tray(), tb = pieces[size_t(b)].tray();
+    return ta.y != tb.y ? ta.y < tb.y : ta.x < tb.x;
+  });
+  const double ms = scene_.app().switchPaceMs;
+  paceFrames_ = std::max(1, int(std::llround(ms * kFps / 1000)));
+}
+
+SwitchScan::~SwitchScan() { stop(); }
+
+void SwitchScan::start() {
+  hooks_.onKey([this](const KeyEvent& e) { return onKey(e); });
+  hooks_.everyFrame([this] { step(); });
+  advance(-1);
+}
+
+void SwitchScan::stop() {
+  hooks_.clear();
+  cursor_ = -1;
+  flying_ = -1;
+  hideHighlight();
+}
+
+int SwitchScan::highlighted() const { return cursor_ < 0 ? 0 : order_[size_t(cursor_)] + 1; }
+
+bool SwitchScan::waiting(const Piece& p) const {
+  return !p.placed && p.focusTouch < 0 && flying_ != int(&p - scene_.pieces().data());
+}
+
+bool SwitchScan::onKey(const KeyEvent& e) {
+  if (!isSwitchKey(e.name)) return false;
+  if (e.phase == "down" && cursor_ >= 0 && flying_ < 0) choose();
+  return true;
+}
+
+void SwitchScan::step() {
+  std::vector<Piece>& pieces = scene_.pieces();
+  if (flying_ >= 0) {
+    fly();
+  } else if (cursor_ < 0 || !waiting(pieces[size_t(order_[size_t(cursor_)])])) {
+    advance(cursor_);  // taken by a finger, or nothing was left to scan
+  } else if (--framesLeft_ <= 0) {
+    advance(cursor_);
+  }
+  if (cursor_ >= 0) {
+    ++shownFrames_;
+    showHighlight();
+  }
+}
+
+void SwitchScan::advance(int from) {
+  std::vector<Piece>& pieces = scene_.pieces();
+  const int n = int(order_.size());
+  const int previous = cursor_;
+  cursor_ = -1;
+  for (int k = 1; k <= n; ++k) {
+    const int at = ((from < 0 ? -1 : from) + k) % n;
+    if (waiting(pieces[size_t(order_[size_t(at)])])) {
+      cursor_ = at;
+      break;
+    }
+  }
+  if (cursor_ < 0) {
+    hideHighlight();
+    return;
+  }
+  framesLeft_ = paceFrames_;
+  if (cursor_ != previous || shownFrames_ == 0) {
+    shownFrames_ = 0;
+    if (Picture* s = shadow_.get()) s->removeSelf();
+  }
+  const int index = order_[size_t(cursor_)] + 1;
+  engine_.trace({{"event", "scan"}, {"target", "piece"}, {"index", index}});
+  scene_.playSound(kTick);
+  showHighlight();
+}
+
+void SwitchScan::choose() {
+  const int slot = order_[size_t(cursor_)];
+  Piece& p = scene_.pieces()[size_t(slot)];
+  engine_.trace({{"event", "choose"}, {"target", "piece"}, {"index", slot + 1}});
+  hideHighlight();
+  flying_ = slot;
+  flightFrame_ = 0;
+  flightFrom_ = {p.image->x, p.image->y};
+  scene_.pickUp(p);
+}
+
+void SwitchScan::fly() {
+  Piece& p = scene_.pieces()[size_t(flying_)];
+  // A finger took it, or a release dropped or placed it: the flight ends there.
+  if (p.placed || p.focusTouch >= 0 || !p.held) {
+    const int from = int(std::find(order_.begin(), order_.end(), flying_) - order_.begin());
+    flying_ = -1;
+    advance(from);
+    return;
+  }
+  ++flightFrame_;
+  const double t = double(flightFrame_) / kFlightFrames;
+  const double e = t * t * (3 - 2 * t);
+  const layout::Vec c = p.spec->snapCentre;
+  scene_.moveTo(p, {flightFrom_.x + (c.x - flightFrom_.x) * e, flightFrom_.y + (c.y - flightFrom_.y) * e});
+  if (flightFrame_ < kFlightFrames) return;
+  const int from = int(std::find(order_.begin(), order_.end(), flying_) - order_.begin());
+  flying_ = -1;
+  scene_.putDown(p);
+  if (!scene_.left()) advance(from);
+}
+
+void SwitchScan::showHighlight() {
+  if (cursor_ < 0) return;
+  Group& g = scene_.group();
+  Piece& p = scene_.pieces()[size_t(order_[size_t(cursor_)])];
+  Picture& img = *p.image;
+  if (!outline_) {
+    auto ring = engine_.newGroup();
+    ring->name = "switchhighlight";
+    for (int k = 0; k < 8; ++k) ring->insert(engine_.newRect(1, 1, k < 4 ? kRim : kGlow));
+    outline_ = g.insert(std::move(ring));
+  }
+  Group& ring = *outline_.get();
+  if (g.child(g.size() - 1) != &ring) ring.toFront();
+  ring.visible = true;
+  const double hw = p.spec->w * std::abs(img.xScale) / 2, hh = p.spec->h * std::abs(img.yScale) / 2;
+  placeRing(ring, 0, hw, hh, 1, 6);
+  placeRing(ring, 4, hw, hh, 2, 3.5);
+  ring.setPosition(img.x, img.y);
+  const int phase = shownFrames_ % kPulseFrames;
+  const int tri = phase < kPulseFrames / 2 ? phase : kPulseFrames - phase;
+  ring.alpha = 0.7 + 0.3 * tri / (kPulseFrames / 2);
+
+  if (!shadow_) {
+    auto s = std::make_unique<Picture>(img.name, img.width(), img.height(), img.texture());
+    s->tint = kShadowTint;
+    s->alpha = kShadowAlpha;
+    const int at = g.indexOf(&img);
+    Picture* raw = s.get();
+    g.insertAt(size_t(std::max(at, 0)), std::move(s));
+    shadow_ = raw;
+  }
+  Picture& s = *shadow_.get();
+  const double lift = kLiftPerFrame * std::min(shownFrames_, kLiftFrames);
+  s.setAnchor(img.anchorX, img.anchorY);
+  s.xScale = img.xScale;
+  s.yScale = img.yScale;
+  s.setPosition(img.x + lift * 0.6, img.y + lift);
+}
+
+void SwitchScan::hideHighlight() {
+  if (Group* ring = outline_.get()) ring->visible = false;
+  if (Picture* s = shadow_.get()) s->removeSelf();
+  shadow_ = {};
+}
+
+}  // namespace gp::puzzle

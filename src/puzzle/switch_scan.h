@@ -1,0 +1,68 @@
+// Switch play in a puzzle: the waiting pieces are highlighted one after
+// another at the parents' pace; a press of the switch (space, return or a
+// gamepad's A) sends the highlighted piece gliding to its place, where it is
+// released as a dropped piece is. Touches keep working: a finger simply
+// takes over the piece it presses.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+#include "kit/hooks.h"
+
+namespace gp::puzzle {
+
+class PuzzleScene;
+struct Piece;
+
+inline constexpr const char* kTick = "tick.wav";
+// Frames a chosen piece takes to glide to its place.
+inline constexpr int kFlightFrames = 15;
+
+// Whether `name` is a key that acts as the switch.
+bool isSwitchKey(std::string_view name);
+
+class SwitchScan {
+ public:
+  explicit SwitchScan(PuzzleScene& scene);
+  ~SwitchScan();
+
+  // Hooks the key listener and the per-frame step and highlights the first piece.
+  void start();
+  // Unhooks everything and hides the highlight.
+  void stop();
+
+  // 1-based index of the highlighted piece; 0: none.
+  int highlighted() const;
+  // 1-based index of the piece gliding to its place; 0: none.
+  int flying() const { return flying_ + 1; }
+  int paceFrames() const { return paceFrames_; }
+
+ private:
+  bool onKey(const KeyEvent& e);
+  void step();
+  void choose();
+  // The next waiting piece after the highlighted one (or after `from`).
+  void advance(int from);
+  void fly();
+  void showHighlight();
+  void hideHighlight();
+  bool waiting(const Piece& p) const;
+
+  PuzzleScene& scene_;
+  Engine& engine_;
+  kit::Hooks hooks_;
+  std::vector<int> order_;  // piece slots in reading order of the tray
+  int cursor_ = -1;         // into order_; -1: nothing highlighted
+  int framesLeft_ = 0;
+  int paceFrames_ = 60;
+  int flying_ = -1;         // piece slot
+  int flightFrame_ = 0;
+  Vec2 flightFrom_;
+  int shownFrames_ = 0;     // frames the current highlight has been shown
+  WeakRef<Group> outline_;
+  WeakRef<Picture> shadow_;
+};
+
+}  // namespace gp::puzzle

@@ -1,0 +1,192 @@
+// Switch play in the puzzles: the scan steps through the waiting pieces at
+// the pace, one key press sends the highlighted piece home where it snaps as
+// a drop does, and touches keep every rule they have.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "puzzle/frame.h"
+#include "puzzles/catalog.h"
+#include "replay/replay.h"
+#include "storage/temp_dir.h"
+
+namespace gp {
+namespace {
+
+class SwitchPlay : public ::testing::Test {
+ protected:
+  void start(const std::string& sceneName, bool viaOption = true, const std::string& box = "{}") {
+    s.reset();
+    std::ofstream(dir.path() / "settings.json") << box;
+    replay::Options o;
+    o.scene = sceneName;
+    o.settingsDir = dir.path().string();
+    o.assetDir = GP_ASSET_DIR;
+    o.switchPlay = viaOption;
+    s = std::make_unique<replay::Session>(o);
+    s->steps(170);
+    scene = dynamic_cast<puzzle::PuzzleScene*>(s->scenes().get(sceneName));
+    ASSERT_NE(scene, nullptr);
+  }
+  void press(const std::string& key = "space") {
+    s->key(key, "down");
+    s->step();
+    s->key(key, "up");
+    s->step();
+  }
+  int count(const std::string& event, const std::string& file = {}) {
+    int n = 0;
+    for (const auto& e : s->trace().named(event)) n += file.empty() || e["file"] == file;
+    return n;
+  }
+  // Indices of the scan steps traced so far.
+  std::vector<int> scanned() {
+    std::vector<int> v;
+    for (const auto& e : s->trace().named("scan")) v.push_back(e["index"].get<int>());
+    return v;
+  }
+  puzzle::Piece& piece(int k) { return scene->piece(k); }
+  int highlighted() { return scene->switchScan()->highlighted(); }
+
+  testing::TempDir dir;
+  std::unique_ptr<replay::Session> s;
+  puzzle::PuzzleScene* scene = nullptr;
+};
+
+class OneSwitch : public SwitchPlay, public ::testing::WithParamInterface<std::string> {};
+
+// One switch alone: the child presses now and then, whatever is highlighted;
+// every press while a piece is lit places it, as a drop on its place would.
+TEST_P(OneSwitch, AloneFinishesThePuzzle) {
+  start(GetParam());
+  const int n = int(scene->pieces().size());
+  std::vector<bool> seen(size_t(n), false);
+  for (int f = 0; f < 2000 * n && !scene->allPlaced(); ++f) {
+    if (f % 45 == 44) s->key("space", "down");
+    if (f % 45 == 0) s->key("space", "up");
+    s->step();
+    for (auto& p : scene->pieces()) {
+      if (!p.placed || seen[size_t(p.index() - 1)]) continue;
+      seen[size_t(p.index() - 1)] = true;  // set where a drop sets it, in the snap's frame
+      if (scene->showFlag()) continue;      // (a show may move it within that frame: puzzle 9's physics)
+      EXPECT_EQ(p.image->x, p.spec->snapPos.x) << p.index();
+      EXPECT_EQ(p.image->y, p.spec->snapPos.y) << p.index();
+    }
+  }
+  ASSERT_TRUE(scene->allPlaced());
+  EXPECT_EQ(count("choose"), n);
+  EXPECT_EQ(count("sound", "chime.wav"), n);
+  EXPECT_EQ(count("sound", "boing2.wav"), n);
+  EXPECT_EQ(count("sound", "return1.wav"), 0);
+  EXPECT_EQ(count("sound", "applause.wav"), 1);
+  EXPECT_EQ(count("sound", puzzle::kTick), count("scan"));
+  EXPECT_TRUE(scene->showFlag());
+  for (const auto& e : s->trace().named("error")) ADD_FAILURE() << e["message"];
+}
+
+std::vector<std::string> puzzleScenes() {
+  std::vector<std::string> v;
+  for (const auto& e : puzzles::kCatalog) v.emplace_back(e.scene());
+  return v;
+}
+INSTANTIATE_TEST_SUITE_P(Catalogue, OneSwitch, ::testing::ValuesIn(puzzleScenes()),
+                         [](const auto& info) { return info.param; });
+
+// Off, as by default, nothing scans and the switch keys do nothing; on from
+// the settings box, the scan walks the tray in reading order at 2 s a piece.
+TEST_F(SwitchPlay, OffByDefaultAndOnFromTheBoxAtItsPace) {
+  start("puzzle8", false);
+  EXPECT_EQ(scene->switchScan(), nullptr);
+  press();
+  press("return");
+  s->steps(200);
+  EXPECT_EQ(count("scan") + count("choose"), 0);
+  for (auto& p : scene->pieces()) EXPECT_FALSE(p.held);
+
+  start("puzzle8", false, R"({"switchplay": true})");
+  ASSERT_NE(scene->switchScan(), nullptr);
+  s->steps(60 * 8 - 1);
+  std::vector<int> reading;  // the two-column tray: left then right, row by row
+  std::vector<std::pair<double, int>> rows;
+  for (auto& p : scene->pieces()) rows.push_back({p.tray().y * 1000 + p.tray().x, p.index()});
+  std::sort(rows.begin(), rows.end());
+  for (auto& [key, index] : rows) reading.push_back(index);
+  std::vector<int> seen = scanned();
+  seen.resize(std::min(seen.size(), reading.size()));
+  EXPECT_EQ(seen, reading);
+  const auto steps = s->trace().named("scan");
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_EQ(steps[2]["frame"].get<int64_t>() - steps[1]["frame"].get<int64_t>(), 60);
+}
+
+// A finger taking the lit piece moves the scan on at once; a finger taking
+// the piece in flight ends the flight and drops it where it wants; a release
+// from a finger that pressed elsewhere, landing on the flying piece, sends it
+// home; every piece can still be finished by the switch, and a placed piece
+// is never lit or moved again.
+TEST_F(SwitchPlay, TouchesTakeOverAndTheScanNeverMovesAPlacedPiece) {
+  start("puzzle5");
+  const int lit = highlighted();
+  ASSERT_GT(lit, 0);
+  puzzle::Piece& a = piece(lit);
+  s->down(a.image->x, a.image->y);
+  s->step();
+  EXPECT_NE(highlighted(), lit);
+  const auto c = a.spec->snapCentre;
+  s->move(c.x, c.y);
+  s->step();
+  s->up(c.x, c.y);
+  s->step();
+  ASSERT_TRUE(a.placed);
+
+  // Mid-flight, a finger takes the piece and lets it go far from its place.
+  const int next = highlighted();
+  ASSERT_GT(next, 0);
+  puzzle::Piece& b = piece(next);
+  press();
+  EXPECT_EQ(scene->switchScan()->flying(), next);
+  s->steps(3);
+  s->down(b.image->x, b.image->y, 1);
+  s->step();
+  EXPECT_EQ(scene->switchScan()->flying(), 0);
+  s->move(b.image->x, 300, 1);
+  s->step();
+  s->up(b.image->x, 300, 1);
+  s->step();
+  EXPECT_FALSE(b.placed);
+  EXPECT_EQ(count("sound", "return1.wav"), 1);
+
+  // A release over the flying piece from a finger pressed on the backdrop.
+  s->steps(40);
+  const int third = highlighted();
+  ASSERT_GT(third, 0);
+  s->down(300, 300, 2);
+  s->step();
+  press();
+  s->steps(2);
+  puzzle::Piece& t = piece(third);
+  s->up(t.image->x, t.image->y, 2);
+  s->step();
+  if (!t.placed) {
+    EXPECT_FALSE(t.held);  // sent home, not stuck in the air
+  }
+
+  const Vec2 placedAt{a.image->x, a.image->y};
+  const size_t before = scanned().size();
+  for (int i = 0; i < 80 && !scene->allPlaced(); ++i) {
+    s->steps(37);
+    press();
+  }
+  EXPECT_TRUE(scene->allPlaced());
+  EXPECT_EQ(a.image->x, placedAt.x);
+  EXPECT_EQ(a.image->y, placedAt.y);
+  const auto later = scanned();
+  for (size_t i = before; i < later.size(); ++i) EXPECT_NE(later[i], lit) << "a placed piece lit";
+}
+
+}  // namespace
+}  // namespace gp
