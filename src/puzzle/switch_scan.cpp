@@ -11,6 +11,7 @@ namespace {
 
 constexpr Color kGlow{1.0, 0.84, 0.1, 1};
 constexpr Color kRim{0.23, 0.14, 0.02, 1};
+constexpr Color kHalo{1.0, 0.9, 0.35, 0.45};  // the soft glow around the rim
 constexpr Color kShadowTint{0, 0, 0, 1};
 constexpr double kShadowAlpha = 0.4;
 constexpr double kLiftPerFrame = 0.7;  // the shadow falls away this far a frame...
@@ -84,7 +85,7 @@ void SwitchScan::step() {
     fly();
   } else if (cursor_ < 0 || !waiting(pieces[size_t(order_[size_t(cursor_)])])) {
     advance(cursor_);  // taken by a finger, or nothing was left to scan
-  } else if (--framesLeft_ <= 0) {
+  } else if (engine_.frame() - stepFrame_ >= paceFrames_) {
     advance(cursor_);
   }
   if (cursor_ >= 0) {
@@ -109,7 +110,7 @@ void SwitchScan::advance(int from) {
     hideHighlight();
     return;
   }
-  framesLeft_ = paceFrames_;
+  stepFrame_ = engine_.frame();
   if (cursor_ != previous || shownFrames_ == 0) {
     shownFrames_ = 0;
     if (Picture* s = shadow_.get()) s->removeSelf();
@@ -124,8 +125,7 @@ void SwitchScan::choose() {
   const int slot = order_[size_t(cursor_)];
   Piece& p = scene_.pieces()[size_t(slot)];
   engine_.trace({{"event", "choose"}, {"target", "piece"}, {"index", slot + 1}});
-  hideHighlight();
-  flying_ = slot;
+  flying_ = slot;  // the highlight rides along with it
   flightFrame_ = 0;
   flightFrom_ = {p.image->x, p.image->y};
   scene_.pickUp(p);
@@ -160,15 +160,16 @@ void SwitchScan::showHighlight() {
   if (!outline_) {
     auto ring = engine_.newGroup();
     ring->name = "switchhighlight";
-    for (int k = 0; k < 8; ++k) ring->insert(engine_.newRect(1, 1, k < 4 ? kRim : kGlow));
+    for (int k = 0; k < 12; ++k) ring->insert(engine_.newRect(1, 1, k < 4 ? kHalo : k < 8 ? kRim : kGlow));
     outline_ = g.insert(std::move(ring));
   }
   Group& ring = *outline_.get();
   if (g.child(g.size() - 1) != &ring) ring.toFront();
   ring.visible = true;
   const double hw = p.spec->w * std::abs(img.xScale) / 2, hh = p.spec->h * std::abs(img.yScale) / 2;
-  placeRing(ring, 0, hw, hh, 1, 6);
-  placeRing(ring, 4, hw, hh, 2, 3.5);
+  placeRing(ring, 0, hw, hh, 7, 4);
+  placeRing(ring, 4, hw, hh, 1, 6);
+  placeRing(ring, 8, hw, hh, 2, 3.5);
   ring.setPosition(img.x, img.y);
   const int phase = shownFrames_ % kPulseFrames;
   const int tri = phase < kPulseFrames / 2 ? phase : kPulseFrames - phase;

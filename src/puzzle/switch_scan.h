@@ -55,7 +55,7 @@ class SwitchScan {
   kit::Hooks hooks_;
   std::vector<int> order_;  // piece slots in reading order of the tray
   int cursor_ = -1;         // into order_; -1: nothing highlighted
-  int framesLeft_ = 0;
+  int64_t stepFrame_ = 0;  // frame of the last step
   int paceFrames_ = 60;
   int flying_ = -1;         // piece slot
   int flightFrame_ = 0;
