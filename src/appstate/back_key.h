@@ -7,7 +7,8 @@
 namespace gp::appstate {
 
 // Whether `e` is a press of the back key.
-inline bool isBackPress(const KeyEvent& e) { return e.name == "back" && e.phase == "down"; }
+// A gamepad's B button is the back key too.
+inline bool isBackPress(const KeyEvent& e) { return (e.name == "back" || e.name == "pad-b") && e.phase == "down"; }
 // Installs the handler for every store but Apple's. Returns whether it did.
 bool installBackKey(AppState& app);
 

@@ -39,6 +39,12 @@ void placeRing(Group& ring, size_t first, double hw, double hh, double pad, doub
 }  // namespace
 
 bool isSwitchKey(std::string_view name) { return name == "space" || name == "return" || name == "pad-a"; }
+bool isNextKey(std::string_view name) { return name == "tab"; }
+int directStep(std::string_view name) {
+  if (name == "right" || name == "down" || name == "pad-right" || name == "pad-down") return 1;
+  if (name == "left" || name == "up" || name == "pad-left" || name == "pad-up") return -1;
+  return 0;
+}
 
 SwitchScan::SwitchScan(PuzzleScene& scene) : scene_(scene), engine_(scene.engine()), hooks_(engine_) {
   // Reading order of the tray: top to bottom, then left to right.
@@ -47,6 +53,11 @@ SwitchScan::SwitchScan(PuzzleScene& scene) : scene_(scene), engine_(scene.engine
   std::stable_sort(order_.begin(), order_.end(), [&pieces](int a, int b) {
     const Vec2 ta = pieces[size_t(a)].tray(), tb = pieces[size_t(b)].tray();
     return ta.y != tb.y ? ta.y < tb.y : ta.x < tb.x;
+  });
+  placeOrder_ = order_;
+  std::stable_sort(placeOrder_.begin(), placeOrder_.end(), [&pieces](int a, int b) {
+    const layout::Vec ca = pieces[size_t(a)].spec->snapCentre, cb = pieces[size_t(b)].spec->snapCentre;
+    return ca.y != cb.y ? ca.y < cb.y : ca.x < cb.x;
   });
   const double ms = scene_.app().switchPaceMs;
   paceFrames_ = std::max(1, int(std::llround(ms * kFps / 1000)));
@@ -64,28 +75,56 @@ void SwitchScan::stop() {
   hooks_.clear();
   cursor_ = -1;
   flying_ = -1;
+  placing_ = -1;
   hideHighlight();
 }
 
 int SwitchScan::highlighted() const { return cursor_ < 0 ? 0 : order_[size_t(cursor_)] + 1; }
 
 bool SwitchScan::waiting(const Piece& p) const {
-  return !p.placed && p.focusTouch < 0 && flying_ != int(&p - scene_.pieces().data());
+  const int slot = int(&p - scene_.pieces().data());
+  return !p.placed && p.focusTouch < 0 && flying_ != slot && placing_ != slot;
 }
 
 bool SwitchScan::onKey(const KeyEvent& e) {
-  if (!isSwitchKey(e.name)) return false;
-  if (e.phase == "down" && cursor_ >= 0 && flying_ < 0) choose();
+  const int dir = directStep(e.name);
+  if (!isSwitchKey(e.name) && !isNextKey(e.name) && dir == 0) return false;
+  if (e.phase != "down" || flying_ >= 0) return true;
+  if (dir != 0 || isNextKey(e.name)) {
+    byHand_ = true;
+    direct_ = direct_ || dir != 0;
+    const int by = dir != 0 ? dir : 1;
+    if (placing_ >= 0) {
+      stepPlace(by);
+    } else {
+      advance(cursor_, by);
+    }
+  } else if (placing_ >= 0) {
+    drop();
+  } else if (cursor_ >= 0) {
+    if (direct_) {
+      carry();
+    } else {
+      choose();
+    }
+  }
   return true;
 }
 
 void SwitchScan::step() {
   std::vector<Piece>& pieces = scene_.pieces();
-  if (flying_ >= 0) {
+  if (placing_ >= 0) {
+    Piece& p = pieces[size_t(placing_)];
+    if (p.placed || p.focusTouch >= 0 || !p.held) {  // a finger took it over
+      const int from = int(std::find(order_.begin(), order_.end(), placing_) - order_.begin());
+      placing_ = -1;
+      advance(from);
+    }
+  } else if (flying_ >= 0) {
     fly();
   } else if (cursor_ < 0 || !waiting(pieces[size_t(order_[size_t(cursor_)])])) {
     advance(cursor_);  // taken by a finger, or nothing was left to scan
-  } else if (engine_.frame() - stepFrame_ >= paceFrames_) {
+  } else if (!byHand_ && engine_.frame() - stepFrame_ >= paceFrames_) {
     advance(cursor_);
   }
   if (cursor_ >= 0) {
@@ -94,13 +133,14 @@ void SwitchScan::step() {
   }
 }
 
-void SwitchScan::advance(int from) {
+void SwitchScan::advance(int from, int dir) {
   std::vector<Piece>& pieces = scene_.pieces();
   const int n = int(order_.size());
   const int previous = cursor_;
   cursor_ = -1;
   for (int k = 1; k <= n; ++k) {
-    const int at = ((from < 0 ? -1 : from) + k) % n;
+    const int base = from < 0 ? (dir > 0 ? -1 : 0) : from;
+    const int at = ((base + dir * k) % n + n) % n;
     if (waiting(pieces[size_t(order_[size_t(at)])])) {
       cursor_ = at;
       break;
@@ -150,6 +190,42 @@ void SwitchScan::fly() {
   flying_ = -1;
   scene_.putDown(p);
   if (!scene_.left()) advance(from);
+}
+
+void SwitchScan::carry() {
+  const int slot = order_[size_t(cursor_)];
+  Piece& p = scene_.pieces()[size_t(slot)];
+  engine_.trace({{"event", "choose"}, {"target", "piece"}, {"index", slot + 1}});
+  placing_ = slot;
+  scene_.pickUp(p);
+  placeCursor_ = int(placeOrder_.size()) - 1;
+  stepPlace(1);
+}
+
+void SwitchScan::stepPlace(int dir) {
+  std::vector<Piece>& pieces = scene_.pieces();
+  const int n = int(placeOrder_.size());
+  for (int k = 1; k <= n; ++k) {
+    const int at = ((placeCursor_ + dir * k) % n + n) % n;
+    if (pieces[size_t(placeOrder_[size_t(at)])].placed) continue;  // its hole is filled
+    placeCursor_ = at;
+    break;
+  }
+  const int owner = placeOrder_[size_t(placeCursor_)];
+  const layout::Vec c = pieces[size_t(owner)].spec->snapCentre;
+  scene_.moveTo(pieces[size_t(placing_)], {c.x, c.y});
+  engine_.trace({{"event", "scan"}, {"target", "place"}, {"index", owner + 1}});
+  scene_.playSound(kTick);
+  shownFrames_ = 0;
+}
+
+void SwitchScan::drop() {
+  Piece& p = scene_.pieces()[size_t(placing_)];
+  engine_.trace({{"event", "choose"}, {"target", "place"}, {"index", placeOrder_[size_t(placeCursor_)] + 1}});
+  const int from = int(std::find(order_.begin(), order_.end(), placing_) - order_.begin());
+  placing_ = -1;
+  scene_.putDown(p);  // its own place snaps; another sends it home
+  if (!scene_.left()) advance(p.placed ? from : from - 1);
 }
 
 void SwitchScan::showHighlight() {

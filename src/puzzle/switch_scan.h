@@ -20,8 +20,13 @@ inline constexpr const char* kTick = "tick.wav";
 // Frames a chosen piece takes to glide to its place.
 inline constexpr int kFlightFrames = 15;
 
-// Whether `name` is a key that acts as the switch.
+// Whether `name` is a key that acts as the switch (the "choose" one).
 bool isSwitchKey(std::string_view name);
+// The second switch's "next": steps by hand, and the timer stops.
+bool isNextKey(std::string_view name);
+// Direct play: +1 for the arrows and pad directions that go on, -1 for those
+// that go back, 0 for any other key.
+int directStep(std::string_view name);
 
 class SwitchScan {
  public:
@@ -38,13 +43,23 @@ class SwitchScan {
   // 1-based index of the piece gliding to its place; 0: none.
   int flying() const { return flying_ + 1; }
   int paceFrames() const { return paceFrames_; }
+  // 1-based index of the piece being carried between the places; 0: none.
+  int carried() const { return placing_ + 1; }
+  // 1-based index of the piece whose place the carried piece is over; 0: none.
+  int place() const { return placing_ < 0 ? 0 : placeOrder_[size_t(placeCursor_)] + 1; }
+  // True once a "next" key or an arrow has been pressed: no timer any more.
+  bool byHand() const { return byHand_; }
 
  private:
   bool onKey(const KeyEvent& e);
   void step();
   void choose();
   // The next waiting piece after the highlighted one (or after `from`).
-  void advance(int from);
+  void advance(int from, int dir = 1);
+  // Direct play: carries the lit piece to the places; steps between them; drops it.
+  void carry();
+  void stepPlace(int dir);
+  void drop();
   void fly();
   void showHighlight();
   void hideHighlight();
@@ -61,6 +76,11 @@ class SwitchScan {
   int flightFrame_ = 0;
   Vec2 flightFrom_;
   int shownFrames_ = 0;     // frames the current highlight has been shown
+  bool byHand_ = false;
+  bool direct_ = false;     // arrows were used: a choice carries the piece to the places
+  std::vector<int> placeOrder_;  // piece slots in reading order of their places
+  int placing_ = -1;        // piece slot being carried
+  int placeCursor_ = 0;     // into placeOrder_
   WeakRef<Group> outline_;
   WeakRef<Picture> shadow_;
 };

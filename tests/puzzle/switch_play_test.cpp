@@ -190,3 +190,94 @@ TEST_F(SwitchPlay, TouchesTakeOverAndTheScanNeverMovesAPlacedPiece) {
 
 }  // namespace
 }  // namespace gp
+
+namespace gp {
+namespace {
+
+class ByHand : public SwitchPlay, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void tap(const std::string& key) {
+    s->key(key, "down");
+    s->step();
+    s->key(key, "up");
+    s->step();
+  }
+};
+
+// Two switches: "next" steps the lit piece by hand (no timer any more),
+// "choose" sends it home.
+TEST_P(ByHand, TwoSwitchesFinishThePuzzle) {
+  start(GetParam());
+  tap("tab");
+  const size_t steps = scanned().size();
+  s->steps(200);
+  EXPECT_EQ(scanned().size(), steps) << "no timer once stepped by hand";
+  const int n = int(scene->pieces().size());
+  for (int i = 0; i < 4 * n && !scene->allPlaced(); ++i) {
+    tap(i % 2 ? "tab" : "return");
+    s->steps(puzzle::kFlightFrames + 3);
+  }
+  EXPECT_TRUE(scene->allPlaced());
+  EXPECT_EQ(count("sound", "chime.wav"), n);
+}
+
+// Keyboard and gamepad direct play: the arrows pick a piece, the choice
+// carries it to the places, the arrows step between them; a wrong place
+// sends it home with the return sound, its own place snaps.
+TEST_P(ByHand, DirectPlayWithWrongDropsFinishesThePuzzle) {
+  start(GetParam());
+  const int n = int(scene->pieces().size());
+  const bool pad = GetParam() == "puzzle5" || GetParam() == "puzzle11";
+  const std::string next = pad ? "pad-right" : "right", pick = pad ? "pad-a" : "return";
+  int wrong = 0;
+  for (int i = 0; i < 40 * n && !scene->allPlaced(); ++i) {
+    tap(next);
+    tap(pick);
+    const int k = scene->switchScan()->carried();
+    ASSERT_GT(k, 0);
+    // Now and then a wrong place first (where another is open). A place that
+    // overlaps the piece's own within the snap distance takes it, as a drop there would.
+    const int open = int(std::count_if(scene->pieces().begin(), scene->pieces().end(), [](auto& p) { return !p.placed; }));
+    if (wrong < n && open > 1) {
+      if (scene->switchScan()->place() == k) tap(next);
+      tap(pick);
+      if (!piece(k).placed) {
+        ++wrong;
+        s->steps(30);
+        continue;
+      }
+      s->steps(3);
+      continue;
+    }
+    for (int j = 0; j < n && scene->switchScan()->place() != k; ++j) tap(next);
+    ASSERT_EQ(scene->switchScan()->place(), k);
+    tap(pick);
+    EXPECT_TRUE(piece(k).placed);
+    s->steps(3);
+  }
+  EXPECT_TRUE(scene->allPlaced());
+  EXPECT_EQ(count("sound", "chime.wav"), n);
+  EXPECT_EQ(count("sound", "return1.wav"), wrong);
+  EXPECT_EQ(count("sound", "boing2.wav"), n + wrong);
+  EXPECT_GT(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ByHand, ::testing::ValuesIn(puzzleScenes()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace gp
+
+namespace gp {
+namespace {
+
+// A gamepad's B is the back key, switch play or not.
+TEST_F(SwitchPlay, PadBIsTheBackKey) {
+  start("puzzle3", false);
+  s->key("pad-b", "down");
+  s->step();
+  EXPECT_TRUE(scene->left());
+}
+
+}  // namespace
+}  // namespace gp

@@ -22,6 +22,7 @@
 #include "backend/desktop/single_instance.h"
 #include "backend/sdl/sdl_pictures.h"
 #include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_pad.h"
 #include "backend/sdl/sdl_platform.h"
 #include "backend/sdl/sdl_memory.h"
 #include "backend/sdl/sdl_renderer.h"
@@ -131,6 +132,7 @@ class App {
   std::shared_ptr<void> game_;
 
   bool quit_ = false;
+  PadKeys pads_;  // gamepads, opened as they are plugged in
   SdlTouches touches_{[this](const TouchEvent& e) { engine_->queueTouch(e); },
                       [] { return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; }};
   std::set<SDL_Scancode> windowKeys_;     // held keys the window took for itself
@@ -335,6 +337,7 @@ void App::handle(const SDL_Event& e) {
   const double sy = double(renderer_->outputHeight()) / std::max(1, winH);
   SdlTouches::Fit fit{engine_->letterbox(), sx, sy, renderer_->outputWidth(), renderer_->outputHeight()};
   touches_.handle(e, fit);
+  for (const KeyEvent& k : pads_.handle(e)) engine_->queueKey(k);
   switch (e.type) {
     case SDL_QUIT:
       // In kiosk mode closing the window does not end the game (a signal still does).
@@ -395,6 +398,9 @@ int App::run() {
     if (opts_.exitAfterFrames > 0 && rendered >= opts_.exitAfterFrames) break;
     if (rendered == 1) {
       setIcon();  // the icon too can wait for the first frame
+      // Gamepads too: those plugged in already arrive as added devices.
+      if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "gravelpup: no gamepads (%s)\n", SDL_GetError());
       if (!opts_.nosound) audio_->open();
       engine_->frameClock().skipGap();  // the time that took is not logic time to catch up on
     }
