@@ -1,0 +1,407 @@
+// The page around the game: canvas, input, sound, fonts, asset packages,
+// the settings box in IndexedDB, the animation-frame loop and the test hooks.
+(function () {
+  'use strict';
+  // Filled in by the site build: version, packages, fonts.
+  const SITE = /*SITE*/null;
+  const params = new URLSearchParams(location.search);
+  const testMode = params.get('test') === '1';
+  const traceOn = params.get('trace') === '1';
+  const canvas = document.getElementById('screen');
+  const note = document.getElementById('note');
+  const kPhase = { down: 0, move: 1, up: 2, cancel: 3 };
+  let mod = null;  // the running game
+  let outSize = [1, 1];  // the engine's output in device pixels
+  let ctx2d = null;
+  let gl = null;
+
+  function say(text) {
+    note.textContent = text;
+    note.style.display = 'flex';
+  }
+
+  // --- screen ---------------------------------------------------------------
+  function deviceSize() {
+    const dpr = window.devicePixelRatio || 1;
+    return [Math.max(1, Math.round(window.innerWidth * dpr)), Math.max(1, Math.round(window.innerHeight * dpr))];
+  }
+  // The letterbox scale the engine will use: "@2x" pictures from 1.5 on.
+  function wantsTwins() {
+    const [w, h] = deviceSize();
+    return Math.min(w / 480, h / 320) >= 1.5;
+  }
+
+  const GL_VS = 'attribute vec2 p; varying vec2 t; void main() { t = vec2((p.x + 1.0) * 0.5, (1.0 - p.y) * 0.5); gl_Position = vec4(p, 0.0, 1.0); }';
+  const GL_FS = 'precision mediump float; varying vec2 t; uniform sampler2D s; void main() { gl_FragColor = texture2D(s, t); }';
+  function setUpDrawing() {
+    if (params.get('canvas') !== '2d') {
+      gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false, preserveDrawingBuffer: true });
+    }
+    if (gl) {
+      const sh = (type, src) => { const s = gl.createShader(type); gl.shaderSource(s, src); gl.compileShader(s); return s; };
+      const prog = gl.createProgram();
+      gl.attachShader(prog, sh(gl.VERTEX_SHADER, GL_VS));
+      gl.attachShader(prog, sh(gl.FRAGMENT_SHADER, GL_FS));
+      gl.linkProgram(prog);
+      if (!gl.getProgramParameter(prog, gl.LINK_STATUS)) gl = null;
+      else {
+        gl.useProgram(prog);
+        const buf = gl.createBuffer();
+        gl.bindBuffer(gl.ARRAY_BUFFER, buf);
+        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+        const at = gl.getAttribLocation(prog, 'p');
+        gl.enableVertexAttribArray(at);
+        gl.vertexAttribPointer(at, 2, gl.FLOAT, false, 0, 0);
+        const tex = gl.createTexture();
+        gl.bindTexture(gl.TEXTURE_2D, tex);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      }
+    }
+    if (!gl) ctx2d = canvas.getContext('2d', { alpha: false });
+  }
+  let texW = 0, texH = 0;
+  function present(rgba, w, h) {
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    if (gl) {
+      gl.viewport(0, 0, w, h);
+      if (texW !== w || texH !== h) {
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+        texW = w;
+        texH = h;
+      } else {
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+      }
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    } else {
+      ctx2d.putImageData(new ImageData(rgba, w, h), 0, 0);
+    }
+  }
+
+  // --- text -----------------------------------------------------------------
+  const textCanvas = document.createElement('canvas');
+  const tctx = textCanvas.getContext('2d', { willReadFrequently: true });
+  function fontOf(family, px, bold) {
+    return (bold ? 'bold ' : '') + px + 'px "GP ' + family + '", "GP Noto Sans", sans-serif';
+  }
+  function lines(text, wrap) {
+    const out = [];
+    for (const para of text.split('\n')) {
+      if (wrap <= 0) { out.push(para); continue; }
+      let line = '';
+      for (const word of para.split(' ')) {
+        const next = line ? line + ' ' + word : word;
+        if (line && tctx.measureText(next).width > wrap) {
+          out.push(line);
+          line = word;
+        } else {
+          line = next;
+        }
+      }
+      out.push(line);
+    }
+    return out;
+  }
+  function setText(text, family, px, bold, rtl, wrap, rgba) {
+    tctx.font = fontOf(family, px, bold);
+    tctx.direction = rtl ? 'rtl' : 'ltr';
+    const m = tctx.measureText('Hg');
+    const ascent = Math.ceil(m.fontBoundingBoxAscent), lineH = ascent + Math.ceil(m.fontBoundingBoxDescent);
+    const ls = lines(text, wrap);
+    let w = 1;
+    for (const l of ls) w = Math.max(w, Math.ceil(tctx.measureText(l).width));
+    const h = Math.max(1, lineH * ls.length);
+    textCanvas.width = w;
+    textCanvas.height = h;
+    tctx.font = fontOf(family, px, bold);  // a resize resets the context
+    tctx.direction = rtl ? 'rtl' : 'ltr';
+    tctx.textAlign = 'center';
+    tctx.textBaseline = 'alphabetic';
+    tctx.fillStyle = 'rgba(' + (rgba >>> 24) + ',' + ((rgba >>> 16) & 255) + ',' + ((rgba >>> 8) & 255) + ',' +
+      (rgba & 255) / 255 + ')';
+    ls.forEach((l, i) => tctx.fillText(l, w / 2, i * lineH + ascent));
+    return { width: w, height: h, data: tctx.getImageData(0, 0, w, h).data };
+  }
+  async function loadFonts() {
+    const faces = SITE.fonts.map(f => new FontFace('GP ' + f.family, 'url(' + f.file + ')', { weight: f.weight }));
+    await Promise.all(faces.map(f => f.load().then(() => document.fonts.add(f))));
+  }
+
+  // --- sound ----------------------------------------------------------------
+  let audio = null, unlocked = false, hiddenPause = false;
+  const buffers = new Map(), playing = new Set();
+  function audioContext() {
+    if (!audio) {
+      const AC = window.AudioContext || window.webkitAudioContext;
+      if (AC) audio = new AC();
+    }
+    return audio;
+  }
+  function unlockAudio() {
+    if (unlocked) return;
+    const ac = audioContext();
+    if (!ac) return;
+    unlocked = true;
+    if (!hiddenPause) ac.resume();
+  }
+  const sound = {
+    load(id, bytes) {
+      const ac = audioContext();
+      if (!ac) return;
+      ac.decodeAudioData(bytes.buffer).then(b => buffers.set(id, b),
+        () => console.error('gravelpup: the browser cannot decode sound ' + id));
+    },
+    play(id) {
+      const b = buffers.get(id);
+      if (!audio || !b || audio.state !== 'running') return;
+      const src = audio.createBufferSource();
+      src.buffer = b;
+      src.connect(audio.destination);
+      src.onended = () => playing.delete(src);
+      playing.add(src);
+      src.start();
+    },
+    stopAll() {
+      for (const s of playing) try { s.stop(); } catch (e) { /* already ended */ }
+      playing.clear();
+    },
+    release(id) { buffers.delete(id); },
+    paused(p) {
+      hiddenPause = p;
+      if (!audio) return;
+      if (p) audio.suspend();
+      else if (unlocked) audio.resume();
+    },
+  };
+
+  // --- the settings box -------------------------------------------------------
+  // /settings lives in IndexedDB; each save is written back as one transaction,
+  // one at a time, and the next save waits for it.
+  let syncing = false, syncAgain = false;
+  function keepBox() {
+    if (testMode || !mod) return;
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    mod.FS.syncfs(false, err => {
+      syncing = false;
+      if (err) console.error('gravelpup: cannot keep the settings: ' + err);
+      else window.gravelpupSaves = (window.gravelpupSaves || 0) + 1;
+      if (syncAgain) { syncAgain = false; keepBox(); }
+    });
+  }
+  function readBox(m) {
+    return new Promise(resolve => {
+      m.FS.mkdir('/settings');
+      m.FS.mount(m.IDBFS, {}, '/settings');
+      m.FS.syncfs(true, err => {
+        if (err) console.warn('gravelpup: no stored settings: ' + err);
+        resolve();
+      });
+    });
+  }
+
+  // --- assets ---------------------------------------------------------------
+  // A package: a little-endian 32-bit length, a JSON list of [name, size], the bytes.
+  async function fetchPack(name) {
+    const r = await fetch(name);
+    if (!r.ok) throw new Error('cannot load ' + name + ' (' + r.status + ')');
+    return new Uint8Array(await r.arrayBuffer());
+  }
+  function unpack(m, bytes) {
+    const len = new DataView(bytes.buffer, bytes.byteOffset).getUint32(0, true);
+    const list = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + len)));
+    let at = 4 + len;
+    for (const [name, size] of list) {
+      const path = '/assets/' + name;
+      const dir = path.slice(0, path.lastIndexOf('/'));
+      m.FS.mkdirTree(dir);
+      m.FS.writeFile(path, bytes.subarray(at, at + size));
+      at += size;
+    }
+  }
+
+  // --- input ----------------------------------------------------------------
+  function pointerKind(e) { return e.pointerType === 'mouse' ? 0 : e.pointerType === 'pen' ? 2 : 1; }
+  function sendPointer(e, phase) {
+    window.gravelpupPointerEvents = (window.gravelpupPointerEvents || 0) + 1;  // for tests: what has arrived
+    if (!mod) return;
+    // Device pixels of the output the engine was given (the canvas's own size may lag).
+    const r = canvas.getBoundingClientRect();
+    const sx = outSize[0] / (r.width || 1), sy = outSize[1] / (r.height || 1);
+    mod._gp_web_touch(pointerKind(e), e.pointerId, phase, (e.clientX - r.left) * sx, (e.clientY - r.top) * sy);
+  }
+  function listen() {
+    canvas.addEventListener('pointerdown', e => {
+      e.preventDefault();
+      unlockAudio();
+      if (e.pointerType === 'mouse' && e.button !== 0) return;
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* a pointer already gone */ }
+      sendPointer(e, kPhase.down);
+    });
+    canvas.addEventListener('pointermove', e => { e.preventDefault(); sendPointer(e, kPhase.move); });
+    canvas.addEventListener('pointerup', e => {
+      e.preventDefault();
+      if (e.pointerType === 'mouse' && e.button !== 0) return;
+      sendPointer(e, kPhase.up);
+    });
+    canvas.addEventListener('pointercancel', e => sendPointer(e, kPhase.cancel));
+    // No scrolling, zooming, selecting, callouts or menus under small fingers.
+    const stop = e => e.preventDefault();
+    for (const t of ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'gesturestart', 'gesturechange', 'dblclick',
+      'contextmenu', 'selectstart', 'dragstart'])
+      document.addEventListener(t, stop, { passive: false });
+    document.addEventListener('wheel', e => { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
+    const key = (e, down) => {
+      if (e.repeat) return;
+      const name = e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack' ? 'back' : e.key.toLowerCase();
+      if (name === 'back') e.preventDefault();
+      if (down) unlockAudio();
+      withString(name, p => mod._gp_web_key(p, down ? 1 : 0));
+    };
+    window.addEventListener('keydown', e => key(e, true));
+    window.addEventListener('keyup', e => key(e, false));
+    // The browser's back gesture is the back key; the page stays.
+    if (!testMode) {
+      history.pushState({ gravelpup: true }, '');
+      window.addEventListener('popstate', () => {
+        history.pushState({ gravelpup: true }, '');
+        withString('back', p => { mod._gp_web_key(p, 1); mod._gp_web_key(p, 0); });
+      });
+    }
+    const refit = () => {
+      const [w, h] = outSize = deviceSize();
+      mod._gp_web_resize(w, h);
+      if (wantsTwins() && !twinsLoaded) loadTwins();
+    };
+    window.addEventListener('resize', refit);
+    window.addEventListener('orientationchange', refit);
+    document.addEventListener('visibilitychange', () => {
+      const on = document.visibilityState === 'visible';
+      mod._gp_web_visible(on ? 1 : 0);
+      sound.paused(!on);
+      if (on && !testMode) requestAnimationFrame(tick);
+    });
+  }
+  function withString(s, fn) {
+    if (!mod) return;
+    const n = mod.lengthBytesUTF8(s) + 1, p = mod._malloc(n);
+    mod.stringToUTF8(s, p, n);
+    try { fn(p); } finally { mod._free(p); }
+  }
+
+  let twinsLoaded = false;
+  function loadTwins() {  // the window grew past 1.5 pixels a unit: the "@2x" package too
+    twinsLoaded = true;
+    fetchPack(SITE.packs.x2).then(b => unpack(mod, b), e => console.warn('gravelpup: ' + e.message));
+  }
+
+  // --- the loop ---------------------------------------------------------------
+  function tick(now) {
+    if (document.visibilityState !== 'visible') return;  // resumed by visibilitychange
+    mod._gp_web_frame(now);
+    requestAnimationFrame(tick);
+  }
+
+  // --- test hooks -------------------------------------------------------------
+  function testHooks() {
+    window.gravelpup = {
+      frame: () => mod._gp_web_frame_number(),
+      // Steps n frames; the CRC-32 of the dump after every frame divisible by `every`.
+      run(n, every) {
+        const crcs = [];
+        for (let i = 0; i < n; ++i) {
+          mod._gp_web_step(1);
+          const f = mod._gp_web_frame_number();
+          if (every > 0 && f % every === 0) crcs.push([f, mod._gp_web_dump_crc() >>> 0]);
+        }
+        return crcs;
+      },
+      dumpCrc: () => mod._gp_web_dump_crc() >>> 0,
+      dump: () => mod.UTF8ToString(mod._gp_web_dump()),
+      draw: () => { mod._gp_web_render(); },
+      drawing: () => (gl ? 'webgl' : '2d'),
+      memory: () => ({ wasm: mod.HEAPU8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0 }),
+    };
+  }
+
+  // --- start ------------------------------------------------------------------
+  function args() {
+    const a = [];
+    if (testMode) a.push('--test');
+    for (const k of ['scene', 'seed']) if (params.get(k)) a.push('--' + k, params.get(k));
+    const lang = params.get('lang') || navigator.language || 'en-US';
+    a.push('--lang', lang.replace(/-/g, '_').replace(/^zh_Hant$/, 'zh-Hant').replace(/^zh_Hans$/, 'zh-Hans'));
+    const [w, h] = outSize = deviceSize();
+    canvas.width = w;
+    canvas.height = h;
+    a.push('--size', w + 'x' + h);
+    return a;
+  }
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const s = document.createElement('script');
+      s.src = src;
+      s.onload = resolve;
+      s.onerror = () => reject(new Error('cannot load ' + src));
+      document.head.appendChild(s);
+    });
+  }
+  async function start() {
+    setUpDrawing();
+    twinsLoaded = wantsTwins();
+    const packs = [fetchPack(SITE.packs.common), fetchPack(twinsLoaded ? SITE.packs.x2 : SITE.packs.x1)];
+    const fonts = loadFonts();
+    await loadScript(SITE.code);
+    const page = {
+      text: setText, present,
+      soundLoad: sound.load, soundPlay: sound.play, soundStopAll: sound.stopAll, soundRelease: sound.release,
+      audioPaused: sound.paused,
+      openUrl: url => window.open(url, '_blank', 'noopener'),
+      trace(json, saved) {
+        if (traceOn) console.log('gravelpup-trace ' + json);
+        if (saved) keepBox();
+      },
+    };
+    const m = await window.GravelpupModule({
+      gpPage: page,
+      print: t => console.log(t),
+      printErr: t => console.error(t),
+      locateFile: f => f,
+    });
+    for (const p of await Promise.all(packs)) unpack(m, p);
+    m.FS.mkdirTree('/memory');
+    await Promise.all([fonts, readBox(m)]);
+    mod = m;
+    listen();
+    m.callMain(args());
+    if (testMode) testHooks();
+    else requestAnimationFrame(tick);
+    window.gravelpupReady = true;
+  }
+
+  function begin() {
+    start().catch(e => {
+      console.error('gravelpup: ' + e.message);
+      say('The game could not start: ' + e.message);
+    });
+  }
+  if ('serviceWorker' in navigator && !testMode) navigator.serviceWorker.register('sw.js').catch(() => {});
+  // One game per browser: a second tab says so instead of overwriting the first's settings.
+  if (navigator.locks && !testMode) {
+    navigator.locks.request('gravelpup-game', { ifAvailable: true }, lock => {
+      if (!lock) {
+        say('Gravelpup is already open in another tab or window.');
+        return undefined;
+      }
+      begin();
+      return new Promise(() => {});  // held while this page lives
+    });
+  } else {
+    begin();
+  }
+})();

@@ -1,0 +1,24 @@
+// What the page's JavaScript (library_gravelpup.js) gives the web platform.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Sets `utf8` in the canvas face of `family` at `px` pixels (wrapped at `wrap`
+// pixels when > 0, centred), colour 0xRRGGBBAA; returns malloc'd straight RGBA
+// bytes of *w x *h, or null.
+uint8_t* gp_js_text(const char* utf8, const char* family, double px, int bold, int rtl, int wrap, uint32_t rgba,
+                    int* w, int* h);
+// Puts w x h RGBA bytes on the canvas.
+void gp_js_present(const uint8_t* rgba, int w, int h);
+// Sounds: decoded by Web Audio from the file's bytes (copied); played by id.
+void gp_js_sound_load(int id, const uint8_t* bytes, int size);
+void gp_js_sound_play(int id);
+void gp_js_sound_stop_all();
+void gp_js_sound_release(int id);
+void gp_js_audio_paused(int paused);
+void gp_js_open_url(const char* url);
+// One trace event (JSON); the page prints it when asked to and keeps the box on a save.
+void gp_js_trace(const char* json, int settingsSaved);
+void gp_js_close();
+}
