@@ -38,6 +38,10 @@ struct SystemInfo {
   std::string model;
   int screenPixelHeight = 720;
   std::string appVersion;  // given by the game (its config's version)
+  // What the platform can do: close the app (a web page cannot close itself),
+  // and hold the screen and keyboard for "stay in the game".
+  bool canClose = true;
+  bool canStayInGame = true;
 };
 
 // What the game asks of the system beyond drawing and sound. Each call

@@ -38,6 +38,10 @@ bool SettingsPanel::value(Setting s) const {
   return false;
 }
 
+bool SettingsPanel::offered(Setting s) const {
+  return s != Setting::StayInGame || app_.engine.system().canStayInGame;
+}
+
 std::unique_ptr<Group> SettingsPanel::build() {
   Engine& eng = app_.engine;
   auto group = eng.newGroup();
@@ -54,6 +58,7 @@ std::unique_ptr<Group> SettingsPanel::build() {
                              kToggleLabelWrap);
     label->setPosition(kToggleX, kToggleYs[i] + kToggleLabelDy);
     t.label = group->insert(std::move(label));
+    t.pic->visible = t.label->visible = offered(s);
   }
   auto leave = eng.newImage(kLeaveButton.file, kLeaveButton.w, kLeaveButton.h);
   leave->setPosition(kLeaveButton.pos.x, kLeaveButton.pos.y);
@@ -84,7 +89,8 @@ void SettingsPanel::showLeave() {
 
 void SettingsPanel::attach() {
   attached_ = true;
-  for (Toggle& t : toggles_) t.press->arm();
+  for (Toggle& t : toggles_)
+    if (offered(t.setting)) t.press->arm();
   leaveButton_->setTouchHandler([this](const TouchEvent& e) { return onLeave(e); });
 }
 

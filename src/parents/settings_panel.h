@@ -31,6 +31,8 @@ class SettingsPanel {
 
   bool value(Setting s) const;
   Picture* toggle(Setting s) const { return toggles_[size_t(s)].pic; }
+  // Whether the platform offers the setting (a web page cannot stay in the game).
+  bool offered(Setting s) const;
   Text* label(Setting s) const { return toggles_[size_t(s)].label; }
   Picture* leaveButton() const { return leaveButton_; }
   int leaveHoldFrames() const { return holdFrames_; }

@@ -367,6 +367,7 @@ bool Title::onBackdrop(const TouchEvent& e) {
 
 bool Title::onBack() {
   if (app_.kiosk) return true;  // staying in the game: no way out from here
+  if (!engine_.system().canClose) return true;  // nothing to leave to (a web page)
   // The answer may come after the title has gone: it holds only the engine.
   Engine& engine = engine_;
   engine.showAlert("Exit App", "Would you like to leave the app?", {"NO", "YES"}, [&engine](int index) {

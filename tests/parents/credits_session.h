@@ -30,6 +30,7 @@ struct CreditsRun {
   bool kiosk = false;
   std::filesystem::path settingsDir;  // empty: a fresh one per run
   std::string locale = "en_US";
+  std::string platform = "Linux";  // "Web": a page, which cannot stay in the game
 };
 inline CreditsRun withFlags(std::vector<std::string> flags) {
   CreditsRun r;
@@ -47,6 +48,7 @@ class CreditsSession {
     o.storeFlags = run.storeFlags;
     o.kiosk = run.kiosk;
     o.locale = run.locale;
+    o.platform = run.platform;
     o.assetDir = GP_ASSET_DIR;
     o.settingsDir = run.settingsDir.string();
     s = std::make_unique<replay::Session>(o);

@@ -77,6 +77,26 @@ TEST(ParentsSettings, SwitchesPersistAcrossLaunches) {
   EXPECT_FALSE(c.scene->settings()->value(Setting::StayInGame));
 }
 
+// A web page cannot hold the screen: no stay-in-the-game switch to see or
+// press, and a tap where it would be changes nothing.
+TEST(ParentsSettings, NoStayInTheGameInAPage) {
+  CreditsRun r;
+  r.platform = "Web";
+  CreditsSession c(r);
+  c.onScreen();
+  parents::SettingsPanel& p = *c.scene->settings();
+  EXPECT_FALSE(p.toggle(Setting::StayInGame)->visible);
+  EXPECT_FALSE(p.label(Setting::StayInGame)->visible);
+  EXPECT_TRUE(p.toggle(Setting::Sound)->visible);
+  const size_t saves = c.events("settings").size();
+  tapToggle(c, Setting::StayInGame);
+  EXPECT_FALSE(p.value(Setting::StayInGame));
+  EXPECT_FALSE(c.s->platform().kiosk);
+  EXPECT_EQ(c.events("settings").size(), saves);
+  tapToggle(c, Setting::Sound);  // the others still work
+  EXPECT_EQ(lastSaved(c)["soundon"], false);
+}
+
 // A box written before these settings existed (or holding junk for them)
 // reads as the defaults and keeps its own keys.
 TEST(ParentsSettings, OlderBoxReadsAsDefaults) {

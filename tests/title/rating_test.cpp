@@ -145,5 +145,17 @@ TEST_F(Rating, BackKeyOnTheTitleAsksWhetherToLeave) {
   EXPECT_TRUE(engine().exitRequested());
 }
 
+// A web page cannot close itself: the back key on the title does nothing.
+TEST_F(Rating, BackKeyOnTheTitleOfAPageDoesNothing) {
+  launch([](replay::Options& o) { o.platform = "Web"; });
+  s->key("back", "down");
+  step();
+  EXPECT_TRUE(s->trace().named("alert").empty());
+  EXPECT_FALSE(engine().alertOpen());
+  EXPECT_FALSE(engine().exitRequested());
+  drag(300, 30, 220);  // the title goes on
+  EXPECT_EQ(P(), 0);
+}
+
 }  // namespace
 }  // namespace gp

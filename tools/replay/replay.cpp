@@ -222,6 +222,8 @@ Session::Session(const Options& opt) {
   s.audio = &audio_;
   s.platform = &platform_;
   s.system.platformName = opt.platform;
+  // The browser edition's page can neither close itself nor hold the screen.
+  s.system.canClose = s.system.canStayInGame = opt.platform != "Web";
   s.system.platformVersion = opt.version;
   s.system.localeIdentifier = opt.locale;
   s.system.languageCode = text::languageCodeOf(opt.locale);

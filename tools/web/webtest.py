@@ -24,7 +24,7 @@ W, H = 1280, 720
 SEED = 7
 DUMP_EVERY = 3
 # Text is set by the browser, not by the desktop's text library: a text
-# object's size may differ by a little (glyph advances, rounding).
+# object's size (and a scale fitted to it) may differ by a little.
 TEXT_SIZE_TOLERANCE = 0.04
 
 
@@ -83,7 +83,7 @@ def same_tree(a, b, path='', diffs=None):
             return diffs
         text = a.get('type') == 'text'
         for k in a:
-            if text and k in ('width', 'height') and isinstance(a[k], (int, float)) and isinstance(b[k], (int, float)):
+            if text and k in ('width', 'height', 'xScale', 'yScale') and isinstance(a[k], (int, float)) and isinstance(b[k], (int, float)):
                 if abs(a[k] - b[k]) > TEXT_SIZE_TOLERANCE * max(abs(a[k]), abs(b[k]), 1):
                     diffs.append('%s/%s %s: %r vs %r' % (path, a.get('name'), k, a[k], b[k]))
                 continue
@@ -195,14 +195,7 @@ class Suite:
         page.viewport(W, H, 1)
         page.goto(self.base + '?test=1&trace=1&seed=%d&lang=en_US&scene=%s' % (SEED, scene))
         page.eval('window.gpExpected = %s' % json.dumps({str(k): v for k, v in expected.items()}))
-        page.eval('''window.gpRun = (n) => {
-          const bad = [];
-          for (const [f, crc] of gravelpup.run(n, %d)) {
-            const want = window.gpExpected[f];
-            if (want !== crc) bad.push([f, gravelpup.dump()]);
-          }
-          return bad;
-        }''' % DUMP_EVERY)
+        page.eval('window.gpRun = n => gravelpup.run(n, %d, window.gpExpected)' % DUMP_EVERY)
         touches = Touches(page)
         bad = []
         done = 0
@@ -243,6 +236,8 @@ class Suite:
         for f, text in bad:
             diffs = same_tree(json.loads(text), json.loads(dumps[f]))
             if diffs:
+                with open(os.path.join(self.a.work, 'native', name, 'web-%05d.json' % f), 'w') as out:
+                    out.write(text)  # beside the replay tool's, to look at
                 problems.append('dump of frame %d: %s' % (f, '; '.join(diffs[:3])))
                 break
             approx += 1
@@ -285,6 +280,8 @@ class Suite:
             x, y = x + (328 - 60) / 8, y + (234 - 50) / 8
             lines.append('%d move %.2f %.2f 1' % (176 + k, x, y))
         lines.append('190 up %.2f %.2f 1' % (x, y))
+        # Whatever the two fingers left, one more drag from the tray puts it home.
+        lines += ['230 down 42 38 3', '231 move 120 100 3', '232 move 250 180 3', '233 move 328 234 3', '234 up 328 234 3']
         with open(script, 'w') as f:
             f.write('\n'.join(lines) + '\n')
         native = native_run(self.a.replay, self.a.assets, script, 'puzzle1', 300,
@@ -308,12 +305,12 @@ class Suite:
         t.apply({'verb': 'down', 'x': x, 'y': y, 'id': 1})
         time.sleep(0.2)
         t.apply({'verb': 'up', 'x': x, 'y': y, 'id': 1})
-        p.wait('window.gravelpupSaves > 1', 20)
-        saved = [json.loads(l) for l in p.traces() if '"settings"' in l][-1]['values']
-        assert saved.get('soundon') is False, 'the switch did not turn the sound off: %s' % p.traces()
+        off = lambda l: '"settings"' in l and '"soundon":false' in l
+        wait_for(lambda: any(off(l) for l in p.traces()), 10, 'the sound switch: %s' % p.traces())
+        p.wait('window.gravelpupPendingWrites === 0', 10)  # that save's transaction has completed
         p.console.clear()
         p.reload()
-        p.wait('window.gravelpupSaves > 0', 20)
+        wait_for(lambda: any('"settings"' in l for l in p.traces()), 20, 'the first save after the reload')
         first = [json.loads(l) for l in p.traces() if '"settings"' in l][0]['values']
         assert first.get('soundon') is False, 'after the reload: %s' % first
         p.close()

@@ -21,6 +21,10 @@ mergeInto(LibraryManager.library, {
   gp_js_sound_release: function (id) { Module.gpPage.soundRelease(id); },
   gp_js_audio_paused: function (paused) { Module.gpPage.audioPaused(paused !== 0); },
   gp_js_open_url: function (url) { Module.gpPage.openUrl(UTF8ToString(url)); },
-  gp_js_trace: function (json, saved) { Module.gpPage.trace(UTF8ToString(json), saved !== 0); },
+  gp_js_trace: function (json) { Module.gpPage.trace(UTF8ToString(json)); },
+  gp_js_box_put: function (name, bytes, size) {
+    Module.gpPage.boxPut(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+  },
+  gp_js_box_aside: function (name, to, copy) { Module.gpPage.boxAside(UTF8ToString(name), UTF8ToString(to), copy !== 0); },
   gp_js_close: function () {},
 });

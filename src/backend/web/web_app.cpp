@@ -19,6 +19,7 @@
 
 #include "app/game.h"
 #include "backend/web/web_audio.h"
+#include "backend/web/web_box_files.h"
 #include "backend/web/web_js.h"
 #include "backend/web/web_renderer.h"
 #include "backend/web/web_trace.h"
@@ -41,12 +42,17 @@ struct Options {
   std::string scene = "title";
   std::string locale = "en_US";
   std::string assets = "/assets";
-  std::string settings = "/settings";
   uint32_t seed = 0;
   bool seeded = false;
   bool test = false;  // virtual clock: frames only when the test steps them
   int width = 1280, height = 720;
 };
+
+// The page's stored boxes, seeded before main runs.
+WebBoxFiles& boxFiles() {
+  static WebBoxFiles files;
+  return files;
+}
 
 class WebApp {
  public:
@@ -73,6 +79,7 @@ class WebApp {
   WebAudio audio_;
   WebPlatform platform_;
   WebTrace trace_;
+  MemoryBoxFiles testBoxes_;  // a test run starts with a fresh box, as a replay does
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<app::Game> game_;
   std::map<int, Touch> touches_;  // live touches by engine id (0: the mouse)
@@ -94,9 +101,12 @@ WebApp::WebApp(const Options& o) : opts_(o), renderer_(o.width, o.height) {
   s.system.model = "browser";
   s.system.screenPixelHeight = o.height;
   s.system.appVersion = GP_APP_VERSION;
+  s.system.canClose = false;
+  s.system.canStayInGame = false;
   s.assetDir = o.assets;
   s.outputW = renderer_.outputWidth();
   s.outputH = renderer_.outputHeight();
+  s.boxFiles = o.test ? static_cast<BoxFiles*>(&testBoxes_) : &boxFiles();
   const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   s.seed = o.seeded ? o.seed : static_cast<uint32_t>(wall);
   // A seeded run starts the wall clock where the replay tool does.
@@ -105,7 +115,6 @@ WebApp::WebApp(const Options& o) : opts_(o), renderer_(o.width, o.height) {
   engine_->setTrace(&trace_);
   app::StartOptions start;
   start.firstScene = o.scene;
-  start.settingsDir = o.settings;
   // The page shows its first frame before the rest of start-up, as the
   // desktop window does; test runs keep the replay tool's order.
   start.deferToFirstFrame = !o.test;
@@ -254,6 +263,10 @@ EMSCRIPTEN_KEEPALIVE unsigned gp_web_dump_crc() {
   gp_web_dump();
   return unsigned(crc32(0, reinterpret_cast<const Bytef*>(gp::gDump.data()), uInt(gp::gDump.size())));
 }
+// A box file the page read from IndexedDB; before main.
+EMSCRIPTEN_KEEPALIVE void gp_web_box_seed(const char* name, const char* bytes, int size) {
+  gp::boxFiles().seed(name, std::string(bytes, size_t(size)));
+}
 EMSCRIPTEN_KEEPALIVE int gp_web_exit_requested() { return gApp && gApp->engine().exitRequested() ? 1 : 0; }
 
 }  // extern "C"
@@ -266,7 +279,6 @@ int main(int argc, char** argv) {
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
     if (a == "--test") {
       o.test = true;
-      o.settings = "/memory/settings";  // a fresh box each run, as the replay tool's
     } else if (a == "--scene" && v) {
       o.scene = argv[++i];
     } else if (a == "--lang" && v) {

@@ -18,7 +18,10 @@ void gp_js_sound_stop_all();
 void gp_js_sound_release(int id);
 void gp_js_audio_paused(int paused);
 void gp_js_open_url(const char* url);
-// One trace event (JSON); the page prints it when asked to and keeps the box on a save.
-void gp_js_trace(const char* json, int settingsSaved);
+// One trace event (JSON); the page prints it when asked to.
+void gp_js_trace(const char* json);
+// Box files: each call one IndexedDB transaction, queued in order.
+void gp_js_box_put(const char* name, const char* bytes, int size);
+void gp_js_box_aside(const char* name, const char* to, int copy);
 void gp_js_close();
 }

@@ -7,7 +7,7 @@ namespace gp {
 
 void WebTrace::write(const nlohmann::json& event) {
   const std::string line = escapedJson(event).dump();
-  gp_js_trace(line.c_str(), event.value("event", "") == "settings" ? 1 : 0);
+  gp_js_trace(line.c_str());
 }
 
 }  // namespace gp

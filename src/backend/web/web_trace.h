@@ -1,6 +1,5 @@
 // The engine's trace in a page: every event goes to the page, which writes it
-// to the console when asked to ("gravelpup-trace " + the replay tool's JSON)
-// and stores the settings box after each save.
+// to the console when asked to ("gravelpup-trace " + the replay tool's JSON).
 #pragma once
 
 #include "engine/engine.h"

@@ -180,30 +180,59 @@
   };
 
   // --- the settings box -------------------------------------------------------
-  // /settings lives in IndexedDB; each save is written back as one transaction,
-  // one at a time, and the next save waits for it.
-  let syncing = false, syncAgain = false;
-  function keepBox() {
-    if (testMode || !mod) return;
-    if (syncing) { syncAgain = true; return; }
-    syncing = true;
-    mod.FS.syncfs(false, err => {
-      syncing = false;
-      if (err) console.error('gravelpup: cannot keep the settings: ' + err);
-      else window.gravelpupSaves = (window.gravelpupSaves || 0) + 1;
-      if (syncAgain) { syncAgain = false; keepBox(); }
-    });
-  }
-  function readBox(m) {
+  // Box files live in IndexedDB, one record a file. Every write is one
+  // transaction, begun at once; IndexedDB runs them in the order begun.
+  let db = null;
+  function openBoxes() {
     return new Promise(resolve => {
-      m.FS.mkdir('/settings');
-      m.FS.mount(m.IDBFS, {}, '/settings');
-      m.FS.syncfs(true, err => {
-        if (err) console.warn('gravelpup: no stored settings: ' + err);
-        resolve();
-      });
+      if (!window.indexedDB) { resolve(null); return; }
+      const req = indexedDB.open('gravelpup', 1);
+      req.onupgradeneeded = () => req.result.createObjectStore('boxes');
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => { console.warn('gravelpup: no stored settings: ' + req.error); resolve(null); };
     });
   }
+  function readBoxes(d) {
+    return new Promise(resolve => {
+      if (!d) { resolve([]); return; }
+      const out = [];
+      const req = d.transaction('boxes', 'readonly').objectStore('boxes').openCursor();
+      req.onsuccess = () => {
+        const c = req.result;
+        if (!c) { resolve(out); return; }
+        out.push([String(c.key), new Uint8Array(c.value)]);
+        c.continue();
+      };
+      req.onerror = () => resolve(out);
+    });
+  }
+  function boxWrite(change) {
+    if (!db || testMode) return;
+    const t = db.transaction('boxes', 'readwrite');
+    change(t.objectStore('boxes'));
+    // For tests: writes begun and not yet complete, and those completed.
+    window.gravelpupPendingWrites = (window.gravelpupPendingWrites || 0) + 1;
+    t.oncomplete = () => {
+      window.gravelpupPendingWrites--;
+      window.gravelpupSaves = (window.gravelpupSaves || 0) + 1;
+    };
+    t.onerror = () => {
+      window.gravelpupPendingWrites--;
+      console.error('gravelpup: cannot keep the settings: ' + t.error);
+    };
+  }
+  const boxes = {
+    put: (name, bytes) => boxWrite(s => s.put(bytes.buffer, name)),
+    aside(name, to, copy) {
+      boxWrite(s => {
+        const r = s.get(name);
+        r.onsuccess = () => {
+          if (r.result !== undefined) s.put(r.result, to);
+          if (!copy) s.delete(name);
+        };
+      });
+    },
+  };
 
   // --- assets ---------------------------------------------------------------
   // A package: a little-endian 32-bit length, a JSON list of [name, size], the bytes.
@@ -288,10 +317,12 @@
     });
   }
   function withString(s, fn) {
-    if (!mod) return;
-    const n = mod.lengthBytesUTF8(s) + 1, p = mod._malloc(n);
-    mod.stringToUTF8(s, p, n);
-    try { fn(p); } finally { mod._free(p); }
+    if (mod) withStringIn(mod, s, fn);
+  }
+  function withStringIn(m, s, fn) {
+    const n = m.lengthBytesUTF8(s) + 1, p = m._malloc(n);
+    m.stringToUTF8(s, p, n);
+    try { fn(p); } finally { m._free(p); }
   }
 
   let twinsLoaded = false;
@@ -311,15 +342,20 @@
   function testHooks() {
     window.gravelpup = {
       frame: () => mod._gp_web_frame_number(),
-      // Steps n frames; the CRC-32 of the dump after every frame divisible by `every`.
-      run(n, every) {
-        const crcs = [];
+      // Steps n frames. After every frame divisible by `every`: with `expected`
+      // (frame -> CRC-32 of the replay tool's dump), the dumps that differ,
+      // as [frame, dump]; without, [frame, CRC-32] of each.
+      run(n, every, expected) {
+        const out = [];
         for (let i = 0; i < n; ++i) {
           mod._gp_web_step(1);
           const f = mod._gp_web_frame_number();
-          if (every > 0 && f % every === 0) crcs.push([f, mod._gp_web_dump_crc() >>> 0]);
+          if (!(every > 0 && f % every === 0)) continue;
+          const crc = mod._gp_web_dump_crc() >>> 0;
+          if (!expected) out.push([f, crc]);
+          else if (expected[f] !== crc) out.push([f, mod.UTF8ToString(mod._gp_web_dump())]);
         }
-        return crcs;
+        return out;
       },
       dumpCrc: () => mod._gp_web_dump_crc() >>> 0,
       dump: () => mod.UTF8ToString(mod._gp_web_dump()),
@@ -356,16 +392,17 @@
     twinsLoaded = wantsTwins();
     const packs = [fetchPack(SITE.packs.common), fetchPack(twinsLoaded ? SITE.packs.x2 : SITE.packs.x1)];
     const fonts = loadFonts();
+    const stored = testMode ? null : openBoxes();
     await loadScript(SITE.code);
     const page = {
       text: setText, present,
       soundLoad: sound.load, soundPlay: sound.play, soundStopAll: sound.stopAll, soundRelease: sound.release,
       audioPaused: sound.paused,
       openUrl: url => window.open(url, '_blank', 'noopener'),
-      trace(json, saved) {
+      trace(json) {
         if (traceOn) console.log('gravelpup-trace ' + json);
-        if (saved) keepBox();
       },
+      boxPut: boxes.put, boxAside: boxes.aside,
     };
     const m = await window.GravelpupModule({
       gpPage: page,
@@ -374,8 +411,14 @@
       locateFile: f => f,
     });
     for (const p of await Promise.all(packs)) unpack(m, p);
-    m.FS.mkdirTree('/memory');
-    await Promise.all([fonts, readBox(m)]);
+    db = testMode ? null : await stored;
+    for (const [name, bytes] of await readBoxes(db)) {
+      const p = m._malloc(bytes.length + 1);
+      m.HEAPU8.set(bytes, p);
+      withStringIn(m, name, n => m._gp_web_box_seed(n, p, bytes.length));
+      m._free(p);
+    }
+    await fonts;
     mod = m;
     listen();
     m.callMain(args());
