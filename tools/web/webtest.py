@@ -8,6 +8,8 @@ over a reload, an offline reload, a second tab, Arabic and Japanese text, and
 no console error anywhere."""
 import argparse
 import concurrent.futures
+import faulthandler
+import signal
 import json
 import os
 import subprocess
@@ -408,6 +410,8 @@ def main():
     ap.add_argument('--work', required=True)
     ap.add_argument('--only', nargs='*')
     a = ap.parse_args()
+    faulthandler.register(signal.SIGUSR1)
+    faulthandler.dump_traceback_later(1500, exit=True)  # a hung browser ends the run, with its stacks
     sys.exit(Suite(a).run())
 
 

@@ -64,6 +64,8 @@
   }
   let texW = 0, texH = 0;
   function present(rgba, w, h) {
+    // For measurements: when the first frame was put on screen (ms since navigation).
+    if (!window.gravelpupFirstFrame) window.gravelpupFirstFrame = performance.now();
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
@@ -113,7 +115,8 @@
     const m = tctx.measureText('Hg');
     const ascent = Math.ceil(m.fontBoundingBoxAscent), lineH = ascent + Math.ceil(m.fontBoundingBoxDescent);
     const ls = lines(text, wrap);
-    let w = 1;
+    // Wrapped text is as wide as its wrap, as the desktop's text library makes it.
+    let w = Math.max(1, wrap);
     for (const l of ls) w = Math.max(w, Math.ceil(tctx.measureText(l).width));
     const h = Math.max(1, lineH * ls.length);
     textCanvas.width = w;
@@ -398,7 +401,8 @@
       text: setText, present,
       soundLoad: sound.load, soundPlay: sound.play, soundStopAll: sound.stopAll, soundRelease: sound.release,
       audioPaused: sound.paused,
-      openUrl: url => window.open(url, '_blank', 'noopener'),
+      // A new tab for a link; a test run only traces it, as the replay tool does.
+      openUrl: url => { if (!testMode) window.open(url, '_blank', 'noopener'); },
       trace(json) {
         if (traceOn) console.log('gravelpup-trace ' + json);
       },
