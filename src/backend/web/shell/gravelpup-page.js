@@ -239,10 +239,25 @@
 
   // --- assets ---------------------------------------------------------------
   // A package: a little-endian 32-bit length, a JSON list of [name, size], the bytes.
+  const fetched = new Map();  // picture packages fetched from the network, to keep offline
   async function fetchPack(name) {
     const r = await fetch(name);
     if (!r.ok) throw new Error('cannot load ' + name + ' (' + r.status + ')');
-    return new Uint8Array(await r.arrayBuffer());
+    const bytes = new Uint8Array(await r.arrayBuffer());
+    if (name !== SITE.packs.common) fetched.set(name, bytes);
+    return bytes;
+  }
+  // After the start: the service worker (its install fetches only what the
+  // browser now has) and the density's picture package, which it does not
+  // fetch itself, put into the versioned cache.
+  function keepOffline() {
+    if (testMode || !('serviceWorker' in navigator) || !window.caches) return;
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+    caches.open(SITE.cache).then(c => {
+      for (const [name, bytes] of fetched)
+        c.put(name, new Response(bytes, { headers: { 'Content-Type': 'application/octet-stream' } }));
+      fetched.clear();
+    }).catch(() => {});
   }
   function unpack(m, bytes) {
     const len = new DataView(bytes.buffer, bytes.byteOffset).getUint32(0, true);
@@ -331,7 +346,7 @@
   let twinsLoaded = false;
   function loadTwins() {  // the window grew past 1.5 pixels a unit: the "@2x" package too
     twinsLoaded = true;
-    fetchPack(SITE.packs.x2).then(b => unpack(mod, b), e => console.warn('gravelpup: ' + e.message));
+    fetchPack(SITE.packs.x2).then(b => { unpack(mod, b); keepOffline(); }, e => console.warn('gravelpup: ' + e.message));
   }
 
   // --- the loop ---------------------------------------------------------------
@@ -429,6 +444,7 @@
     if (testMode) testHooks();
     else requestAnimationFrame(tick);
     window.gravelpupReady = true;
+    keepOffline();
   }
 
   function begin() {
@@ -437,7 +453,6 @@
       say('The game could not start: ' + e.message);
     });
   }
-  if ('serviceWorker' in navigator && !testMode) navigator.serviceWorker.register('sw.js').catch(() => {});
   // One game per browser: a second tab says so instead of overwriting the first's settings.
   if (navigator.locks && !testMode) {
     navigator.locks.request('gravelpup-game', { ifAvailable: true }, lock => {

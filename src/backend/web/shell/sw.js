@@ -21,7 +21,7 @@ self.addEventListener('fetch', e => {
     const hit = await c.match(req, { ignoreSearch: true });
     if (hit) return hit;
     const res = await fetch(req);
-    if (res.ok && new URL(req.url).pathname.endsWith('.pack')) c.put(req, res.clone());
+    if (res.ok && new URL(req.url).pathname.endsWith('.pack')) c.put(req, res.clone());  // the other density's, later
     return res;
   }));
 });
