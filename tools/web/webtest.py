@@ -352,6 +352,9 @@ class Suite:
 
     def second_tab(self):
         a, b = self.page(), self.page()
+        # Pages closed before may take a moment to give the game's lock back.
+        a.goto(self.base + '?test=1')
+        a.wait('navigator.locks.query().then(q => q.held.length === 0)', 30)
         a.goto(self.base)
         b.goto(self.base, wait_ready=False)
         b.wait('document.getElementById("note").textContent.includes("already open")', 20)

@@ -59,7 +59,9 @@ TexturePtr WebRenderer::renderText(const std::string& utf8, const TextStyle& sty
                         byteOf(style.color.a);
   int w = 0, h = 0;
   // Straight-alpha RGBA bytes from the page's canvas, ours to free.
-  uint8_t* px = gp_js_text(utf8.c_str(), style.fontFile.c_str(), style.pixelSize, style.bold ? 1 : 0,
+  // The browser finds the face: the page loads a subset of each family the game asks for.
+  const std::string family = style.family.empty() ? "Noto Sans" : style.family;
+  uint8_t* px = gp_js_text(utf8.c_str(), family.c_str(), style.pixelSize, style.bold ? 1 : 0,
                            style.rightToLeft ? 1 : 0, style.wrapPixels, rgba, &w, &h);
   if (!px || w <= 0 || h <= 0) {
     std::free(px);
