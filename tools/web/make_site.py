@@ -90,7 +90,7 @@ def packs(assets, out):
         src = os.path.join(assets, name)
         if ext not in ('.png', '.jpg'):
             common.append((name, src))
-        elif base.endswith('@2x'):
+        elif base.endswith('@2x') and base[:-3] + ext in names:
             x2.append((name, src))
         elif base + '@2x' + ext in names:
             x1.append((name, src))

@@ -56,10 +56,21 @@ def scene_of(name):
     return 'title'
 
 
-def native_run(replay, assets, script, scene, frames, out):
+def page_size(events):
+    """The page for a script: 1280 x 720, or, for touches beyond its sides (a
+    finger cannot touch outside the page), one unit a pixel and wide enough."""
+    s, ox, oy = letterbox(W, H)
+    if all(0 <= e['x'] * s + ox < W and 0 <= e['y'] * s + oy < H for e in events):
+        return W, H
+    reach = max(max(e['x'] - 240, 240 - e['x']) for e in events)
+    return 2 * (int(reach) + 20), 320
+
+
+def native_run(replay, assets, script, scene, frames, out, size=(W, H)):
     """The replay tool's trace and dump CRCs for a script."""
     os.makedirs(out, exist_ok=True)
     args = [replay, '--platform', 'Web', '--locale', 'en_US', '--seed', str(SEED), '--scene', scene,
+            '--size', '%dx%d' % size,
             '--script', script, '--frames', str(frames), '--trace', os.path.join(out, 'trace.jsonl')]
     for f in range(0, frames + 1, DUMP_EVERY):
         args += ['--dump', '%d:%s/%05d.json' % (f, out, f)]
@@ -194,11 +205,12 @@ class Suite:
     def play(self, page, scene, events, frames, expected):
         """Plays `events` in the page; returns its trace and the frames whose dump differs."""
         page.console.clear()
-        page.viewport(W, H, 1)
+        w, h = page_size(events)
+        page.viewport(w, h, 1)
         page.goto(self.base + '?test=1&trace=1&seed=%d&lang=en_US&scene=%s' % (SEED, scene))
         page.eval('window.gpExpected = %s' % json.dumps({str(k): v for k, v in expected.items()}))
         page.eval('window.gpRun = n => gravelpup.run(n, %d, window.gpExpected)' % DUMP_EVERY)
-        touches = Touches(page)
+        touches = Touches(page, w, h)
         bad = []
         done = 0
         i = 0
@@ -258,7 +270,7 @@ class Suite:
             events = parse_script(os.path.join(self.a.replays, s))
             frames = max(e['frame'] for e in events) + 120
             return native_run(self.a.replay, self.a.assets, os.path.join(self.a.replays, s), scene_of(name), frames,
-                              os.path.join(self.a.work, 'native', name))
+                              os.path.join(self.a.work, 'native', name), page_size(events))
 
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             futures = {s: pool.submit(native, s) for s in scripts}

@@ -298,7 +298,7 @@
     });
     canvas.addEventListener('pointercancel', e => sendPointer(e, kPhase.cancel));
     // No scrolling, zooming, selecting, callouts or menus under small fingers.
-    const stop = e => e.preventDefault();
+    const stop = e => { if (e.cancelable) e.preventDefault(); };
     for (const t of ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'gesturestart', 'gesturechange', 'dblclick',
       'contextmenu', 'selectstart', 'dragstart'])
       document.addEventListener(t, stop, { passive: false });
