@@ -69,7 +69,8 @@ def page_size(events):
 def native_run(replay, assets, script, scene, frames, out, size=(W, H)):
     """The replay tool's trace and dump CRCs for a script."""
     os.makedirs(out, exist_ok=True)
-    args = [replay, '--platform', 'Web', '--locale', 'en_US', '--seed', str(SEED), '--scene', scene,
+    # The browser edition is the desktop edition: its store target.
+    args = [replay, '--platform', 'Web', '--store-flag', 'freeapp', '--locale', 'en_US', '--seed', str(SEED), '--scene', scene,
             '--size', '%dx%d' % size,
             '--script', script, '--frames', str(frames), '--trace', os.path.join(out, 'trace.jsonl')]
     for f in range(0, frames + 1, DUMP_EVERY):
