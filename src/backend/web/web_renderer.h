@@ -1,49 +1,41 @@
-// The engine's Renderer in a page: our rasteriser into a block of pixels that
-// the page puts on its canvas; text set by the browser's canvas.
+// The engine's Renderer in a page: our rasteriser (RasterRenderer) into a
+// block of pixels that the page puts on its canvas; text set by the browser's
+// canvas (WebText).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/renderer.h"
-
-struct SDL_Surface;
+#include "backend/raster/raster_renderer.h"
 
 namespace gp {
 
-class SoftCanvas;
+// Text in the browser's canvas, in the web font of the family the game asks for.
+class WebText : public TextRasteriser {
+ public:
+  bool rasterise(const std::string& utf8, const TextStyle& style, SoftImage& out, int& width,
+                 std::string& error) override;
+};
 
-class WebRenderer : public Renderer {
+// The pixels, made before the rasteriser that draws into them.
+struct WebPixels {
+  std::vector<uint32_t> pixels_;  // ARGB, what the rasteriser draws into
+  std::vector<uint8_t> rgba_;     // the same as the canvas takes it
+};
+
+class WebRenderer : private WebPixels, public RasterRenderer {
  public:
   WebRenderer(int width, int height);
-  ~WebRenderer() override;
-  WebRenderer(const WebRenderer&) = delete;
-  WebRenderer& operator=(const WebRenderer&) = delete;
-
-  TexturePtr loadTexture(const std::string& path, std::string& error) override;
-  TexturePtr renderText(const std::string& utf8, const TextStyle& style, std::string& error) override;
-  void beginFrame(Color clear) override;
-  void drawTexture(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint, BlendMode blend) override;
-  void fillQuad(const Quad& dst, Color color, BlendMode blend) override;
-  void endFrame() override;
-  void dropFrameCaches() override;
-  int outputWidth() const override { return width_; }
-  int outputHeight() const override { return height_; }
-
   // A new size of the canvas in device pixels; the next frame is drawn in full.
   void resize(int width, int height);
-  // False when the last frame equalled the one before.
-  bool frameChanged() const;
   // Hands the last frame to the page's canvas (RGBA bytes).
   void present();
 
  private:
-  int width_ = 0, height_ = 0;
-  std::vector<uint32_t> pixels_;  // ARGB, what the rasteriser draws into
-  std::vector<uint8_t> rgba_;     // the same as the canvas takes it
-  SDL_Surface* surface_ = nullptr;
-  std::unique_ptr<SoftCanvas> canvas_;
+  PixelTarget target(int width, int height);
+  WebText text_;
 };
 
 }  // namespace gp
