@@ -52,6 +52,14 @@ int main(int argc, char** argv) {
   opts.appId = gp::appstate::kAppId;
   opts.nosound = cl.start.nosound;
   opts.notPassedOn = cl.given;
+  // --renderer, else GRAVELPUP_RENDERER, else auto.
+  if (!cl.renderer.empty()) {
+    opts.renderer = *gp::parseRendererMode(cl.renderer);
+  } else if (const char* r = std::getenv("GRAVELPUP_RENDERER"); r && *r) {
+    if (const auto mode = gp::parseRendererMode(r)) opts.renderer = *mode;
+    else std::fprintf(stderr, "gravelpup: GRAVELPUP_RENDERER wants auto, soft or gl, not '%s'; taking auto\n", r);
+  }
+  if (const char* v = std::getenv("GP_SAY_RENDERER"); v && *v && std::strcmp(v, "0") != 0) opts.sayRenderer = true;
   // Test hooks: stop after the first presented frame (printing its time) or after N frames.
   if (const char* v = std::getenv("GP_EXIT_AFTER_FIRST_FRAME"); v && *v && std::strcmp(v, "0") != 0)
     opts.exitAfterFrames = 1;

@@ -28,6 +28,7 @@ constexpr OptionInfo kOptions[] = {
     {"--nosound", nullptr, nullptr, "play without sound for this run"},
     {"--size", nullptr, "WxH", "window size in pixels (default 1280x720)"},
     {"--lang", nullptr, "CODE", "language instead of the desktop's, e.g. de, pt-BR, zh-Hant; 'help' lists them"},
+    {"--renderer", nullptr, "MODE", "soft (our rasteriser), gl (SDL's accelerated one) or auto: gl unless drawn on the CPU"},
     {"--settings", nullptr, "DIR", "keep the settings box in DIR instead of the per-user folder"},
     {"--scene", nullptr, "NAME", "scene the splash hands over to (default title)"},
     {"--store-flag", nullptr, "NAME", "target: freeapp (default), googleapp, appleapp, otherapp, ...; googleplus adds"},
@@ -167,6 +168,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return fail("--lang wants one of the game's languages (gravelpup --lang help lists them), not '" + value +
                     "'");
       c.lang = value;
+    } else if (name == "--renderer") {
+      if (value != "auto" && value != "soft" && value != "gl")
+        return fail("--renderer wants auto, soft or gl, not '" + value + "'");
+      c.renderer = value;
     } else if (name == "--settings") {
       if (value.empty()) return fail("--settings wants a folder, not an empty value");
       c.settingsDir = value;

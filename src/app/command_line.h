@@ -16,6 +16,7 @@ struct CommandLine {
   int width = 1280, height = 720;
   std::string lang;  // empty: the desktop's language
   std::string settingsDir;  // empty: the per-user data folder
+  std::string renderer;  // "auto", "soft" or "gl"; empty: not given
   StartOptions start;
   std::vector<std::string> given;  // each option as given, "--lang de", in order
 };

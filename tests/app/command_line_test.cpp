@@ -38,6 +38,9 @@ TEST(CommandLine, TakesEveryOptionWithItsValue) {
   EXPECT_FALSE(d.fullscreen || d.start.kiosk || d.start.nosound || d.start.switchPlay);
   EXPECT_TRUE(d.lang.empty());
   EXPECT_TRUE(d.given.empty());
+  EXPECT_TRUE(d.renderer.empty());
+  EXPECT_EQ(parseCommandLine({"--renderer=soft"}).renderer, "soft");
+  EXPECT_EQ(parseCommandLine({"--renderer", "gl"}).renderer, "gl");
 }
 
 TEST(CommandLine, ShortFormsSwitchesAndTheLastOfFullscreenAndWindowedWins) {
@@ -101,6 +104,8 @@ TEST(CommandLine, RejectsMissingAndMalformedValues) {
       {{"--scene=Title"}, "not 'Title'"},
       {{"--lang", "pl"}, "--lang help"},
       {{"--store-flag", "appstore"}, "'appstore'"},
+      {{"--renderer", "opengl"}, "auto, soft or gl, not 'opengl'"},
+      {{"--renderer"}, "'--renderer' needs a value (MODE)"},
       {{"--fullscreen=yes"}, "'--fullscreen' takes no value"},
       {{"--colour", "red"}, "unknown option '--colour'"},
       {{"puzzle1"}, "unknown option 'puzzle1'"},
@@ -129,7 +134,7 @@ TEST(CommandLine, HelpAndVersionWinOverRunning) {
   // One line per option, each naming it.
   const std::string help = helpText();
   for (const char* option : {"-f, --fullscreen", "-w, --windowed", "--kiosk", "--nosound", "--size WxH",
-                             "--lang CODE", "--settings DIR", "--scene NAME", "--store-flag NAME", "-h, --help",
+                             "--lang CODE", "--renderer MODE", "--settings DIR", "--scene NAME", "--store-flag NAME", "-h, --help",
                              "-v, --version"})
     EXPECT_NE(help.find("\n  " + std::string(option) + " "), std::string::npos) << option;
 }

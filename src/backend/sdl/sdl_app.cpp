@@ -37,6 +37,18 @@ constexpr double kMinLoopMs = 4.0;    // guards against a vsync that does not bl
 // 240 x 160 content units at 1x; the window's units are points on a HiDPI screen.
 constexpr int kMinWindowW = 240, kMinWindowH = 160;
 
+// The GL_RENDERER string of the OpenGL renderer just made (its context is
+// current); empty for a renderer that is no OpenGL.
+std::string glRendererString(const SDL_RendererInfo& info) {
+  if (SDL_strncmp(info.name, "opengl", 6) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return {};
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* s = getString(kGlRenderer);
+  return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+}
+
 double nowMs() {
   return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
          static_cast<double>(SDL_GetPerformanceFrequency());
@@ -201,18 +213,36 @@ int App::init() {
     return 1;
   }
   // Accelerated with vsync, else accelerated, else our rasteriser on the
-  // window surface (SDL_RENDER_DRIVER=software asks for that directly), else
+  // window surface (SDL_RENDER_DRIVER=software or the soft mode ask for that
+  // directly; so does an OpenGL drawn on the CPU, unless the mode is gl), else
   // SDL's software renderer.
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (!driver || SDL_strcasecmp(driver, "software") != 0) {
+  std::string turnedAway;
+  if (opts_.renderer != RendererMode::Soft && (!driver || SDL_strcasecmp(driver, "software") != 0)) {
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    SDL_RendererInfo info{};
+    if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0) {
+      const std::string gl = glRendererString(info);
+      if (!keepAcceleratedRenderer(opts_.renderer, gl, (info.flags & SDL_RENDERER_SOFTWARE) != 0)) {
+        turnedAway = std::string(info.name) + " on " + gl;
+        SDL_DestroyRenderer(sdl_);
+        sdl_ = nullptr;
+      } else if (opts_.sayRenderer) {
+        std::fprintf(stderr, "gravelpup: drawing with SDL's %s renderer%s%s\n", info.name,
+                     gl.empty() ? "" : " on ", gl.c_str());
+      }
+    }
   }
   if (!sdl_) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (pixelTargetOf(surface).valid()) {
       renderer_ = std::make_unique<SdlRenderer>(surface, std::min(usableCores(), 8));
+      if (opts_.sayRenderer)
+        std::fprintf(stderr, "gravelpup: drawing with our rasteriser on %d thread(s)%s%s\n",
+                     std::min(usableCores(), 8), turnedAway.empty() ? "" : "; the software OpenGL left: ",
+                     turnedAway.c_str());
     } else {
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
       if (!sdl_) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/sdl/renderer_choice.h"
 #include "engine/engine.h"
 
 namespace gp {
@@ -34,6 +35,11 @@ struct AppOptions {
   // printing the time from `processStart` to the first one. Such runs skip
   // the one-game-at-a-time rule.
   int exitAfterFrames = 0;
+  // Auto: SDL's accelerated renderer unless its OpenGL is drawn on the CPU,
+  // then our rasteriser; Soft and Gl force either.
+  RendererMode renderer = RendererMode::Auto;
+  // Say on stderr which renderer was taken, and why.
+  bool sayRenderer = false;
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 
