@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 #include "storage/temp_dir.h"
 
@@ -85,7 +87,8 @@ TEST(ReplayArgs, RejectsMalformedOptions) {
   for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
            {"--frames", "-3"}, {"--size", "12"}, {"--dump", "nofile"}, {"--shot", "x:y.png"},
            {"--bogus", "1"}, {"--frames"}, {"--frames", "99999999999"}, {"--frames", "4294967296"},
-           {"--dump", "4294967296:a.json"}, {"--seed", "-1"}, {"--seed", "4294967296"}}) {
+           {"--dump", "4294967296:a.json"}, {"--seed", "-1"}, {"--seed", "4294967296"}, {"--threads", "0"}, {"--threads", "9"},
+           {"--frame-times", ""}}) {
     Options b;
     std::string e;
     EXPECT_FALSE(parse(bad, b, e)) << bad[0];
@@ -133,6 +136,54 @@ TEST(ReplayRun, WritesTraceDumpAndShot) {
   Options missing = o;
   missing.scriptFile = (p / "nope.txt").string();
   EXPECT_EQ(run(missing), 2);
+}
+
+// Every frame drawn for its time changes nothing the game does.
+TEST(ReplayRun, FrameTimesDrawEveryFrameAndKeepTheTrace) {
+  gp::testing::TempDir dir;
+  const auto p = dir.path();
+  Options o;
+  o.frames = 45;
+  o.width = 480;
+  o.height = 320;
+  o.assetDir = GP_ASSET_DIR;
+  o.settingsDir = (p / "a").string();
+  o.traceFile = (p / "plain.jsonl").string();
+  ASSERT_EQ(run(o), 0);
+  o.settingsDir = (p / "b").string();
+  o.traceFile = (p / "timed.jsonl").string();
+  o.frameTimesFile = (p / "times.tsv").string();
+  o.rasterThreads = 2;
+  ASSERT_EQ(run(o), 0);
+  auto read = [](const std::filesystem::path& f) {
+    std::ifstream in(f);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read(p / "plain.jsonl"), read(p / "timed.jsonl"));
+
+  std::ifstream times(o.frameTimesFile);
+  std::string line;
+  std::getline(times, line);
+  EXPECT_EQ(line, "frame\tscene\tstep_ms\tdraw_ms\tdrawn");
+  int frames = 0, drawn = 0;
+  while (std::getline(times, line)) {
+    std::istringstream row(line);
+    int frame = 0, isDrawn = 0;
+    std::string scene;
+    double step = -1, draw = -1;
+    row >> frame >> scene >> step >> draw >> isDrawn;
+    EXPECT_EQ(frame, ++frames) << line;
+    EXPECT_TRUE(step >= 0 && draw >= 0) << line;
+    drawn += isDrawn;
+    if (frame == 1) {
+      EXPECT_EQ(isDrawn, 1);
+    }
+  }
+  EXPECT_EQ(frames, 45);
+  EXPECT_GT(drawn, 1);
+
+  o.frameTimesFile = p.string();  // a folder
+  EXPECT_EQ(run(o), 2);
 }
 
 TEST(ReplayRun, RefusesBadPathsAndFailsOnAFailedWrite) {

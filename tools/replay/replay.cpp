@@ -1,6 +1,7 @@
 #include "replay/replay.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ std::string usage() {
   return "usage: gravelpup-replay [--frames N] [--size WxH] [--locale ID] [--platform NAME] [--version V]\n"
          "                        [--store-flag NAME]... [--settings DIR] [--seed N] [--scene NAME]\n"
          "                        [--script FILE] [--trace FILE] [--dump FRAME:FILE]... [--shot FRAME:FILE.png]...\n"
-         "                        [--assets DIR] [--kiosk] [--switch]\n";
+         "                        [--assets DIR] [--kiosk] [--switch] [--threads N] [--frame-times FILE]\n";
 }
 
 namespace {
@@ -86,6 +87,12 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
       if (!toBounded(v, 0, kMaxFrames, n))
         return error = "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames), false;
       opt.frames = int(n);
+    } else if (a == "--threads") {
+      if (!toBounded(v, 1, 8, n)) return error = "--threads needs a whole number from 1 to 8", false;
+      opt.rasterThreads = int(n);
+    } else if (a == "--frame-times") {
+      if (v.empty()) return error = "--frame-times needs a file", false;
+      opt.frameTimesFile = v;
     } else if (a == "--size") {
       const auto x = v.find('x');
       long long w = 0, h = 0;
@@ -328,6 +335,24 @@ int run(const Options& opt) {
       return 2;
     }
   }
+  std::FILE* times = nullptr;
+  if (!opt.frameTimesFile.empty()) {
+    std::error_code ec;
+    if (!fs::is_directory(opt.frameTimesFile, ec)) times = std::fopen(opt.frameTimesFile.c_str(), "w");
+    if (!times) {
+      std::fprintf(stderr, "gravelpup-replay: cannot write frame times %s\n", opt.frameTimesFile.c_str());
+      return 2;
+    }
+    std::fputs("frame\tscene\tstep_ms\tdraw_ms\tdrawn\n", times);
+  }
+  struct CloseTimes {
+    std::FILE* f;
+    ~CloseTimes() {
+      if (f) std::fclose(f);
+    }
+  } closeTimes{times};
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   bool outputFailed = false;
   try {
     Session s(opt);
@@ -363,7 +388,16 @@ int run(const Options& opt) {
     outputsAt(0);
     for (int f = 1; f <= opt.frames; ++f) {
       while (next < script.size() && script[next].frame <= f) s.apply(script[next++]);
+      const Clock::time_point t0 = Clock::now();
       s.step();
+      if (times) {
+        // As the window: every frame drawn, the renderer's own shortcuts and caches in play.
+        const Clock::time_point t1 = Clock::now();
+        s.engine().render();
+        const Clock::time_point t2 = Clock::now();
+        std::fprintf(times, "%d\t%s\t%.3f\t%.3f\t%d\n", f, s.stagehand().getCurrScene().c_str(), ms(t1 - t0),
+                     ms(t2 - t1), s.display().renderer().frameChanged() ? 1 : 0);
+      }
       outputsAt(f);
       if (s.engine().exitRequested()) break;
     }

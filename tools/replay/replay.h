@@ -47,7 +47,10 @@ struct Options {
   std::string assetDir;  // empty: GP_ASSET_DIR, else "assets" beside the tool
   bool kiosk = false;    // stay in the game (as the game's --kiosk)
   bool switchPlay = false;  // switch play (as the game's --switch)
-  int rasterThreads = 0; // drawing threads (<= 0: one per core, at most 8); not on the command line
+  int rasterThreads = 0; // drawing threads (<= 0: one per core, at most 8); --threads
+  // Draws every frame as the window does and writes one line per frame:
+  // frame, scene, logic ms, drawing ms, whether anything was drawn.
+  std::string frameTimesFile;
 };
 
 struct ScriptEvent {
