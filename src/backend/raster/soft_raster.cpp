@@ -919,6 +919,7 @@ void SoftCanvas::retarget(const PixelTarget& target) {
 }
 
 void SoftCanvas::invalidate() {
+  targetTouched_ = false;  // the pages may have been given back
   frame_.forget();
   layerValid_ = false;
   older_.clear();
@@ -1122,6 +1123,19 @@ void SoftCanvas::worker() {
   }
 }
 
+namespace {
+
+// Writes one byte of every page back as it is, so the pages are mapped.
+void touchPages(void* memory, size_t bytes) {
+  constexpr size_t kPage = 4096;
+  auto* p = static_cast<volatile unsigned char*>(memory);
+  if (!p) return;
+  for (size_t at = 0; at < bytes; at += kPage) p[at] = p[at];
+  if (bytes > 0) p[bytes - 1] = p[bytes - 1];
+}
+
+}  // namespace
+
 void SoftCanvas::runPass() {
   stripes_ = (target_.height + kStripe - 1) / kStripe;
   rowsOf_.resize(frame_.draws.size());
@@ -1139,6 +1153,16 @@ void SoftCanvas::runPass() {
   if (workers_.empty()) {
     runStripes();
     return;
+  }
+  // Threads faulting in the pages of a new surface at once queue on the
+  // kernel's lock and take longer than one thread: one thread touches them first.
+  if (!targetTouched_) {
+    touchPages(target_.pixels, size_t(target_.stride) * size_t(target_.height));
+    targetTouched_ = true;
+  }
+  if (pass_.snapshotAt > pass_.first && !layerTouched_) {
+    touchPages(layer_.get(), size_t(layerW_) * size_t(layerH_) * sizeof(uint32_t));
+    layerTouched_ = true;
   }
   {
     std::lock_guard lock(mutex_);
@@ -1192,7 +1216,8 @@ void SoftCanvas::flush() {
       layer_.reset();
       layerW_ = target_.width;
       layerH_ = target_.height;
-      layer_.reset(new uint32_t[size_t(layerW_) * size_t(layerH_)]);  // first touched by the pass, on every thread
+      layer_.reset(new uint32_t[size_t(layerW_) * size_t(layerH_)]);  // left unset: touched before the pass
+      layerTouched_ = false;
     }
   }
   // Draws under the layer being made are kept from the next frame on: not worth a sample.

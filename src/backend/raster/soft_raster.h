@@ -155,11 +155,13 @@ class SoftCanvas {
   double coverage(size_t first, size_t last) const;
 
   PixelTarget target_;
+  bool targetTouched_ = false;  // its pages faulted in by one thread before many draw into it
   int threads_;
   int stripes_ = 0;  // of the current pass
   FrameRecord<SoftImage> frame_;   // this frame's draws and the last one's
   std::vector<Command> older_;     // the frame's before the last
   std::vector<Command> layerDraws_;  // what the kept layer holds, drawn over layerClear_
+  bool layerTouched_ = false;
   std::unique_ptr<uint32_t[]> layer_;  // layerW_ x layerH_, left unset until a pass fills it
   int layerW_ = 0, layerH_ = 0;
   uint32_t layerClear_ = 0;
