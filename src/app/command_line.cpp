@@ -25,6 +25,7 @@ constexpr OptionInfo kOptions[] = {
     {"--windowed", "-w", nullptr, "start in a window (the default)"},
     {"--kiosk", nullptr, nullptr, "stay in the game: full screen, keyboard held, left only from the parents' corner"},
     {"--switch", nullptr, nullptr, "switch play: a switch or key scans the pieces and picks one"},
+    {"--switch-pace", nullptr, "SECONDS", "switch play's scan: 1, 2 or 3 seconds a step for this run"},
     {"--nosound", nullptr, nullptr, "play without sound for this run"},
     {"--size", nullptr, "WxH", "window size in pixels (default 1280x720)"},
     {"--lang", nullptr, "CODE", "language instead of the desktop's, e.g. de, pt-BR, zh-Hant; 'help' lists them"},
@@ -156,6 +157,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       c.start.kiosk = true;
     } else if (name == "--switch") {
       c.start.switchPlay = true;
+    } else if (name == "--switch-pace") {
+      if (value != "1" && value != "2" && value != "3")
+        return fail("--switch-pace wants 1, 2 or 3 (seconds), not '" + value + "'");
+      c.start.switchPace = value[0] - '0';
     } else if (name == "--size") {
       if (!parseSize(value, c.width, c.height))
         return fail("--size wants WxH with both sides from 16 to 16384 pixels, not '" + value + "'");

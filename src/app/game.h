@@ -19,6 +19,7 @@ struct StartOptions {
   std::string firstScene = "title";     // scene asked for at the hand-over
   bool kiosk = false;                   // stay in the game for this run, whatever the box says
   bool switchPlay = false;              // switch play for this run, whatever the box says
+  int switchPace = 0;                   // seconds per scan step (1 to 3) for this run; 0: the settings'
   bool nosound = false;                 // silent for this run, whatever the box says
   // The system-wide defaults of the parents' settings (sound, easy placing,
   // kiosk), which a player's own choices in the box override; empty: none.

@@ -26,7 +26,8 @@ struct AppState {
   bool kiosk = false;        // stay in the game: the title's back key asks nothing
   bool easyPlacing = false;  // a tap lifts a piece, a tap on the picture puts it there
   bool switchPlay = false;   // a switch (a key) scans the pieces and picks one
-  double switchPaceMs = 2000;  // scanning: time per highlighted piece
+  int switchPace = 2;        // scanning: seconds per step (1, 2 or 3)
+  int switchPaceSeconds() const { return switchPace >= 1 && switchPace <= 3 ? switchPace : 2; }
   appstate::SceneRequests* stagehand = nullptr;  // the scene manager, owned by the start-up
   std::unique_ptr<BoxStore> boxes;
   std::unique_ptr<storage::Settings> settings;

@@ -458,6 +458,7 @@ void PuzzleScene::layerEffects() {
   Group& g = *group_;
   auto isTopLayer = [this](const DisplayObject* o) {
     if (o == overlay_ || o == backButton_ || o == backLabel_) return true;
+    if (switch_ && o == switch_->highlight()) return true;
     return std::any_of(bubbles_.begin(), bubbles_.end(), [o](const Bubble& b) { return b.image == o; });
   };
   std::vector<DisplayObject*> emitters;
@@ -515,13 +516,16 @@ void PuzzleScene::bubbleStep() {
 }
 
 bool PuzzleScene::onBubble(size_t index, const TouchEvent& e) {
-  Bubble& b = bubbles_[index];
-  if (e.phase == TouchPhase::Began && !b.popped) {
-    b.popped = true;
-    b.image->visible = false;
-    effects_->popAt({e.x, e.y});
-  }
+  if (e.phase == TouchPhase::Began) popBubble(index, {e.x, e.y});
   return true;
+}
+
+void PuzzleScene::popBubble(size_t index, Vec2 at) {
+  Bubble& b = bubbles_.at(index);
+  if (b.popped) return;
+  b.popped = true;
+  b.image->visible = false;
+  effects_->popAt(at);
 }
 
 // --- the back button and leaving ------------------------------------------------

@@ -175,6 +175,8 @@ class PuzzleScene : public scenes::SceneModule {
   void moveTo(Piece& p, Vec2 to);
   // A piece let go without a touch: the snap test of a release.
   void putDown(Piece& p) { release(p); }
+  // Pops an unpopped bubble as a press at `at` pops it (the splat is centred there).
+  void popBubble(size_t index, Vec2 at);
   // The scan of switch play; null when switch play is off.
   SwitchScan* switchScan() const { return switch_.get(); }
 

@@ -17,6 +17,7 @@ constexpr double kShadowAlpha = 0.4;
 constexpr double kLiftPerFrame = 0.7;  // the shadow falls away this far a frame...
 constexpr int kLiftFrames = 6;         // ...for this many frames
 constexpr int kPulseFrames = 30;       // one glow pulse
+constexpr int kLitAtLeast = 15;        // frames a bubble must stay in view to be lit
 
 // Four bars around a box of half size (hw, hh): inner edge `pad` out, `t` thick.
 void placeRing(Group& ring, size_t first, double hw, double hh, double pad, double t) {
@@ -33,6 +34,37 @@ void placeRing(Group& ring, size_t first, double hw, double hh, double pad, doub
     r->setPosition(bars[i].x, bars[i].y);
     r->xScale = bars[i].w;
     r->yScale = bars[i].h;
+  }
+}
+
+// A ring of kSegments bars round a circle: the bars' directions, every 15
+// degrees, from a table so that every platform places them alike.
+constexpr int kSegments = 24;
+constexpr double kCos[7] = {1, 0.9659258262890683, 0.8660254037844387, 0.7071067811865476,
+                            0.5, 0.25881904510252074, 0};
+constexpr double kChord = 0.2610523844401031;  // 2 sin(7.5 degrees): a bar's length over its radius
+
+Vec2 direction(int k) {
+  const int q = k / 6, r = k % 6;  // quarter turns, then steps of 15 degrees
+  const double c = kCos[r], s = kCos[6 - r];
+  switch (q) {
+    case 0: return {c, s};
+    case 1: return {-s, c};
+    case 2: return {-c, -s};
+    default: return {s, -c};
+  }
+}
+
+// kSegments bars from `first` on, centred on a circle of radius `r`, `t` thick.
+void placeRound(Group& ring, size_t first, double r, double t) {
+  const double length = (r + t / 2) * kChord;
+  for (int k = 0; k < kSegments; ++k) {
+    DisplayObject* bar = ring.child(first + size_t(k));
+    const Vec2 d = direction(k);
+    bar->setPosition(r * d.x, r * d.y);
+    bar->rotation = 90 + 15.0 * k;
+    bar->xScale = length;
+    bar->yScale = t;
   }
 }
 
@@ -59,8 +91,7 @@ SwitchScan::SwitchScan(PuzzleScene& scene) : scene_(scene), engine_(scene.engine
     const layout::Vec ca = pieces[size_t(a)].spec->snapCentre, cb = pieces[size_t(b)].spec->snapCentre;
     return ca.y != cb.y ? ca.y < cb.y : ca.x < cb.x;
   });
-  const double ms = scene_.app().switchPaceMs;
-  paceFrames_ = std::max(1, int(std::llround(ms * kFps / 1000)));
+  paceFrames_ = scene_.app().switchPaceSeconds() * kFps;
 }
 
 SwitchScan::~SwitchScan() { stop(); }
@@ -76,6 +107,7 @@ void SwitchScan::stop() {
   cursor_ = -1;
   flying_ = -1;
   placing_ = -1;
+  bubble_ = -1;
   hideHighlight();
 }
 
@@ -90,6 +122,15 @@ bool SwitchScan::onKey(const KeyEvent& e) {
   const int dir = directStep(e.name);
   if (!isSwitchKey(e.name) && !isNextKey(e.name) && dir == 0) return false;
   if (e.phase != "down" || flying_ >= 0) return true;
+  if (placing_ < 0 && scene_.allPlaced()) {
+    if (isSwitchKey(e.name)) {
+      pop();
+    } else {
+      byHand_ = true;
+      nextBubble(bubble_, dir != 0 ? dir : 1);
+    }
+    return true;
+  }
   if (dir != 0 || isNextKey(e.name)) {
     byHand_ = true;
     direct_ = direct_ || dir != 0;
@@ -113,6 +154,10 @@ bool SwitchScan::onKey(const KeyEvent& e) {
 
 void SwitchScan::step() {
   std::vector<Piece>& pieces = scene_.pieces();
+  if (flying_ < 0 && placing_ < 0 && scene_.allPlaced()) {
+    stepBubbles();
+    return;
+  }
   if (placing_ >= 0) {
     Piece& p = pieces[size_t(placing_)];
     if (p.placed || p.focusTouch >= 0 || !p.held) {  // a finger took it over
@@ -228,11 +273,58 @@ void SwitchScan::drop() {
   if (!scene_.left()) advance(p.placed ? from : from - 1);
 }
 
-void SwitchScan::showHighlight() {
-  if (cursor_ < 0) return;
+void SwitchScan::stepBubbles() {
+  if (bubble_ < 0 || !onScreen(bubble_)) {
+    nextBubble(bubble_);  // none lit yet, or the lit one popped or rose away
+  } else if (!byHand_ && engine_.frame() - stepFrame_ >= paceFrames_) {
+    nextBubble(bubble_);
+  }
+  if (bubble_ < 0) return;
+  ++shownFrames_;
+  const Picture& img = *scene_.bubbles()[size_t(bubble_)].image;
+  placeOutline({img.x, img.y}, img.width() / 2, img.height() / 2, true);
+}
+
+void SwitchScan::nextBubble(int from, int dir) {
+  const int n = int(scene_.bubbles().size());
+  const int previous = bubble_;
+  bubble_ = -1;
+  for (int k = 1; k <= n; ++k) {
+    const int base = from < 0 ? (dir > 0 ? -1 : 0) : from;
+    const int at = ((base + dir * k) % n + n) % n;
+    if (onScreen(at, kLitAtLeast)) {
+      bubble_ = at;
+      break;
+    }
+  }
+  if (bubble_ < 0) {
+    hideHighlight();
+    return;
+  }
+  stepFrame_ = engine_.frame();
+  if (bubble_ != previous) shownFrames_ = 0;
+  engine_.trace({{"event", "scan"}, {"target", "bubble"}, {"index", bubble_ + 1}});
+  scene_.playSound(kTick);
+}
+
+// Unpopped and wholly on the screen, where a child sees it, for `frames` more frames.
+bool SwitchScan::onScreen(int bubble, int frames) const {
+  const Bubble& b = scene_.bubbles()[size_t(bubble)];
+  if (b.popped || !b.image->visible) return false;
+  const double half = b.image->height() / 2;
+  return b.image->y - half - b.speed * frames >= 0 && b.image->y + half <= kContentH;
+}
+
+// As a tap on the bubble's centre.
+void SwitchScan::pop() {
+  if (bubble_ < 0 || !onScreen(bubble_)) return;
+  const Picture& img = *scene_.bubbles()[size_t(bubble_)].image;
+  engine_.trace({{"event", "choose"}, {"target", "bubble"}, {"index", bubble_ + 1}});
+  scene_.popBubble(size_t(bubble_), {img.x, img.y});
+}
+
+void SwitchScan::placeOutline(Vec2 at, double hw, double hh, bool round) {
   Group& g = scene_.group();
-  Piece& p = scene_.pieces()[size_t(order_[size_t(cursor_)])];
-  Picture& img = *p.image;
   if (!outline_) {
     auto ring = engine_.newGroup();
     ring->name = "switchhighlight";
@@ -240,16 +332,35 @@ void SwitchScan::showHighlight() {
     outline_ = g.insert(std::move(ring));
   }
   Group& ring = *outline_.get();
+  if (round && ring.size() == 12) {
+    for (const Color& c : {kHalo, kRim, kGlow})
+      for (int k = 0; k < kSegments; ++k) ring.insert(engine_.newRect(1, 1, c));
+  }
   if (g.child(g.size() - 1) != &ring) ring.toFront();
   ring.visible = true;
-  const double hw = p.spec->w * std::abs(img.xScale) / 2, hh = p.spec->h * std::abs(img.yScale) / 2;
-  placeRing(ring, 0, hw, hh, 7, 4);
-  placeRing(ring, 4, hw, hh, 1, 6);
-  placeRing(ring, 8, hw, hh, 2, 3.5);
-  ring.setPosition(img.x, img.y);
+  for (size_t i = 0; i < ring.size(); ++i) ring.child(i)->visible = (i >= 12) == round;
+  if (round) {
+    const double r = hw;
+    placeRound(ring, 12, r + 9, 4);
+    placeRound(ring, 12 + kSegments, r + 4, 6);
+    placeRound(ring, 12 + 2 * kSegments, r + 3.75, 3.5);
+  } else {
+    placeRing(ring, 0, hw, hh, 7, 4);
+    placeRing(ring, 4, hw, hh, 1, 6);
+    placeRing(ring, 8, hw, hh, 2, 3.5);
+  }
+  ring.setPosition(at.x, at.y);
   const int phase = shownFrames_ % kPulseFrames;
   const int tri = phase < kPulseFrames / 2 ? phase : kPulseFrames - phase;
   ring.alpha = 0.7 + 0.3 * tri / (kPulseFrames / 2);
+}
+
+void SwitchScan::showHighlight() {
+  if (cursor_ < 0) return;
+  Group& g = scene_.group();
+  Piece& p = scene_.pieces()[size_t(order_[size_t(cursor_)])];
+  Picture& img = *p.image;
+  placeOutline({img.x, img.y}, p.spec->w * std::abs(img.xScale) / 2, p.spec->h * std::abs(img.yScale) / 2);
 
   if (!shadow_) {
     auto s = std::make_unique<Picture>(img.name, img.width(), img.height(), img.texture());

@@ -1,8 +1,10 @@
 // Switch play in a puzzle: the waiting pieces are highlighted one after
 // another at the parents' pace; a press of the switch (space, return or a
 // gamepad's A) sends the highlighted piece gliding to its place, where it is
-// released as a dropped piece is. Touches keep working: a finger simply
-// takes over the piece it presses.
+// released as a dropped piece is. Once every piece is in, the show's bubbles
+// on the screen are highlighted in turn and a press pops the lit one as a
+// tap on it does. Touches keep working: a finger simply takes over the piece
+// it presses, or pops the bubble it touches.
 #pragma once
 
 #include <string_view>
@@ -49,6 +51,10 @@ class SwitchScan {
   int place() const { return placing_ < 0 ? 0 : placeOrder_[size_t(placeCursor_)] + 1; }
   // True once a "next" key or an arrow has been pressed: no timer any more.
   bool byHand() const { return byHand_; }
+  // Number of the highlighted bubble (1-based, in order of making); 0: none.
+  int litBubble() const { return bubble_ + 1; }
+  // The outline; null until something has been highlighted.
+  const DisplayObject* highlight() const { return outline_.get(); }
 
  private:
   bool onKey(const KeyEvent& e);
@@ -63,7 +69,16 @@ class SwitchScan {
   void fly();
   void showHighlight();
   void hideHighlight();
+  // The outline around a box of half size (hw, hh) centred at `at`, pulsing;
+  // `round`: a ring round the circle of radius hw instead.
+  void placeOutline(Vec2 at, double hw, double hh, bool round = false);
   bool waiting(const Piece& p) const;
+  // The show's bubbles: the lit one follows its bubble, and the scan jumps
+  // on when it pops or leaves the screen.
+  void stepBubbles();
+  void nextBubble(int from, int dir = 1);
+  bool onScreen(int bubble, int frames = 0) const;
+  void pop();
 
   PuzzleScene& scene_;
   Engine& engine_;
@@ -81,6 +96,7 @@ class SwitchScan {
   std::vector<int> placeOrder_;  // piece slots in reading order of their places
   int placing_ = -1;        // piece slot being carried
   int placeCursor_ = 0;     // into placeOrder_
+  int bubble_ = -1;         // into the scene's bubbles; -1: none lit
   WeakRef<Group> outline_;
   WeakRef<Picture> shadow_;
 };

@@ -16,9 +16,10 @@ using Action = CommandLine::Action;
 TEST(CommandLine, TakesEveryOptionWithItsValue) {
   const CommandLine c = parseCommandLine({"--fullscreen", "--size", "800x600", "--lang=zh-Hant", "--settings", "/tmp/s",
                                           "--scene", "puzzle3", "--store-flag", "otherapp", "--store-flag",
-                                          "googleplus", "--switch"});
+                                          "googleplus", "--switch", "--switch-pace=3"});
   ASSERT_EQ(c.action, Action::Run) << c.error;
   EXPECT_TRUE(c.start.switchPlay);
+  EXPECT_EQ(c.start.switchPace, 3);
   EXPECT_TRUE(c.fullscreen);
   EXPECT_EQ(c.width, 800);
   EXPECT_EQ(c.height, 600);
@@ -29,13 +30,14 @@ TEST(CommandLine, TakesEveryOptionWithItsValue) {
   EXPECT_TRUE(c.start.googleplus);
   EXPECT_EQ(c.given, (std::vector<std::string>{"--fullscreen", "--size 800x600", "--lang zh-Hant", "--settings /tmp/s",
                                                "--scene puzzle3", "--store-flag otherapp",
-                                               "--store-flag googleplus", "--switch"}));
+                                               "--store-flag googleplus", "--switch", "--switch-pace 3"}));
 
   const CommandLine d = parseCommandLine({});
   EXPECT_EQ(d.action, Action::Run);
   EXPECT_EQ(d.start.storeFlag, "freeapp");
   EXPECT_EQ(d.start.firstScene, "title");
   EXPECT_FALSE(d.fullscreen || d.start.kiosk || d.start.nosound || d.start.switchPlay);
+  EXPECT_EQ(d.start.switchPace, 0);
   EXPECT_TRUE(d.lang.empty());
   EXPECT_TRUE(d.given.empty());
   EXPECT_TRUE(d.renderer.empty());
@@ -106,6 +108,8 @@ TEST(CommandLine, RejectsMissingAndMalformedValues) {
       {{"--store-flag", "appstore"}, "'appstore'"},
       {{"--renderer", "opengl"}, "auto, soft or gl, not 'opengl'"},
       {{"--renderer"}, "'--renderer' needs a value (MODE)"},
+      {{"--switch-pace", "4"}, "1, 2 or 3 (seconds), not '4'"},
+      {{"--switch-pace=02"}, "not '02'"},
       {{"--fullscreen=yes"}, "'--fullscreen' takes no value"},
       {{"--colour", "red"}, "unknown option '--colour'"},
       {{"puzzle1"}, "unknown option 'puzzle1'"},

@@ -1,6 +1,7 @@
 // Switch play in the puzzles: the scan steps through the waiting pieces at
 // the pace, one key press sends the highlighted piece home where it snaps as
-// a drop does, and touches keep every rule they have.
+// a drop does, then the show's bubbles are scanned and a press pops the lit
+// one as a tap does; touches keep every rule they have.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 
 class SwitchPlay : public ::testing::Test {
  protected:
-  void start(const std::string& sceneName, bool viaOption = true, const std::string& box = "{}") {
+  void start(const std::string& sceneName, bool viaOption = true, const std::string& box = "{}", int pace = 0) {
     s.reset();
     std::ofstream(dir.path() / "settings.json") << box;
     replay::Options o;
@@ -27,6 +28,7 @@ class SwitchPlay : public ::testing::Test {
     o.settingsDir = dir.path().string();
     o.assetDir = GP_ASSET_DIR;
     o.switchPlay = viaOption;
+    o.switchPace = pace;
     s = std::make_unique<replay::Session>(o);
     s->steps(170);
     scene = dynamic_cast<puzzle::PuzzleScene*>(s->scenes().get(sceneName));
@@ -51,6 +53,30 @@ class SwitchPlay : public ::testing::Test {
   }
   puzzle::Piece& piece(int k) { return scene->piece(k); }
   int highlighted() { return scene->switchScan()->highlighted(); }
+  int litBubble() { return scene->switchScan()->litBubble(); }
+  const puzzle::Bubble& bubble(int number) { return scene->bubbles().at(size_t(number - 1)); }
+  // Unpopped bubbles wholly on the screen.
+  int bubblesInView() {
+    return int(std::count_if(scene->bubbles().begin(), scene->bubbles().end(), [](const puzzle::Bubble& b) {
+      return !b.popped && b.image->y >= 16 && b.image->y <= 304;
+    }));
+  }
+  // Events of `event` with `target` traced in the frame just run.
+  std::vector<int> thisFrame(const std::string& event, const std::string& target) {
+    std::vector<int> v;
+    for (const auto& e : s->trace().named(event))
+      if (e["frame"] == s->engine().frame() && e["target"] == target) v.push_back(e["index"].get<int>());
+    return v;
+  }
+  // One switch, pressed every 1.5 s, until every piece is in.
+  void finishBySwitch() {
+    for (int i = 0; i < 200; ++i) {
+      s->steps(43);
+      if (scene->allPlaced()) break;
+      press();
+    }
+    ASSERT_TRUE(scene->allPlaced());
+  }
 
   testing::TempDir dir;
   std::unique_ptr<replay::Session> s;
@@ -85,6 +111,59 @@ TEST_P(OneSwitch, AloneFinishesThePuzzle) {
   EXPECT_EQ(count("sound", "applause.wav"), 1);
   EXPECT_EQ(count("sound", puzzle::kTick), count("scan"));
   EXPECT_TRUE(scene->showFlag());
+  for (const auto& e : s->trace().named("error")) ADD_FAILURE() << e["message"];
+}
+
+// Then the lit bubble follows its bubble, and every press pops the lit one as
+// a tap on its centre would: hidden, the splat there, "pop.wav", and the
+// scan on to the next bubble in the same frame. Fireworks shows have none.
+TEST_P(OneSwitch, ThenPopsTheLitBubblesAsTapsOnThem) {
+  start(GetParam());
+  finishBySwitch();
+  const size_t piecesChosen = s->trace().named("choose").size();
+  int popped = 0;
+  for (int i = 0; i < 40; ++i) {
+    for (int f = 0; f < 43; ++f) {
+      s->step();
+      const int lit = litBubble();
+      if (lit == 0) continue;
+      const DisplayObject* ring = scene->switchScan()->highlight();
+      ASSERT_NE(ring, nullptr);
+      EXPECT_TRUE(ring->visible);
+      EXPECT_EQ(ring->x, bubble(lit).image->x);
+      EXPECT_EQ(ring->y, bubble(lit).image->y);
+      EXPECT_FALSE(bubble(lit).popped);
+    }
+    const int lit = litBubble();
+    if (lit == 0) {
+      press();
+      continue;
+    }
+    const Vec2 at{bubble(lit).image->x, bubble(lit).image->y};
+    s->key("space", "down");
+    s->step();
+    ++popped;
+    EXPECT_TRUE(bubble(lit).popped);
+    EXPECT_FALSE(bubble(lit).image->visible);
+    const Emitter* e3 = scene->effects().splatEmitter();
+    EXPECT_EQ(e3->x, at.x);
+    EXPECT_EQ(e3->y, at.y);
+    EXPECT_EQ(thisFrame("choose", "bubble"), std::vector<int>{lit});
+    EXPECT_NE(litBubble(), lit);
+    int pops = 0;
+    for (const auto& ev : s->trace().named("sound")) pops += ev["file"] == "pop.wav" && ev["frame"] == s->engine().frame();
+    EXPECT_EQ(pops, 1);
+    s->key("space", "up");
+    s->step();
+  }
+  EXPECT_EQ(s->trace().named("choose").size() - piecesChosen, size_t(popped));
+  EXPECT_EQ(count("sound", "pop.wav"), popped);
+  if (scene->bubbleFlag()) {
+    EXPECT_GE(popped, 5);
+  } else {
+    EXPECT_TRUE(scene->bubbles().empty());
+    EXPECT_EQ(popped, 0);
+  }
   for (const auto& e : s->trace().named("error")) ADD_FAILURE() << e["message"];
 }
 
@@ -277,6 +356,92 @@ TEST_F(SwitchPlay, PadBIsTheBackKey) {
   s->key("pad-b", "down");
   s->step();
   EXPECT_TRUE(scene->left());
+}
+
+}  // namespace
+}  // namespace gp
+
+namespace gp {
+namespace {
+
+// A finger popping the lit bubble (at its corner) moves the scan on at once,
+// and the next step comes a whole pace later; the popped bubble is never lit again.
+TEST_F(SwitchPlay, AFingerPoppingTheLitBubbleMovesTheScanOn) {
+  start("puzzle1");
+  finishBySwitch();
+  for (int f = 0; f < 300 && (litBubble() == 0 || bubblesInView() < 3); ++f) s->step();
+  const int lit = litBubble();
+  ASSERT_GT(lit, 0);
+  ASSERT_GE(bubblesInView(), 3);
+  s->down(bubble(lit).image->x + 14, bubble(lit).image->y + 14, 3);
+  s->step();
+  s->up(bubble(lit).image->x, bubble(lit).image->y, 3);
+  EXPECT_TRUE(bubble(lit).popped);
+  const int next = litBubble();
+  EXPECT_GT(next, 0);
+  EXPECT_NE(next, lit);
+  EXPECT_EQ(thisFrame("scan", "bubble"), std::vector<int>{next});
+  EXPECT_TRUE(thisFrame("choose", "bubble").empty());
+  const int64_t jumped = s->engine().frame();
+  int64_t stepped = 0;
+  for (int f = 0; f < 300; ++f) {
+    s->step();
+    EXPECT_NE(litBubble(), lit);
+    if (stepped == 0 && !thisFrame("scan", "bubble").empty()) stepped = s->engine().frame();
+  }
+  EXPECT_EQ(stepped - jumped, 60);
+}
+
+// Two switches: "next" steps over the bubbles by hand and the timer stops;
+// the arrows step both ways; a lit bubble rising off the screen hands the
+// highlight on by itself.
+TEST_F(SwitchPlay, ByHandTheBubblesStepOnlyOnAKeyOrWhenOneRisesAway) {
+  start("puzzle10");
+  finishBySwitch();
+  // Every bubble made and risen into view: from now on they only leave.
+  for (int f = 0; f < 400 && scene->bubbles().size() < 20; ++f) s->step();
+  s->steps(60);
+  ASSERT_GE(bubblesInView(), 3);
+  press("tab");
+  for (int i = 0; i < 20 && litBubble() > 0 && bubble(litBubble()).image->y < 100; ++i) press("tab");
+  const int a = litBubble();
+  ASSERT_GT(a, 0);
+  ASSERT_GE(bubble(a).image->y, 100);
+  press("right");
+  const int b = litBubble();
+  EXPECT_NE(b, a);
+  press("left");
+  EXPECT_EQ(litBubble(), a);
+  const size_t steps = s->trace().named("scan").size();
+  int f = 0;
+  for (; f < 400; ++f) {
+    s->step();
+    if (bubble(a).image->y < 16) break;
+    EXPECT_EQ(litBubble(), a);
+  }
+  ASSERT_LT(f, 400);
+  EXPECT_NE(litBubble(), a);  // risen away: the next one in view is lit, in the same frame
+  EXPECT_EQ(s->trace().named("scan").size(), steps + (litBubble() > 0)) << "no timer by hand";
+  const int c = litBubble();
+  ASSERT_GT(c, 0);
+  press("return");
+  EXPECT_TRUE(bubble(c).popped);
+}
+
+// The parents' pace: 1, 2 or 3 s a step (2 when none is given).
+TEST_F(SwitchPlay, ThePaceIsTheParentsChoice) {
+  struct Case {
+    int pace, frames;
+  };
+  for (const Case c : {Case{1, 30}, {2, 60}, {3, 90}, {0, 60}}) {
+    start("puzzle3", true, "{}", c.pace);
+    EXPECT_EQ(scene->switchScan()->paceFrames(), c.frames);
+    s->steps(4 * c.frames);
+    const auto steps = s->trace().named("scan");
+    ASSERT_GE(steps.size(), 3u) << c.pace;
+    for (size_t i = 1; i < steps.size(); ++i)
+      EXPECT_EQ(steps[i]["frame"].get<int64_t>() - steps[i - 1]["frame"].get<int64_t>(), c.frames) << c.pace;
+  }
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(ReplayArgs, RejectsMalformedOptions) {
   Options o;
   std::string err;
   ASSERT_TRUE(parse({"--frames", "20", "--size", "960x640", "--store-flag", "otherapp", "--store-flag",
-                     "googleplus", "--dump", "5:a.json", "--shot", "6:b.png", "--seed", "9"},
+                     "googleplus", "--dump", "5:a.json", "--shot", "6:b.png", "--seed", "9", "--switch-pace", "3"},
                     o, err))
       << err;
   EXPECT_EQ(o.frames, 20);
@@ -84,11 +84,12 @@ TEST(ReplayArgs, RejectsMalformedOptions) {
   EXPECT_EQ(o.storeFlags, (std::vector<std::string>{"otherapp", "googleplus"}));
   EXPECT_EQ(o.dumps[0], (std::pair<int, std::string>{5, "a.json"}));
   EXPECT_EQ(o.seed, 9u);
+  EXPECT_EQ(o.switchPace, 3);
   for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
            {"--frames", "-3"}, {"--size", "12"}, {"--dump", "nofile"}, {"--shot", "x:y.png"},
            {"--bogus", "1"}, {"--frames"}, {"--frames", "99999999999"}, {"--frames", "4294967296"},
            {"--dump", "4294967296:a.json"}, {"--seed", "-1"}, {"--seed", "4294967296"}, {"--threads", "0"}, {"--threads", "9"},
-           {"--frame-times", ""}}) {
+           {"--frame-times", ""}, {"--switch-pace", "0"}, {"--switch-pace", "4"}, {"--switch-pace", "1.5"}}) {
     Options b;
     std::string e;
     EXPECT_FALSE(parse(bad, b, e)) << bad[0];

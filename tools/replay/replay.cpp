@@ -21,7 +21,8 @@ std::string usage() {
   return "usage: gravelpup-replay [--frames N] [--size WxH] [--locale ID] [--platform NAME] [--version V]\n"
          "                        [--store-flag NAME]... [--settings DIR] [--seed N] [--scene NAME]\n"
          "                        [--script FILE] [--trace FILE] [--dump FRAME:FILE]... [--shot FRAME:FILE.png]...\n"
-         "                        [--assets DIR] [--kiosk] [--switch] [--threads N] [--frame-times FILE]\n";
+         "                        [--assets DIR] [--kiosk] [--switch] [--switch-pace SECONDS] [--threads N]\n"
+         "                        [--frame-times FILE]\n";
 }
 
 namespace {
@@ -87,6 +88,9 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
       if (!toBounded(v, 0, kMaxFrames, n))
         return error = "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames), false;
       opt.frames = int(n);
+    } else if (a == "--switch-pace") {
+      if (!toBounded(v, 1, 3, n)) return error = "--switch-pace needs 1, 2 or 3 (seconds)", false;
+      opt.switchPace = int(n);
     } else if (a == "--threads") {
       if (!toBounded(v, 1, 8, n)) return error = "--threads needs a whole number from 1 to 8", false;
       opt.rasterThreads = int(n);
@@ -264,6 +268,7 @@ Session::Session(const Options& opt) {
   // made with; the game's own default (freeapp) is one --store-flag away.
   start.storeFlag = "googleapp";
   start.switchPlay = opt.switchPlay;
+  start.switchPace = opt.switchPace;
   for (const auto& f : opt.storeFlags) {
     if (f == "googleplus") start.googleplus = true;
     else start.storeFlag = f;

@@ -47,6 +47,7 @@ struct Options {
   std::string assetDir;  // empty: GP_ASSET_DIR, else "assets" beside the tool
   bool kiosk = false;    // stay in the game (as the game's --kiosk)
   bool switchPlay = false;  // switch play (as the game's --switch)
+  int switchPace = 0;       // seconds per scan step, 1 to 3 (as the game's --switch-pace); 0: the settings'
   int rasterThreads = 0; // drawing threads (<= 0: one per core, at most 8); --threads
   // Draws every frame as the window does and writes one line per frame:
   // frame, scene, logic ms, drawing ms, whether anything was drawn.
