@@ -281,7 +281,8 @@ void SwitchScan::stepBubbles() {
   }
   if (bubble_ < 0) return;
   ++shownFrames_;
-  const Picture& img = *scene_.bubbles()[size_t(bubble_)].image;
+  Picture& img = *scene_.bubbles()[size_t(bubble_)].image;
+  img.toFront();  // over the bubbles it overlaps: the ring holds one whole bubble
   placeOutline({img.x, img.y}, img.width() / 2, img.height() / 2, true);
 }
 
