@@ -18,6 +18,7 @@ constexpr double kLiftPerFrame = 0.7;  // the shadow falls away this far a frame
 constexpr int kLiftFrames = 6;         // ...for this many frames
 constexpr int kPulseFrames = 30;       // one glow pulse
 constexpr int kLitAtLeast = 15;        // frames a bubble must stay in view to be lit
+constexpr size_t kBoxBars = 12;        // the outline's first children: three rings of four bars
 
 // Four bars around a box of half size (hw, hh): inner edge `pad` out, `t` thick.
 void placeRing(Group& ring, size_t first, double hw, double hh, double pad, double t) {
@@ -329,22 +330,21 @@ void SwitchScan::placeOutline(Vec2 at, double hw, double hh, bool round) {
   if (!outline_) {
     auto ring = engine_.newGroup();
     ring->name = "switchhighlight";
-    for (int k = 0; k < 12; ++k) ring->insert(engine_.newRect(1, 1, k < 4 ? kHalo : k < 8 ? kRim : kGlow));
+    for (size_t k = 0; k < kBoxBars; ++k) ring->insert(engine_.newRect(1, 1, k < 4 ? kHalo : k < 8 ? kRim : kGlow));
     outline_ = g.insert(std::move(ring));
   }
   Group& ring = *outline_.get();
-  if (round && ring.size() == 12) {
+  if (round && ring.size() == kBoxBars) {
     for (const Color& c : {kHalo, kRim, kGlow})
       for (int k = 0; k < kSegments; ++k) ring.insert(engine_.newRect(1, 1, c));
   }
   if (g.child(g.size() - 1) != &ring) ring.toFront();
   ring.visible = true;
-  for (size_t i = 0; i < ring.size(); ++i) ring.child(i)->visible = (i >= 12) == round;
+  for (size_t i = 0; i < ring.size(); ++i) ring.child(i)->visible = (i >= kBoxBars) == round;
   if (round) {
-    const double r = hw;
-    placeRound(ring, 12, r + 9, 4);
-    placeRound(ring, 12 + kSegments, r + 4, 6);
-    placeRound(ring, 12 + 2 * kSegments, r + 3.75, 3.5);
+    placeRound(ring, kBoxBars, hw + 9, 4);
+    placeRound(ring, kBoxBars + size_t(kSegments), hw + 4, 6);
+    placeRound(ring, kBoxBars + size_t(2 * kSegments), hw + 3.75, 3.5);
   } else {
     placeRing(ring, 0, hw, hh, 7, 4);
     placeRing(ring, 4, hw, hh, 1, 6);
