@@ -9,7 +9,7 @@ pkgs=(
   libgtest-dev libbenchmark-dev libfontconfig-dev
   fonts-noto-core fonts-noto-cjk
   desktop-file-utils appstream dpkg-dev file
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils x11-apps
   clang libclang-rt-dev libc++-dev libc++abi-dev googletest
 )
 missing=()
