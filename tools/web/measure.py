@@ -89,14 +89,19 @@ def sizes(a):
             data = g.read()
         return len(gzip.compress(data, 9)) if compress else len(data)
     code = sum(size(f, True) for f in ('gravelpup.wasm', 'gravelpup.js', 'gravelpup-page.js'))
-    shared = code + sum(size(f, True) for f in ('index.html', 'manifest.webmanifest')) + \
-        size(site['packs']['common'], False) + sum(size(x['file'], False) for x in site['fonts'])
+    shell = code + sum(size(f, True) for f in ('index.html', 'manifest.webmanifest', 'sw.js'))
+    fonts = sum(size(x['file'], False) for x in site['fonts'])
+    latin = sum(size(x['file'], False) for x in site['fonts'] if not x['langs'])
     icons = sum(size('icons/' + f, False) for f in os.listdir(os.path.join(a.site, 'icons')))
     for key, label in (('x1', '1x'), ('x2', '2x')):
-        total = shared + size(site['packs'][key], False) + icons
-        print('first visit, %s screen: %.2f MB' % (label, total / 1e6))
+        start = shell + latin + size(site['packs'][0][key], False)
+        total = shell + fonts + icons + sum(size(p[key], False) for p in site['packs'] if key in p)
+        print('%s screen: before the first frame %.2f MB (start package %.2f MB), whole first visit %.2f MB' %
+              (label, start / 1e6, size(site['packs'][0][key], False) / 1e6, total / 1e6))
     print('code (wasm + js, gzip): %.2f MB' % (code / 1e6))
     print('fonts: %s' % ', '.join('%s %.0f KB' % (x['family'], size(x['file'], False) / 1e3) for x in site['fonts']))
+    print('packages (1x / 2x KB): %s' % ', '.join('%s %.0f/%.0f' % (p['name'], size(p['x1'], False) / 1e3 if 'x1' in p else 0,
+          size(p['x2'], False) / 1e3 if 'x2' in p else 0) for p in site['packs']))
 
 
 def start(a):
@@ -122,9 +127,10 @@ def start(a):
                     res.append('%s visit: first frame %.0f ms, title %.0f ms' % (visit, first, title))
                     if visit == 'first':
                         p.wait('navigator.serviceWorker.controller !== null', 60)
-                        p.wait('caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()))))'
-                               '.then(l => l.flat().some(r => r.url.endsWith(".pack") && !r.url.endsWith("common.pack")))',
-                               60)
+                        p.wait('window.gravelpupAllArrived === true', 120)
+                        rest = p.eval('performance.now()')
+                        res.append('every package %.0f ms' % rest)
+                        time.sleep(1)  # the last package's way into the cache
                     p.console.clear()
                 print('dpr %d (20 Mbit/s, 40 ms): %s' % (dpr, '; '.join(res)), flush=True)
             finally:

@@ -26,5 +26,6 @@ mergeInto(LibraryManager.library, {
     Module.gpPage.boxPut(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
   },
   gp_js_box_aside: function (name, to, copy) { Module.gpPage.boxAside(UTF8ToString(name), UTF8ToString(to), copy !== 0); },
+  gp_js_scene_ready: function (name) { return Module.gpPage.sceneReady(UTF8ToString(name)) ? 1 : 0; },
   gp_js_close: function () {},
 });

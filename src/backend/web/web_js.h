@@ -23,5 +23,7 @@ void gp_js_trace(const char* json);
 // Box files: each call one IndexedDB transaction, queued in order.
 void gp_js_box_put(const char* name, const char* bytes, int size);
 void gp_js_box_aside(const char* name, const char* to, int copy);
+// Whether scene `name`'s packages have arrived; if not, they are fetched next.
+int gp_js_scene_ready(const char* name);
 void gp_js_close();
 }
