@@ -10,9 +10,10 @@ mergeInto(LibraryManager.library, {
     HEAP32[hOut >> 2] = r.height;
     return ptr;
   },
-  gp_js_present: function (rgba, w, h) {
-    Module.gpPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+  gp_js_present: function (pixels, w, h) {
+    Module.gpPage.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
   },
+  gp_js_wants_rgba: function () { return Module.gpPage.wantsRgba() ? 1 : 0; },
   gp_js_sound_load: function (id, bytes, size) {
     Module.gpPage.soundLoad(id, HEAPU8.slice(bytes, bytes + size));
   },

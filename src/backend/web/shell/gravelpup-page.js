@@ -32,7 +32,8 @@
   }
 
   const GL_VS = 'attribute vec2 p; varying vec2 t; void main() { t = vec2((p.x + 1.0) * 0.5, (1.0 - p.y) * 0.5); gl_Position = vec4(p, 0.0, 1.0); }';
-  const GL_FS = 'precision mediump float; varying vec2 t; uniform sampler2D s; void main() { gl_FragColor = texture2D(s, t); }';
+  // The texture holds the rasteriser's ARGB words as bytes B, G, R, A.
+  const GL_FS = 'precision mediump float; varying vec2 t; uniform sampler2D s; void main() { gl_FragColor = vec4(texture2D(s, t).bgr, 1.0); }';
   function setUpDrawing() {
     if (params.get('canvas') !== '2d') {
       gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false, preserveDrawingBuffer: true });
@@ -66,6 +67,15 @@
   function present(rgba, w, h) {
     // For measurements: when the first frame was put on screen (ms since navigation).
     if (!window.gravelpupFirstFrame) window.gravelpupFirstFrame = performance.now();
+    if (testMode) {
+      const t = performance.now();
+      show(rgba, w, h);
+      window.gravelpupPresentMs = performance.now() - t;  // the last frame's way onto the canvas
+    } else {
+      show(rgba, w, h);
+    }
+  }
+  function show(rgba, w, h) {
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
@@ -443,6 +453,20 @@
       draw: () => { mod._gp_web_render(); },
       drawing: () => (gl ? 'webgl' : '2d'),
       memory: () => ({ wasm: mod.HEAPU8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0 }),
+      // The bytes of the asset files in the page's file tree (JS heap, outside the wasm heap).
+      fileBytes: () => {
+        let n = 0;
+        const walk = path => {
+          for (const f of mod.FS.readdir(path)) {
+            if (f === '.' || f === '..') continue;
+            const st = mod.FS.stat(path + '/' + f);
+            if (mod.FS.isDir(st.mode)) walk(path + '/' + f);
+            else n += st.size;
+          }
+        };
+        walk('/assets');
+        return n;
+      },
       // The package held back with hold=GROUP, fetched now; resolves once it is in.
       release: () => {
         const g = held;
@@ -498,6 +522,7 @@
       },
       boxPut: boxes.put, boxAside: boxes.aside,
       sceneReady,
+      wantsRgba: () => !gl,
     };
     const m = await window.GravelpupModule({
       gpPage: page,
