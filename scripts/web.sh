@@ -138,7 +138,8 @@ native_assets() {
 
 build_game() {
   emcmake cmake -S src/backend/web -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DPython3_EXECUTABLE=/usr/bin/python3 -DGP_WEB_DEPS="$deps/prefix" -DGP_ASSET_DIR="$root/build/assets" -DGP_GENERATED_DIR="$root/build/generated" -DGP_SITE_DIR="$out/site" >/dev/null
+    -DPython3_EXECUTABLE=/usr/bin/python3 -DGP_WEB_DEPS="$deps/prefix" -DGP_ASSET_DIR="$root/build/assets" -DGP_GENERATED_DIR="$root/build/generated" -DGP_SITE_DIR="$out/site" \
+    -DGP_REPLAY="$root/build/gravelpup-replay" -DGP_REPLAYS="$root/tests/replays" >/dev/null
   cmake --build "$out/game" -j "$jobs"
 }
 

@@ -27,6 +27,10 @@ class AssetSource {
   // What the platform's renderer and audio device open for the asset (a
   // path), also named in messages.
   virtual std::string locate(const std::string& name) const = 0;
+  // Whether every asset of scene `name` is at hand. A source that fetches
+  // assets while the game runs (the browser's) says no until they have
+  // arrived, and fetches that scene's next.
+  virtual bool sceneReady(const std::string& /*name*/) const { return true; }
 };
 
 // Assets as files under one folder, read with the standard library: the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace gp::scenes {
 
@@ -125,6 +126,10 @@ bool Stagehand::changeScene(const SceneChange& change) {
     return true;
   }
   overlay_->visible = true;
+  if (!engine_.assets().sceneReady(scene)) {
+    waitFor(change);
+    return true;
+  }
   pendingName_ = scene;
   // The new scene's pictures are decoded now, while the old one is still drawn:
   // the renderer's layers and samples of the old frames would only add to that peak.
@@ -256,6 +261,44 @@ void Stagehand::complete() {
     kept_.reset();
     changeScene(next);
   }
+}
+
+// The scene's assets have not all arrived: the old scene stays, touches stay
+// blocked, a sign shows, and the change starts in the frame they are there.
+void Stagehand::waitFor(const SceneChange& change) {
+  waiting_ = change;
+  waitFrames_ = 0;
+  auto sign = engine_.newGroup();
+  sign->name = "waitSign";
+  for (int i = 0; i < kWaitBubbles; ++i) {
+    auto b = engine_.newImage(kWaitPicture, kWaitBubbleSize, kWaitBubbleSize);
+    b->setPosition(240 + (i - (kWaitBubbles - 1) / 2.0) * kWaitBubbleGap, 160);
+    sign->insert(std::move(b));
+  }
+  waitSign_ = WeakRef<Group>(layers_[kEffect]->insert(std::move(sign)));
+  waitStep();
+  waitWatch_ = engine_.hookFrame([this] { waitStep(); });
+}
+
+void Stagehand::waitStep() {
+  if (!waiting_) return;
+  Group* sign = waitSign_.get();
+  if (!engine_.assets().sceneReady(waiting_->scene)) {
+    ++waitFrames_;
+    for (size_t i = 0; sign && i < sign->size(); ++i) {
+      // Each bubble swells and shrinks over a pulse, a third of a pulse after the one before.
+      const int at = (waitFrames_ + kWaitPulseFrames - int(i) * kWaitPulseFrames / kWaitBubbles) % kWaitPulseFrames;
+      const double t = double(at) / kWaitPulseFrames;
+      sign->child(i)->setScale(0.6 + 0.4 * (1 - std::abs(2 * t - 1)));
+    }
+    return;
+  }
+  if (sign) layers_[kEffect]->release(sign);
+  const SceneChange change = std::move(*waiting_);
+  waiting_.reset();
+  waitWatch_.reset();
+  changing_ = false;
+  changeScene(change);
 }
 
 // --- the back key ---------------------------------------------------------------

@@ -22,6 +22,11 @@ using appstate::SceneEffect;
 
 // How long the back key's `switchscene` stays up after a press.
 inline constexpr double kSwitchSceneMs = 350;
+// The sign shown while a scene's assets are on their way: bubbles that swell in turn.
+inline constexpr const char* kWaitPicture = "bubble.png";
+inline constexpr int kWaitBubbles = 3;
+inline constexpr double kWaitBubbleSize = 40, kWaitBubbleGap = 50;
+inline constexpr int kWaitPulseFrames = 30;
 
 class Stagehand final : public appstate::SceneRequests {
  public:
@@ -42,6 +47,8 @@ class Stagehand final : public appstate::SceneRequests {
   std::string getCurrScene() const override { return currentName_; }
   std::string getNextScene() const { return nextName_; }
   std::string getPrevScene() const { return prevName_; }
+  // The scene of the change under way, else the one on screen ("" before the first).
+  const std::string& arrivingScene() const { return pendingName_; }
   bool isChangingScene() const override { return changing_; }
   bool showDebug = true;
 
@@ -79,6 +86,8 @@ class Stagehand final : public appstate::SceneRequests {
   Group* freshLayer(Layer which);
   double nextLayerX() const;
   void watchBack();
+  void waitFor(const SceneChange& change);
+  void waitStep();
 
   Engine& engine_;
   SceneRegistry scenes_;
@@ -100,6 +109,11 @@ class Stagehand final : public appstate::SceneRequests {
   std::vector<Hook> switchsceneTimers_;
   Hook backWatch_;
   kit::Hooks hooks_;  // the change's timer and tweens: they go with the manager
+  // A change whose scene's assets are still on their way, and its sign.
+  std::optional<SceneChange> waiting_;
+  Hook waitWatch_;
+  WeakRef<Group> waitSign_;
+  int waitFrames_ = 0;
 };
 
 }  // namespace gp::scenes

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -442,6 +443,100 @@ TEST(StagehandFaults, EveryFaultIsReportedAndLocksTheManager) {
       EXPECT_EQ(counters.created, c.onLeaving ? 1 : 0);
       EXPECT_TRUE(sh.blockingOverlay()->visible);
     }
+}
+
+// Assets that arrive while the game runs: the withheld scenes' are not there yet.
+class ArrivingAssets : public AssetFolder {
+ public:
+  ArrivingAssets() : AssetFolder("") {}
+  bool sceneReady(const std::string& name) const override {
+    ++asked;
+    return !withheld.count(name);
+  }
+  std::set<std::string> withheld;
+  mutable int asked = 0;
+};
+
+const Group* findGroup(const Group& g, const std::string& name) {
+  for (size_t i = 0; i < g.size(); ++i) {
+    if (auto* c = dynamic_cast<const Group*>(g.child(i))) {
+      if (c->name == name) return c;
+      if (const Group* f = findGroup(*c, name)) return f;
+    }
+  }
+  return nullptr;
+}
+
+// A scene whose assets are on their way is not built: the old scene stays
+// under a moving sign with touches blocked, a request made meanwhile is kept,
+// and the change runs as usual from the frame they arrive.
+TEST(StagehandArrival, AChangeWaitsUnderASignUntilTheScenesAssetsArrive) {
+  std::map<std::string, Counters> counters;
+  CollectingTrace trace;
+  ArrivingAssets assets;
+  EngineServices s;
+  s.assets = &assets;
+  Engine engine(std::move(s));
+  engine.setTrace(&trace);
+  Stagehand sh(engine);
+  for (auto name : {"a", "b"})
+    sh.scenes().add(name, [&, name] { return std::make_unique<TestScene>(engine, counters[name], false); });
+  sh.changeScene("a");
+  for (int i = 0; i < 30; ++i) engine.step();
+  ASSERT_EQ(sh.getCurrScene(), "a");
+
+  assets.withheld = {"b"};
+  EXPECT_TRUE(sh.changeScene("b"));
+  EXPECT_TRUE(sh.changeScene("a"));  // kept for the end of the change
+  std::set<double> scales;
+  for (int i = 0; i < 45; ++i) {
+    engine.queueTouch({1, TouchPhase::Began, 240, 160});
+    engine.queueTouch({1, TouchPhase::Ended, 240, 160});
+    engine.step();
+    const Group* sign = findGroup(engine.stage(), "waitSign");
+    ASSERT_NE(sign, nullptr) << i;
+    ASSERT_EQ(sign->size(), size_t(kWaitBubbles));
+    scales.insert(sign->child(0)->xScale);
+  }
+  EXPECT_GT(scales.size(), 5u) << "the sign moves";
+  EXPECT_EQ(counters["b"].created, 0);
+  EXPECT_EQ(counters["a"].touchesSeen, 0);
+  EXPECT_TRUE(sh.isChangingScene());
+  EXPECT_EQ(sh.getCurrScene(), "a");
+
+  assets.withheld.clear();
+  const int64_t arrived = engine.frame() + 1;
+  engine.step();
+  EXPECT_EQ(counters["b"].created, 1);
+  EXPECT_EQ(findGroup(engine.stage(), "waitSign"), nullptr);
+  while (sh.getCurrScene() != "b" && engine.frame() < arrived + 100) engine.step();
+  EXPECT_EQ(engine.frame(), arrived + 30);
+  for (int i = 0; i < 31; ++i) engine.step();
+  EXPECT_EQ(sh.getCurrScene(), "a");
+  std::vector<std::string> shown;
+  for (const auto& e : trace.events)
+    if (e["event"] == "scene") shown.push_back(e["name"]);
+  EXPECT_EQ(shown, (std::vector<std::string>{"a", "b", "a"}));
+}
+
+// A manager that goes while it waits leaves nothing behind.
+TEST(StagehandArrival, NothingOfAWaitOutlivesTheManager) {
+  Counters counters;
+  ArrivingAssets assets;
+  assets.withheld = {"a"};
+  EngineServices s;
+  s.assets = &assets;
+  Engine engine(std::move(s));
+  auto sh = std::make_unique<Stagehand>(engine);
+  sh->scenes().add("a", [&] { return std::make_unique<TestScene>(engine, counters, false); });
+  sh->changeScene("a");
+  engine.step();
+  sh.reset();
+  const int asked = assets.asked;
+  assets.withheld.clear();
+  for (int i = 0; i < 10; ++i) engine.step();
+  EXPECT_EQ(assets.asked, asked);
+  EXPECT_EQ(counters.created, 0);
 }
 
 }  // namespace

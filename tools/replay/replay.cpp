@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "engine/box_store.h"
@@ -22,7 +25,7 @@ std::string usage() {
          "                        [--store-flag NAME]... [--settings DIR] [--seed N] [--scene NAME]\n"
          "                        [--script FILE] [--trace FILE] [--dump FRAME:FILE]... [--shot FRAME:FILE.png]...\n"
          "                        [--assets DIR] [--kiosk] [--switch] [--switch-pace SECONDS] [--threads N]\n"
-         "                        [--frame-times FILE]\n";
+         "                        [--frame-times FILE] [--asset-log FILE]\n";
 }
 
 namespace {
@@ -97,6 +100,9 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
     } else if (a == "--frame-times") {
       if (v.empty()) return error = "--frame-times needs a file", false;
       opt.frameTimesFile = v;
+    } else if (a == "--asset-log") {
+      if (v.empty()) return error = "--asset-log needs a file", false;
+      opt.assetLogFile = v;
     } else if (a == "--size") {
       const auto x = v.find('x');
       long long w = 0, h = 0;
@@ -222,6 +228,32 @@ std::string defaultAssetDir() {
 #endif
 }
 
+// The asset folder, writing down what each scene opens.
+class LoggedAssets : public AssetFolder {
+ public:
+  LoggedAssets(std::string root, const std::string& file, std::function<std::string()> scene)
+      : AssetFolder(std::move(root)), out_(file), scene_(std::move(scene)) {
+    if (!out_) throw std::runtime_error("cannot write the asset log " + file);
+  }
+  Read read(const std::string& name, size_t limit) const override {
+    note(name);
+    return AssetFolder::read(name, limit);
+  }
+  std::string locate(const std::string& name) const override {
+    note(name);
+    return AssetFolder::locate(name);
+  }
+
+ private:
+  void note(const std::string& name) const {
+    const std::string scene = scene_();
+    if (seen_.insert(scene + '\t' + name).second) out_ << scene << '\t' << name << '\n' << std::flush;
+  }
+  mutable std::ofstream out_;
+  std::function<std::string()> scene_;
+  mutable std::set<std::string> seen_;
+};
+
 }  // namespace
 
 Session::Session(const Options& opt) {
@@ -241,6 +273,11 @@ Session::Session(const Options& opt) {
   s.system.model = "replay";
   s.system.screenPixelHeight = opt.height;
   s.assetDir = opt.assetDir.empty() ? defaultAssetDir() : opt.assetDir;
+  if (!opt.assetLogFile.empty()) {
+    assets_ = std::make_unique<LoggedAssets>(s.assetDir, opt.assetLogFile,
+                                             [this] { return game_ ? game_->stagehand().arrivingScene() : ""; });
+    s.assets = assets_.get();
+  }
   s.outputW = opt.width;
   s.outputH = opt.height;
   s.seed = opt.seed;

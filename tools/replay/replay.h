@@ -52,6 +52,9 @@ struct Options {
   // Draws every frame as the window does and writes one line per frame:
   // frame, scene, logic ms, drawing ms, whether anything was drawn.
   std::string frameTimesFile;
+  // Writes each asset the run opens, once per scene: the scene arriving or on
+  // screen ("" before the first), a tab, the asset's name.
+  std::string assetLogFile;
 };
 
 struct ScriptEvent {
@@ -111,6 +114,7 @@ class Session {
  private:
   std::filesystem::path freshSettings_;  // made for a run without --settings; removed after
   std::unique_ptr<FolderBoxFiles> boxFiles_;
+  std::unique_ptr<AssetSource> assets_;
   FontconfigFonts fonts_;
   std::unique_ptr<HeadlessDisplay> display_;
   SilentAudio audio_;

@@ -306,6 +306,30 @@ class Suite:
         chimes = [t for t in native[0] if '"chime.wav"' in t]
         assert len(chimes) == 1, 'the piece is not placed (%d chimes)' % len(chimes)
 
+    def late_package(self):
+        """Puzzle 1 tapped before its package arrived waits under the sign, then opens when it does."""
+        p = self.page()
+        p.viewport(W, H, 1)
+        p.goto(self.base + '?test=1&trace=1&seed=%d&lang=en_US&hold=puzzle1' % SEED)
+        t = Touches(p)
+        p.eval('gravelpup.run(179, 0)')
+        t.apply({'verb': 'down', 'x': 75, 'y': 140, 'id': 1})
+        t.settle()
+        p.eval('gravelpup.run(1, 0)')
+        t.apply({'verb': 'up', 'x': 75, 'y': 140, 'id': 1})
+        t.settle()
+        p.eval('gravelpup.run(90, 0)')
+        scenes = lambda: [json.loads(l)['name'] for l in p.traces() if '"scene"' in l]
+        assert scenes() == ['title'], 'before the package: %s' % scenes()
+        assert '"waitSign"' in p.eval('gravelpup.dump()'), 'no sign while the puzzle waits'
+        assert p.eval('gravelpup.release()') == 'puzzle1'
+        p.eval('gravelpup.run(40, 0)')
+        assert scenes() == ['title', 'puzzle1'], 'after the package: %s' % scenes()
+        assert '"waitSign"' not in p.eval('gravelpup.dump()'), 'the sign stays'
+        errors = [l for l in p.traces() if '"error"' in l]
+        assert not errors, errors
+        p.close()
+
     def settings_kept(self):
         """The sound switch flipped in the parents' corner is still off after a reload."""
         p = self.page()
@@ -347,8 +371,9 @@ class Suite:
         p.viewport(W, H, 1)
         p.goto(self.base + '?trace=1')
         p.wait('navigator.serviceWorker.controller !== null', 30)
+        p.wait('window.gravelpupAllArrived === true', 60)
         p.wait('caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys())))).then(l => '
-               'l.flat().some(r => r.url.endsWith("assets-x2.pack")))', 30)
+               'l.flat().filter(r => r.url.endsWith("-x2.pack")).length === %d)' % self.x2_packs(), 30)
         p.send('Network.emulateNetworkConditions',
                {'offline': True, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
         try:
@@ -362,6 +387,11 @@ class Suite:
                    {'offline': False, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
         # Offline page loads report failed fetches of what the cache lacks; none is expected here.
         p.close()
+
+    def x2_packs(self):
+        with open(os.path.join(self.a.site, 'gravelpup-page.js')) as f:
+            site = json.loads(f.read().split('const SITE = ', 1)[1].split(';\n', 1)[0])
+        return sum('x2' in pk for pk in site['packs'])
 
     def second_tab(self):
         a, b = self.page(), self.page()
@@ -406,6 +436,7 @@ class Suite:
             self.check('two fingers on one piece', self.two_fingers)
             self.replays()
             self.check('Arabic and Japanese text', self.scripts_shown)
+            self.check('a puzzle waits for its package', self.late_package)
             self.check('a reload keeps the settings', self.settings_kept)
             self.check('an offline reload starts the game', self.offline)
             self.check('a second tab says the game is open', self.second_tab)

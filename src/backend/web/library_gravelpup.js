@@ -10,9 +10,10 @@ mergeInto(LibraryManager.library, {
     HEAP32[hOut >> 2] = r.height;
     return ptr;
   },
-  gp_js_present: function (rgba, w, h) {
-    Module.gpPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+  gp_js_present: function (pixels, w, h) {
+    Module.gpPage.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
   },
+  gp_js_wants_rgba: function () { return Module.gpPage.wantsRgba() ? 1 : 0; },
   gp_js_sound_load: function (id, bytes, size) {
     Module.gpPage.soundLoad(id, HEAPU8.slice(bytes, bytes + size));
   },
@@ -26,5 +27,6 @@ mergeInto(LibraryManager.library, {
     Module.gpPage.boxPut(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
   },
   gp_js_box_aside: function (name, to, copy) { Module.gpPage.boxAside(UTF8ToString(name), UTF8ToString(to), copy !== 0); },
+  gp_js_scene_ready: function (name) { return Module.gpPage.sceneReady(UTF8ToString(name)) ? 1 : 0; },
   gp_js_close: function () {},
 });

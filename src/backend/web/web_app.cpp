@@ -23,6 +23,7 @@
 #include "backend/web/web_js.h"
 #include "backend/web/web_renderer.h"
 #include "backend/web/web_trace.h"
+#include "engine/asset_source.h"
 #include "engine/engine.h"
 #include "engine/trace_json.h"
 #include "text/language.h"
@@ -36,6 +37,13 @@ constexpr int kMaxStepsPerFrame = 2;  // more backlog than this is dropped
 class WebPlatform : public PlatformServices {
  public:
   void openUrl(const std::string& url) override { gp_js_open_url(url.c_str()); }
+};
+
+// The page's file tree, filled as the packages arrive.
+class WebAssets : public AssetFolder {
+ public:
+  using AssetFolder::AssetFolder;
+  bool sceneReady(const std::string& name) const override { return gp_js_scene_ready(name.c_str()) != 0; }
 };
 
 struct Options {
@@ -79,6 +87,7 @@ class WebApp {
   WebAudio audio_;
   WebPlatform platform_;
   WebTrace trace_;
+  WebAssets assets_;
   MemoryBoxFiles testBoxes_;  // a test run starts with a fresh box, as a replay does
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<app::Game> game_;
@@ -90,7 +99,7 @@ class WebApp {
   int rendered_ = 0;
 };
 
-WebApp::WebApp(const Options& o) : opts_(o), renderer_(o.width, o.height) {
+WebApp::WebApp(const Options& o) : opts_(o), renderer_(o.width, o.height), assets_(o.assets) {
   EngineServices s;
   s.renderer = &renderer_;
   s.audio = &audio_;
@@ -104,6 +113,7 @@ WebApp::WebApp(const Options& o) : opts_(o), renderer_(o.width, o.height) {
   s.system.canClose = false;
   s.system.canStayInGame = false;
   s.assetDir = o.assets;
+  s.assets = &assets_;
   s.outputW = renderer_.outputWidth();
   s.outputH = renderer_.outputHeight();
   s.boxFiles = o.test ? static_cast<BoxFiles*>(&testBoxes_) : &boxFiles();

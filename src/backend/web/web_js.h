@@ -9,8 +9,10 @@ extern "C" {
 // bytes of *w x *h, or null.
 uint8_t* gp_js_text(const char* utf8, const char* family, double px, int bold, int rtl, int wrap, uint32_t rgba,
                     int* w, int* h);
-// Puts w x h RGBA bytes on the canvas.
-void gp_js_present(const uint8_t* rgba, int w, int h);
+// Puts w x h pixels on the canvas: RGBA bytes where gp_js_wants_rgba says
+// so (the 2-D canvas), else the rasteriser's ARGB words (WebGL).
+void gp_js_present(const uint8_t* pixels, int w, int h);
+int gp_js_wants_rgba();
 // Sounds: decoded by Web Audio from the file's bytes (copied); played by id.
 void gp_js_sound_load(int id, const uint8_t* bytes, int size);
 void gp_js_sound_play(int id);
@@ -23,5 +25,7 @@ void gp_js_trace(const char* json);
 // Box files: each call one IndexedDB transaction, queued in order.
 void gp_js_box_put(const char* name, const char* bytes, int size);
 void gp_js_box_aside(const char* name, const char* to, int copy);
+// Whether scene `name`'s packages have arrived; if not, they are fetched next.
+int gp_js_scene_ready(const char* name);
 void gp_js_close();
 }

@@ -6,6 +6,10 @@
 
 #include "backend/web/web_js.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace gp {
 namespace {
 
@@ -48,7 +52,8 @@ PixelTarget WebRenderer::target(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
   pixels_.assign(size_t(width) * size_t(height), 0xff000000u);
-  rgba_.assign(pixels_.size() * 4, 0);
+  rgba_.clear();
+  rgba_.shrink_to_fit();
   PixelTarget t;
   t.pixels = pixels_.data();
   t.width = width;
@@ -65,17 +70,32 @@ void WebRenderer::resize(int width, int height) {
 }
 
 void WebRenderer::present() {
-  // ARGB words (bytes B, G, R, A in memory) to the canvas's R, G, B, A.
   const uint32_t* s = pixels_.data();
-  uint8_t* d = rgba_.data();
-  for (size_t i = 0, n = pixels_.size(); i < n; ++i, d += 4) {
-    const uint32_t c = s[i];
-    d[0] = uint8_t(c >> 16);
-    d[1] = uint8_t(c >> 8);
-    d[2] = uint8_t(c);
-    d[3] = 255;
+  const size_t n = pixels_.size();
+  // WebGL takes the ARGB words as they lie (its shader swaps red and blue).
+  if (!gp_js_wants_rgba()) {
+    gp_js_present(reinterpret_cast<const uint8_t*>(s), outputWidth(), outputHeight());
+    return;
   }
-  gp_js_present(rgba_.data(), outputWidth(), outputHeight());
+  // ARGB words (bytes B, G, R, A in memory) to the 2-D canvas's R, G, B, A.
+  rgba_.resize(n * 4);
+  uint8_t* d = rgba_.data();
+  size_t i = 0;
+#if defined(__wasm_simd128__)
+  const v128_t opaque = wasm_i32x4_splat(int32_t(0xff000000u));
+  for (; i + 4 <= n; i += 4) {
+    const v128_t v = wasm_v128_load(s + i);
+    wasm_v128_store(d + i * 4, wasm_v128_or(wasm_i8x16_shuffle(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t c = s[i];
+    d[i * 4] = uint8_t(c >> 16);
+    d[i * 4 + 1] = uint8_t(c >> 8);
+    d[i * 4 + 2] = uint8_t(c);
+    d[i * 4 + 3] = 255;
+  }
+  gp_js_present(d, outputWidth(), outputHeight());
 }
 
 }  // namespace gp

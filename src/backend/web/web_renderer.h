@@ -22,7 +22,7 @@ class WebText : public TextRasteriser {
 // The pixels, made before the rasteriser that draws into them.
 struct WebPixels {
   std::vector<uint32_t> pixels_;  // ARGB, what the rasteriser draws into
-  std::vector<uint8_t> rgba_;     // the same as the canvas takes it
+  std::vector<uint8_t> rgba_;     // the same as a 2-D canvas takes it (WebGL takes the ARGB)
 };
 
 class WebRenderer : private WebPixels, public RasterRenderer {
@@ -30,7 +30,7 @@ class WebRenderer : private WebPixels, public RasterRenderer {
   WebRenderer(int width, int height);
   // A new size of the canvas in device pixels; the next frame is drawn in full.
   void resize(int width, int height);
-  // Hands the last frame to the page's canvas (RGBA bytes).
+  // Hands the last frame to the page's canvas.
   void present();
 
  private:

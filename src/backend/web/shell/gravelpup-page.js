@@ -32,7 +32,8 @@
   }
 
   const GL_VS = 'attribute vec2 p; varying vec2 t; void main() { t = vec2((p.x + 1.0) * 0.5, (1.0 - p.y) * 0.5); gl_Position = vec4(p, 0.0, 1.0); }';
-  const GL_FS = 'precision mediump float; varying vec2 t; uniform sampler2D s; void main() { gl_FragColor = texture2D(s, t); }';
+  // The texture holds the rasteriser's ARGB words as bytes B, G, R, A.
+  const GL_FS = 'precision mediump float; varying vec2 t; uniform sampler2D s; void main() { gl_FragColor = vec4(texture2D(s, t).bgr, 1.0); }';
   function setUpDrawing() {
     if (params.get('canvas') !== '2d') {
       gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false, preserveDrawingBuffer: true });
@@ -66,6 +67,15 @@
   function present(rgba, w, h) {
     // For measurements: when the first frame was put on screen (ms since navigation).
     if (!window.gravelpupFirstFrame) window.gravelpupFirstFrame = performance.now();
+    if (testMode) {
+      const t = performance.now();
+      show(rgba, w, h);
+      window.gravelpupPresentMs = performance.now() - t;  // the last frame's way onto the canvas
+    } else {
+      show(rgba, w, h);
+    }
+  }
+  function show(rgba, w, h) {
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
@@ -130,9 +140,14 @@
     ls.forEach((l, i) => tctx.fillText(l, w / 2, i * lineH + ascent));
     return { width: w, height: h, data: tctx.getImageData(0, 0, w, h).data };
   }
-  async function loadFonts() {
-    const faces = SITE.fonts.map(f => new FontFace('GP ' + f.family, 'url(' + f.file + ')', { weight: f.weight }));
-    await Promise.all(faces.map(f => f.load().then(() => document.fonts.add(f))));
+  function loadFonts(list) {
+    const faces = list.map(f => new FontFace('GP ' + f.family, 'url(' + f.file + ')', { weight: f.weight }));
+    return Promise.all(faces.map(f => f.load().then(() => document.fonts.add(f))));
+  }
+  // The faces the first text needs: the Latin one and the language's own.
+  function firstFonts(locale) {
+    const code = locale.slice(0, 2).toLowerCase();
+    return SITE.fonts.filter(f => !f.langs || f.langs.some(l => l.slice(0, 2) === code));
   }
 
   // --- sound ----------------------------------------------------------------
@@ -239,25 +254,74 @@
 
   // --- assets ---------------------------------------------------------------
   // A package: a little-endian 32-bit length, a JSON list of [name, size], the bytes.
-  const fetched = new Map();  // picture packages fetched from the network, to keep offline
+  // SITE.packs lists the groups in order of need: "start" (the splash and the
+  // title) before the game starts, then "shared" and each scene's own, fetched
+  // one at a time while the game runs; a scene asked for goes to the front.
+  const arrived = new Set();  // groups unpacked, at the density in use
+  let queue = [];  // groups still to fetch
+  let fetching = false;
+  let held = null;  // test mode: a group kept back until gravelpup.release()
+  let restFonts = null;  // the faces of other languages, after the start
+  const warned = new Set();
   async function fetchPack(name) {
     const r = await fetch(name);
     if (!r.ok) throw new Error('cannot load ' + name + ' (' + r.status + ')');
-    const bytes = new Uint8Array(await r.arrayBuffer());
-    if (name !== SITE.packs.common) fetched.set(name, bytes);
-    return bytes;
+    return new Uint8Array(await r.arrayBuffer());
   }
-  // After the start: the service worker (its install fetches only what the
-  // browser now has) and the density's picture package, which it does not
-  // fetch itself, put into the versioned cache.
+  function packOf(group) {
+    const p = SITE.packs.find(x => x.name === group);
+    return p && p[twinsLoaded ? 'x2' : 'x1'];
+  }
+  // Asked by the game before it builds a scene: the start's scenes are
+  // always ready, the others once "shared", their own group and the faces are.
+  function sceneReady(scene) {
+    const g = SITE.scenes[scene] || 'shared';
+    if (g === 'start') return true;
+    const ready = arrived.has('shared') && arrived.has(g) && restFonts === true;
+    if (!ready) {
+      const first = arrived.has('shared') ? [g] : ['shared', g];
+      queue = first.filter(x => queue.includes(x)).concat(queue.filter(x => !first.includes(x)));
+    }
+    return ready;
+  }
+  // The versioned cache the service worker serves from: a package goes in as it arrives.
+  function keep(name, bytes) {
+    if (testMode || !window.caches) return;
+    caches.open(SITE.cache)
+      .then(c => c.put(name, new Response(bytes, { headers: { 'Content-Type': 'application/octet-stream' } })))
+      .catch(() => {});
+  }
+  async function fetchGroup(m, g) {
+    const name = packOf(g);
+    if (name) {
+      const bytes = await fetchPack(name);
+      unpack(m, bytes);
+      keep(name, bytes);
+    }
+    arrived.add(g);
+  }
+  // The rest, in the background: one package at a time, a failed one tried
+  // again a little later (the network may come back).
+  async function fetchRest(m) {
+    if (fetching) return;
+    fetching = true;
+    while (queue.length) {
+      const g = queue.shift();
+      try {
+        await fetchGroup(m, g);
+      } catch (e) {
+        if (!warned.has(g)) console.warn('gravelpup: ' + e.message + '; trying again');
+        warned.add(g);
+        queue.push(g);
+        await new Promise(r => setTimeout(r, 2000));
+      }
+    }
+    fetching = false;
+    window.gravelpupAllArrived = true;  // for tests: every package is here (and kept)
+  }
   function keepOffline() {
-    if (testMode || !('serviceWorker' in navigator) || !window.caches) return;
+    if (testMode || !('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').catch(() => {});
-    caches.open(SITE.cache).then(c => {
-      for (const [name, bytes] of fetched)
-        c.put(name, new Response(bytes, { headers: { 'Content-Type': 'application/octet-stream' } }));
-      fetched.clear();
-    }).catch(() => {});
   }
   function unpack(m, bytes) {
     const len = new DataView(bytes.buffer, bytes.byteOffset).getUint32(0, true);
@@ -344,9 +408,18 @@
   }
 
   let twinsLoaded = false;
-  function loadTwins() {  // the window grew past 1.5 pixels a unit: the "@2x" package too
+  function loadTwins() {  // the window grew past 1.5 pixels a unit: the "@2x" packages too
     twinsLoaded = true;
-    fetchPack(SITE.packs.x2).then(b => { unpack(mod, b); keepOffline(); }, e => console.warn('gravelpup: ' + e.message));
+    const again = SITE.packs.map(p => p.name).filter(g => arrived.has(g));
+    (async () => {
+      for (const g of again) {
+        try {
+          await fetchGroup(mod, g);
+        } catch (e) {
+          console.warn('gravelpup: ' + e.message);
+        }
+      }
+    })();
   }
 
   // --- the loop ---------------------------------------------------------------
@@ -380,6 +453,26 @@
       draw: () => { mod._gp_web_render(); },
       drawing: () => (gl ? 'webgl' : '2d'),
       memory: () => ({ wasm: mod.HEAPU8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0 }),
+      // The bytes of the asset files in the page's file tree (JS heap, outside the wasm heap).
+      fileBytes: () => {
+        let n = 0;
+        const walk = path => {
+          for (const f of mod.FS.readdir(path)) {
+            if (f === '.' || f === '..') continue;
+            const st = mod.FS.stat(path + '/' + f);
+            if (mod.FS.isDir(st.mode)) walk(path + '/' + f);
+            else n += st.size;
+          }
+        };
+        walk('/assets');
+        return n;
+      },
+      // The package held back with hold=GROUP, fetched now; resolves once it is in.
+      release: () => {
+        const g = held;
+        held = null;
+        return g ? fetchGroup(mod, g).then(() => g) : Promise.resolve(null);
+      },
     };
   }
 
@@ -408,8 +501,14 @@
   async function start() {
     setUpDrawing();
     twinsLoaded = wantsTwins();
-    const packs = [fetchPack(SITE.packs.common), fetchPack(twinsLoaded ? SITE.packs.x2 : SITE.packs.x1)];
-    const fonts = loadFonts();
+    const a = args();
+    // Before the first frame: the code, the start package and the first faces;
+    // a test run takes every package but the one it holds back, and every face.
+    held = testMode ? params.get('hold') : null;
+    const before = testMode ? SITE.packs.map(p => p.name).filter(g => g !== held) : ['start'];
+    const packs = before.map(g => packOf(g) ? fetchPack(packOf(g)).then(b => [g, b]) : Promise.resolve([g, null]));
+    const first = testMode ? SITE.fonts : firstFonts(a[a.indexOf('--lang') + 1]);
+    const fonts = loadFonts(first);
     const stored = testMode ? null : openBoxes();
     await loadScript(SITE.code);
     const page = {
@@ -422,6 +521,8 @@
         if (traceOn) console.log('gravelpup-trace ' + json);
       },
       boxPut: boxes.put, boxAside: boxes.aside,
+      sceneReady,
+      wantsRgba: () => !gl,
     };
     const m = await window.GravelpupModule({
       gpPage: page,
@@ -429,7 +530,13 @@
       printErr: t => console.error(t),
       locateFile: f => f,
     });
-    for (const p of await Promise.all(packs)) unpack(m, p);
+    for (const [g, bytes] of await Promise.all(packs)) {
+      if (bytes) {
+        unpack(m, bytes);
+        keep(packOf(g), bytes);
+      }
+      arrived.add(g);
+    }
     db = testMode ? null : await stored;
     for (const [name, bytes] of await readBoxes(db)) {
       const p = m._malloc(bytes.length + 1);
@@ -440,11 +547,22 @@
     await fonts;
     mod = m;
     listen();
-    m.callMain(args());
+    m.callMain(a);
     if (testMode) testHooks();
     else requestAnimationFrame(tick);
     window.gravelpupReady = true;
     keepOffline();
+    // The rest while the splash and the title play.
+    const rest = SITE.fonts.filter(f => !first.includes(f));
+    restFonts = rest.length ? false : true;
+    if (rest.length) {
+      loadFonts(rest).then(() => { restFonts = true; }, e => {
+        console.warn('gravelpup: a face did not load: ' + e);
+        restFonts = true;  // text falls back to the Latin face
+      });
+    }
+    queue = SITE.packs.map(p => p.name).filter(g => !arrived.has(g) && g !== held);
+    fetchRest(m);
   }
 
   function begin() {
