@@ -23,6 +23,11 @@ TEST(ParentsDefaults, ReadsTheThreeSettingsAndRefusesAnythingElseWhole) {
       {R"({"sound": false, "easyplacing": true, "kiosk": true})", {false, true, true}, ""},
       {R"({"kiosk": true})", {true, false, true}, ""},
       {R"({"switchplay": true})", {true, false, false, true}, ""},
+      {R"({"switchplay": true, "switchpace": 3})", {true, false, false, true, 3}, ""},
+      {R"({"switchpace": 1})", {true, false, false, false, 1}, ""},
+      {R"({"switchpace": 4})", {}, "\"switchpace\" must be 1, 2 or 3"},
+      {R"({"switchpace": 2.5})", {}, "\"switchpace\" must be 1, 2 or 3"},
+      {R"({"switchpace": "2"})", {}, "\"switchpace\" must be 1, 2 or 3"},
       {"{}", {}, ""},
       {R"({"kiosk": true,)", {}, "is not JSON"},
       {"", {}, "is not JSON"},
@@ -41,6 +46,7 @@ TEST(ParentsDefaults, ReadsTheThreeSettingsAndRefusesAnythingElseWhole) {
     EXPECT_EQ(d.easyPlacing, c.want.easyPlacing);
     EXPECT_EQ(d.kiosk, c.want.kiosk);
     EXPECT_EQ(d.switchPlay, c.want.switchPlay);
+    EXPECT_EQ(d.switchPace, c.want.switchPace);
     if (!*c.problem) {
       EXPECT_EQ(problem, "");
     } else {
