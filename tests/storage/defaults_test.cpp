@@ -6,7 +6,9 @@
 #include "backend/desktop/box_folder.h"
 #include "replay/replay.h"
 #include "storage/defaults.h"
+#include "scenes/stagehand.h"
 #include "storage/temp_dir.h"
+#include "title/title.h"
 
 namespace gp::storage {
 namespace {
@@ -81,6 +83,28 @@ TEST(ParentsDefaults, ThePlayersOwnChoicesWin) {
     EXPECT_EQ(engine.muted(), c.muted);
     EXPECT_EQ(engine.kioskMode(), c.kiosk);
     EXPECT_TRUE(trace.named("error").empty());
+  }
+  // The pace: the run's option, else the player's choice, else the file's.
+  gp::testing::writeFile(defaults, R"({"switchplay": true, "switchpace": 3})");
+  struct Pace {
+    nlohmann::json box;
+    int option;
+    int frames;  // the title's scan pace
+  };
+  for (const Pace& c : {Pace{nlohmann::json::object(), 0, 90}, Pace{{{"switchpace", 1}}, 0, 30},
+                        Pace{{{"switchpace", 1}}, 2, 60}}) {
+    SCOPED_TRACE(c.box.dump());
+    gp::testing::writeFile(tmp / "settings.json", c.box.dump());
+    FolderBoxFiles files(tmp.path());
+    EngineServices services;
+    services.assetDir = GP_ASSET_DIR;
+    services.boxFiles = &files;
+    Engine engine(services);
+    auto game = app::startGame(engine, {.switchPace = c.option, .defaultsFile = defaults.string()});
+    for (int i = 0; i < 170; ++i) engine.step();
+    auto* title = dynamic_cast<title::Title*>(game->stagehand().scenes().get("title"));
+    ASSERT_TRUE(title && title->scan());
+    EXPECT_EQ(title->scan()->paceFrames(), c.frames);
   }
   // A bad file is said once and changes nothing.
   gp::testing::writeFile(defaults, "kiosk = true");
