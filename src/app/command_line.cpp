@@ -210,7 +210,7 @@ std::string helpText() {
   }
   t += "\nEscape is the back key; F11 or Alt+Enter toggles full screen.\n"
        "In kiosk mode the game is left only by holding \"Leave the game\" in the parents' corner.\n"
-       "Defaults for every player (sound, easyplacing, kiosk): /etc/gravelpup/defaults.json.\n";
+       "Defaults for every player (sound, easyplacing, kiosk, switchplay, switchpace): /etc/gravelpup/defaults.json.\n";
   return t;
 }
 

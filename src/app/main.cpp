@@ -84,6 +84,7 @@ class StartedGame : public Game {
     app_.easyPlacing = app_.settings->easyPlacing(defaults.easyPlacing);
     app_.kiosk = opt.kiosk || app_.settings->kioskMode(defaults.kiosk);
     app_.switchPlay = opt.switchPlay || app_.settings->switchPlay(defaults.switchPlay);
+    app_.switchPace = app_.settings->switchPace(defaults.switchPace);
     if (opt.switchPace > 0) app_.switchPace = opt.switchPace;
     if (app_.kiosk) engine.setKioskMode(true);
     // 11-12. (`switchscene` starts down in the scene manager.)

@@ -144,7 +144,20 @@ void Box::setDefault(const std::string& key, const nlohmann::json& value) {
   }
   const std::string found = kindOf(*it), wanted = kindOf(value);
   if (found == wanted) return;
+  replaceStored(key, value, found, wanted);
+}
 
+void Box::setDefault(const std::string& key, const nlohmann::json& value,
+                     const std::function<bool(const nlohmann::json&)>& fits, const std::string& wanted) {
+  setDefault(key, value);
+  const auto it = values_.find(key);
+  if (it == values_.end() || fits(*it)) return;
+  replaceStored(key, value, kindOf(*it), wanted);
+}
+
+void Box::replaceStored(const std::string& key, const nlohmann::json& value, const std::string& found,
+                        const std::string& wanted) {
+  const auto it = values_.find(key);
   std::string where;
   if (!keptMistyped_) {
     keptMistyped_ = true;

@@ -39,6 +39,10 @@ class Box {
   // (number, boolean, string). A value of another kind is replaced and
   // reported, and the box file as found is kept aside once.
   void setDefault(const std::string& key, const nlohmann::json& value);
+  // The same, and a stored value of the right kind that `fits` refuses is
+  // replaced and reported too; `wanted` says what fits ("1, 2 or 3").
+  void setDefault(const std::string& key, const nlohmann::json& value,
+                  const std::function<bool(const nlohmann::json&)>& fits, const std::string& wanted);
   void set(const std::string& key, const nlohmann::json& value);
   // The stored value, or null.
   nlohmann::json get(const std::string& key) const;
@@ -71,6 +75,9 @@ class Box {
   // the new file's name, or empty with `error` set.
   std::string keepAside(const std::string& tag, bool copy, std::string& error);
   void report(const std::string& message);
+  // Replaces the stored value of `key` by `value`, saying what was found.
+  void replaceStored(const std::string& key, const nlohmann::json& value, const std::string& found,
+                     const std::string& wanted);
 
   BoxStore& store_;
   std::string name_;

@@ -27,6 +27,7 @@ void HoldGate::disarm() {
   if (DisplayObject* o = object_.get()) o->clearTouchHandler();
   if (touch_ >= 0 && engine_.focusOf(touch_) == object_.get()) engine_.releaseFocus(touch_);
   touch_ = -1;
+  keyDown_ = keyHolds_ = false;
   holding_ = false;
   count_ = 0;
 }
@@ -43,22 +44,51 @@ void HoldGate::cancel() {
   call(actions_.hintOut);
 }
 
+void HoldGate::start(DisplayObject& o) {
+  holding_ = true;
+  count_ = 0;
+  if (actions_.look) actions_.look(true);
+  call(actions_.hintIn);
+  if (touch_ >= 0) engine_.setFocus(&o, touch_);
+  sounds_.play(kButtonSound);
+  if (options_.counterWhileHolding) hookCounter();
+}
+
+void HoldGate::pressKey() {
+  if (keyDown_) return;
+  keyDown_ = true;
+  DisplayObject* o = object_.get();
+  if (!o || !o->touchHandler()) return;  // not armed
+  if (touch_ >= 0 || engine_.touchesDown() > 0) {
+    if (holding_) cancel();  // a finger holds, or another finger is down
+    return;
+  }
+  keyHolds_ = true;
+  start(*o);
+}
+
+void HoldGate::releaseKey() {
+  if (!keyDown_) return;
+  keyDown_ = false;
+  if (!keyHolds_) return;
+  keyHolds_ = false;
+  cancel();
+}
+
 bool HoldGate::onTouch(const TouchEvent& e) {
   DisplayObject* o = object_.get();
   if (!o) return options_.consumeTouches;
   if (e.phase == TouchPhase::Began) {
+    if (keyHolds_) {
+      if (holding_) cancel();  // a finger while the key holds
+      return options_.consumeTouches;
+    }
     if (touch_ >= 0 && touch_ != e.id) {
       if (holding_) cancel();  // a second finger
       return options_.consumeTouches;
     }
     touch_ = e.id;
-    holding_ = true;
-    count_ = 0;
-    if (actions_.look) actions_.look(true);
-    call(actions_.hintIn);
-    engine_.setFocus(o, e.id);
-    sounds_.play(kButtonSound);
-    if (options_.counterWhileHolding) hookCounter();
+    start(*o);
     return options_.consumeTouches;
   }
   if (e.id != touch_) return options_.consumeTouches;
@@ -79,7 +109,7 @@ bool HoldGate::onTouch(const TouchEvent& e) {
 
 void HoldGate::countFrame() {
   if (!holding_) return;
-  if (engine_.touchesDown() != 1) {
+  if (engine_.touchesDown() != (keyHolds_ ? 0 : 1)) {
     cancel();
     return;
   }

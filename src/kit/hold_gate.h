@@ -10,6 +10,10 @@
 // the holding finger ends the hold wherever it is reported. The hold counts
 // only while exactly one finger is down on the whole screen: a second finger
 // anywhere cancels it, and other fingers never take over the press.
+// A key (a switch) may hold instead of a finger: its down starts a hold as a
+// touch-down does and its up ends it. A hold has one holder: a finger while
+// the key holds, or the key while a finger holds, cancels it, and a new hold
+// takes a fresh press with nothing else down.
 // Inside: see insideUnscaled.
 #pragma once
 
@@ -51,14 +55,19 @@ class HoldGate {
   void disarm();
   // Ends a running hold as a move outside would.
   void cancel();
+  // The holding key goes down or up; repeated downs are one press.
+  void pressKey();
+  void releaseKey();
 
   bool pressed() const { return touch_ >= 0; }
+  bool keyHolds() const { return keyHolds_; }
   bool holding() const { return holding_; }
   int count() const { return count_; }
   bool counterHooked() const { return counter_.pending(); }
 
  private:
   bool onTouch(const TouchEvent& e);
+  void start(DisplayObject& o);
   void countFrame();
   void hookCounter();
 
@@ -69,6 +78,8 @@ class HoldGate {
   Options options_;
   Hook counter_;
   int touch_ = -1;  // the finger that pressed; -1: none
+  bool keyDown_ = false;
+  bool keyHolds_ = false;  // the key pressed this hold, not a finger
   bool holding_ = false;
   int count_ = 0;
 };

@@ -62,7 +62,8 @@ inline constexpr double kRollerWrapBy = 1370;
 inline constexpr PictureSpec kRateButton{"rate-", 209, 29, {240, 32}};
 inline constexpr PictureSpec kMoreAppsButton{"moreapps2-", 283, 33, {240, 72}};
 inline constexpr PictureSpec kWebButton{"webtext-", 305, 33, {240, 112}};
-inline constexpr PictureSpec kSocialButton{"gplus.png", 60, 60, {430, 85}, {0.5, 0.5}, 0.8};
+// Left of the rate button: the column right of the links holds switch play.
+inline constexpr PictureSpec kSocialButton{"gplus.png", 60, 60, {98, 32}, {0.5, 0.5}, 0.8};
 inline constexpr PictureSpec kBackButton{"greybutton.png", 139, 50, {420, 300}, {0.5, 0.5}, 0.7};
 inline constexpr PictureSpec kBackLabel{"backtext-", 93, 34, {420, 300}, {0.5, 0.5}, 0.7};
 inline constexpr double kBackButtonArmMs = 350;
@@ -71,13 +72,19 @@ inline constexpr double kPressedAlpha = 0.5;
 inline constexpr const char* kButtonSound = "button.wav";
 
 // The parents' settings, in the free column left of the link buttons: a
-// switch with its label below, one a row; "Leave the game" top right, shown
-// only in kiosk mode and taken only after a hold.
+// switch with its label below, one a row (sound, easy placing, stay in the
+// game); "Leave the game" top right, shown only in kiosk mode and taken only
+// after a hold; below it, right of the links, switch play and, while it is
+// on, its pace: three chips of 1, 2 and 3 seconds.
 inline constexpr const char* kToggleOn = "toggleon.png";
 inline constexpr const char* kToggleOff = "toggleoff.png";
 inline constexpr double kToggleW = 48, kToggleH = 28, kToggleScale = 0.8;
-inline constexpr double kToggleX = 42;
-inline constexpr std::array<double, 3> kToggleYs{20, 62, 104};
+inline constexpr std::array<Vec, 4> kTogglePlaces{{{42, 20}, {42, 62}, {42, 104}, {436, 74}}};
+inline constexpr const char* kPaceChipOn = "pacechipon.png";
+inline constexpr const char* kPaceChipOff = "pacechipoff.png";
+inline constexpr double kPaceChipW = 24, kPaceChipH = 20;
+inline constexpr double kPaceChipX = 436, kPaceChipY = 123, kPaceChipSpacing = 27;  // the middle chip's
+inline constexpr double kPaceLabelSize = 9;
 inline constexpr double kToggleLabelDy = 19;
 inline constexpr double kToggleLabelSize = 9;
 inline constexpr double kToggleLabelWrap = 84;

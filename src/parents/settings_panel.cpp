@@ -17,8 +17,14 @@ std::string_view labelKey(Setting s) {
     case Setting::Sound: return text::kSoundSetting;
     case Setting::EasyPlacing: return text::kEasyPlacingSetting;
     case Setting::StayInGame: return text::kStayInGameSetting;
+    case Setting::SwitchPlay: return text::kSwitchPlaySetting;
   }
   return {};
+}
+
+// Scales a text down uniformly to `maxWidth` when it is wider.
+void localizerFit(DisplayObject& text, double maxWidth) {
+  if (text.width() > maxWidth) text.setScale(maxWidth / text.width());
 }
 
 bool inside(const DisplayObject& o, double w, double h, double x, double y) {
@@ -34,6 +40,7 @@ bool SettingsPanel::value(Setting s) const {
     case Setting::Sound: return !app_.engine.muted();
     case Setting::EasyPlacing: return app_.easyPlacing;
     case Setting::StayInGame: return app_.kiosk;
+    case Setting::SwitchPlay: return app_.switchPlay;
   }
   return false;
 }
@@ -49,17 +56,32 @@ std::unique_ptr<Group> SettingsPanel::build() {
   for (size_t i = 0; i < toggles_.size(); ++i) {
     Toggle& t = toggles_[i];
     auto pic = eng.newImage(value(t.setting) ? kToggleOn : kToggleOff, kToggleW, kToggleH);
-    pic->setPosition(kToggleX, kToggleYs[i]);
+    pic->setPosition(kTogglePlaces[i].x, kTogglePlaces[i].y);
     pic->setScale(kToggleScale);
     t.pic = group->insert(std::move(pic));
     const Setting s = t.setting;
     t.press = std::make_unique<kit::PressButton>(eng, sounds_, *t.pic, [this, s] { flip(s); });
     auto label = eng.newText(app_.tr(std::string(labelKey(t.setting))), kToggleLabelSize, kLabelColour,
                              kToggleLabelWrap);
-    label->setPosition(kToggleX, kToggleYs[i] + kToggleLabelDy);
+    label->setPosition(kTogglePlaces[i].x, kTogglePlaces[i].y + kToggleLabelDy);
     t.label = group->insert(std::move(label));
     t.pic->visible = t.label->visible = offered(s);
   }
+  for (int seconds = 1; seconds <= int(chips_.size()); ++seconds) {
+    Chip& c = chips_[size_t(seconds - 1)];
+    const double x = kPaceChipX + kPaceChipSpacing * (seconds - 2);
+    auto pic = eng.newImage(app_.switchPace == seconds ? kPaceChipOn : kPaceChipOff, kPaceChipW, kPaceChipH);
+    pic->setPosition(x, kPaceChipY);
+    c.pic = group->insert(std::move(pic));
+    c.press = std::make_unique<kit::PressButton>(eng, sounds_, *c.pic, [this, seconds] { choosePace(seconds); });
+    auto label = eng.newText(app_.tr(std::string(text::kSwitchPaceSteps[size_t(seconds - 1)])), kPaceLabelSize,
+                             kLeaveLabelColour);
+    label->setPosition(x, kPaceChipY - 0.5);
+    localizerFit(*label, kPaceChipW - 3);
+    c.label = group->insert(std::move(label));
+    c.press->addCompanion(*c.label);
+  }
+  showPace();
   auto leave = eng.newImage(kLeaveButton.file, kLeaveButton.w, kLeaveButton.h);
   leave->setPosition(kLeaveButton.pos.x, kLeaveButton.pos.y);
   leave->setScale(kLeaveButton.scale);
@@ -87,10 +109,15 @@ void SettingsPanel::showLeave() {
   }
 }
 
+void SettingsPanel::showPace() {
+  for (Chip& c : chips_) c.pic->visible = c.label->visible = app_.switchPlay;
+}
+
 void SettingsPanel::attach() {
   attached_ = true;
   for (Toggle& t : toggles_)
     if (offered(t.setting)) t.press->arm();
+  for (Chip& c : chips_) c.press->arm();
   leaveButton_->setTouchHandler([this](const TouchEvent& e) { return onLeave(e); });
 }
 
@@ -99,6 +126,8 @@ void SettingsPanel::detach() {
   Engine& eng = app_.engine;
   for (Toggle& t : toggles_)
     if (t.press) t.press->disarm();
+  for (Chip& c : chips_)
+    if (c.press) c.press->disarm();
   if (leaveButton_) {
     leaveButton_->clearTouchHandler();
     if (holdTouch_ >= 0 && eng.focusOf(holdTouch_) == leaveButton_) eng.releaseFocus(holdTouch_);
@@ -125,11 +154,26 @@ void SettingsPanel::flip(Setting s) {
       box.setKioskMode(on);
       showLeave();
       break;
+    case Setting::SwitchPlay:
+      app_.switchPlay = on;
+      box.setSwitchPlay(on);
+      showPace();
+      break;
   }
   box.save();
   Toggle& t = toggles_[size_t(s)];
   const char* file = on ? kToggleOn : kToggleOff;
   t.pic->setTexture(file, app_.engine.loadTexture(file));
+}
+
+void SettingsPanel::choosePace(int seconds) {
+  app_.switchPace = seconds;
+  app_.settings->setSwitchPace(seconds);
+  app_.settings->save();
+  for (int k = 1; k <= int(chips_.size()); ++k) {
+    const char* file = k == seconds ? kPaceChipOn : kPaceChipOff;
+    chips_[size_t(k - 1)].pic->setTexture(file, app_.engine.loadTexture(file));
+  }
 }
 
 // A hold: counted in frames while the finger stays on the button; lifting it

@@ -1,6 +1,7 @@
-// The parents' settings on the parents' corner: three switches (sound, easy
-// placing, stay in the game) and, in kiosk mode, a hold-gated "Leave the
-// game" button that ends the app once the settings are saved.
+// The parents' settings on the parents' corner: four switches (sound, easy
+// placing, stay in the game, switch play), switch play's pace while it is on,
+// and, in kiosk mode, a hold-gated "Leave the game" button that ends the app
+// once the settings are saved.
 #pragma once
 
 #include <array>
@@ -14,7 +15,7 @@
 
 namespace gp::parents {
 
-enum class Setting { Sound, EasyPlacing, StayInGame };
+enum class Setting { Sound, EasyPlacing, StayInGame, SwitchPlay };
 
 class SettingsPanel {
  public:
@@ -35,6 +36,9 @@ class SettingsPanel {
   bool offered(Setting s) const;
   Text* label(Setting s) const { return toggles_[size_t(s)].label; }
   Picture* leaveButton() const { return leaveButton_; }
+  // The chip of a pace of `seconds` (1 to 3), shown while switch play is on.
+  Picture* paceChip(int seconds) const { return chips_.at(size_t(seconds - 1)).pic; }
+  Text* paceLabel(int seconds) const { return chips_.at(size_t(seconds - 1)).label; }
   int leaveHoldFrames() const { return holdFrames_; }
 
  private:
@@ -44,14 +48,23 @@ class SettingsPanel {
     Text* label = nullptr;
     std::unique_ptr<kit::PressButton> press = nullptr;  // flips the setting on a release inside
   };
+  struct Chip {
+    Picture* pic = nullptr;
+    Text* label = nullptr;
+    std::unique_ptr<kit::PressButton> press = nullptr;  // chooses the pace on a release inside
+  };
   bool onLeave(const TouchEvent& e);
   void flip(Setting s);
+  void choosePace(int seconds);
+  void showPace();
   void showLeave();
   void leaveGame();
 
   appstate::AppState& app_;
   const kit::SoundList& sounds_;
-  std::array<Toggle, 3> toggles_{{{Setting::Sound}, {Setting::EasyPlacing}, {Setting::StayInGame}}};
+  std::array<Toggle, 4> toggles_{
+      {{Setting::Sound}, {Setting::EasyPlacing}, {Setting::StayInGame}, {Setting::SwitchPlay}}};
+  std::array<Chip, 3> chips_{};
   Picture* leaveButton_ = nullptr;
   Text* leaveLabel_ = nullptr;
   Text* leaveHint_ = nullptr;

@@ -12,23 +12,20 @@
 
 #include "engine/engine.h"
 #include "kit/hooks.h"
+#include "kit/switch_highlight.h"
 
 namespace gp::puzzle {
 
 class PuzzleScene;
 struct Piece;
 
-inline constexpr const char* kTick = "tick.wav";
+inline constexpr const char* kTick = kit::kTickSound;
 // Frames a chosen piece takes to glide to its place.
 inline constexpr int kFlightFrames = 15;
 
-// Whether `name` is a key that acts as the switch (the "choose" one).
-bool isSwitchKey(std::string_view name);
-// The second switch's "next": steps by hand, and the timer stops.
-bool isNextKey(std::string_view name);
-// Direct play: +1 for the arrows and pad directions that go on, -1 for those
-// that go back, 0 for any other key.
-int directStep(std::string_view name);
+using kit::directStep;
+using kit::isNextKey;
+using kit::isSwitchKey;
 
 class SwitchScan {
  public:
@@ -54,7 +51,7 @@ class SwitchScan {
   // Number of the highlighted bubble (1-based, in order of making); 0: none.
   int litBubble() const { return bubble_ + 1; }
   // The outline; null until something has been highlighted.
-  const DisplayObject* highlight() const { return outline_.get(); }
+  const DisplayObject* highlight() const { return highlight_.outline(); }
 
  private:
   bool onKey(const KeyEvent& e);
@@ -69,9 +66,6 @@ class SwitchScan {
   void fly();
   void showHighlight();
   void hideHighlight();
-  // The outline around a box of half size (hw, hh) centred at `at`, pulsing;
-  // `round`: a ring round the circle of radius hw instead.
-  void placeOutline(Vec2 at, double hw, double hh, bool round = false);
   bool waiting(const Piece& p) const;
   // The show's bubbles: the lit one follows its bubble, and the scan jumps
   // on when it pops or leaves the screen.
@@ -97,7 +91,7 @@ class SwitchScan {
   int placing_ = -1;        // piece slot being carried
   int placeCursor_ = 0;     // into placeOrder_
   int bubble_ = -1;         // into the scene's bubbles; -1: none lit
-  WeakRef<Group> outline_;
+  kit::SwitchHighlight highlight_;
   WeakRef<Picture> shadow_;
 };
 

@@ -33,12 +33,20 @@ ParentsDefaults readParentsDefaults(const std::filesystem::path& file, std::stri
   if (j.is_discarded()) return bad("is not JSON");
   if (!j.is_object()) return bad("is not a JSON object");
   for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "switchpace") {
+      const nlohmann::json& v = it.value();
+      if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > 3)
+        return bad("\"switchpace\" must be 1, 2 or 3 (seconds)");
+      d.switchPace = v.get<int>();
+      continue;
+    }
     bool* into = it.key() == "sound" ? &d.sound
                  : it.key() == "easyplacing" ? &d.easyPlacing
                  : it.key() == "kiosk" ? &d.kiosk
                  : it.key() == "switchplay" ? &d.switchPlay
                                        : nullptr;
-    if (!into) return bad("unknown key \"" + it.key() + "\" (known: sound, easyplacing, kiosk, switchplay)");
+    if (!into)
+      return bad("unknown key \"" + it.key() + "\" (known: sound, easyplacing, kiosk, switchplay, switchpace)");
     if (!it.value().is_boolean()) return bad("\"" + it.key() + "\" must be true or false");
     *into = it.value().get<bool>();
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace gp::storage {
 
@@ -37,6 +38,17 @@ void Settings::writeDefaults() {
     const auto v = box_.get(key);
     if (!v.is_null() && !v.is_boolean()) box_.setDefault(key, fallback);
   }
+  if (!box_.get(kSwitchPace).is_null()) {
+    box_.setDefault(kSwitchPace, kDefaultSwitchPace, validSwitchPace,
+                    std::to_string(kSwitchPaceMin) + ", " + std::to_string(kDefaultSwitchPace) + " or " +
+                        std::to_string(kSwitchPaceMax));
+  }
+}
+
+bool validSwitchPace(const nlohmann::json& v) {
+  if (!v.is_number_integer()) return false;
+  const int64_t n = v.get<int64_t>();
+  return n >= kSwitchPaceMin && n <= kSwitchPaceMax;
 }
 
 double Settings::puzzleplace() const {
@@ -70,6 +82,10 @@ bool Settings::soundOn(bool fallback) const { return boolOr(box_, kSoundOn, fall
 bool Settings::easyPlacing(bool fallback) const { return boolOr(box_, kEasyPlacing, fallback); }
 bool Settings::kioskMode(bool fallback) const { return boolOr(box_, kKioskMode, fallback); }
 bool Settings::switchPlay(bool fallback) const { return boolOr(box_, kSwitchPlay, fallback); }
+int Settings::switchPace(int fallback) const {
+  const auto v = box_.get(kSwitchPace);
+  return validSwitchPace(v) ? v.get<int>() : fallback;
+}
 
 void Settings::setPuzzleplace(double x) { box_.set(kPuzzlePlace, numberValue(x)); }
 void Settings::setAdsactive6(bool on) { box_.set(kAdsActive, on); }
@@ -79,5 +95,6 @@ void Settings::setSoundOn(bool on) { box_.set(kSoundOn, on); }
 void Settings::setEasyPlacing(bool on) { box_.set(kEasyPlacing, on); }
 void Settings::setKioskMode(bool on) { box_.set(kKioskMode, on); }
 void Settings::setSwitchPlay(bool on) { box_.set(kSwitchPlay, on); }
+void Settings::setSwitchPace(int seconds) { box_.set(kSwitchPace, seconds); }
 
 }  // namespace gp::storage

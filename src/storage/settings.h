@@ -18,6 +18,10 @@ inline constexpr const char* kSoundOn = "soundon";
 inline constexpr const char* kEasyPlacing = "easyplacing";
 inline constexpr const char* kKioskMode = "kioskmode";
 inline constexpr const char* kSwitchPlay = "switchplay";
+// Switch play's pace: whole seconds per highlighted item, one of these.
+inline constexpr const char* kSwitchPace = "switchpace";
+inline constexpr int kSwitchPaceMin = 1, kSwitchPaceMax = 3, kDefaultSwitchPace = 2;
+bool validSwitchPace(const nlohmann::json& v);
 
 // Typed view of the box. A stored value of the wrong type counts as missing:
 // it reads as the key's default, and writeDefaults replaces it. Setters only
@@ -36,6 +40,7 @@ class Settings {
   bool easyPlacing(bool fallback = false) const;
   bool kioskMode(bool fallback = false) const;
   bool switchPlay(bool fallback = false) const;
+  int switchPace(int fallback = kDefaultSwitchPace) const;
   void setPuzzleplace(double x);
   void setAdsactive6(bool on);
   void setShowratingspopup(bool on);
@@ -44,6 +49,7 @@ class Settings {
   void setEasyPlacing(bool on);
   void setKioskMode(bool on);
   void setSwitchPlay(bool on);
+  void setSwitchPace(int seconds);
   bool save() { return box_.save(); }
   Box& box() { return box_; }
 

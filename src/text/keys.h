@@ -24,6 +24,8 @@ inline constexpr std::string_view kSoundSetting = "Sound";
 inline constexpr std::string_view kEasyPlacingSetting = "Easy placing";
 inline constexpr std::string_view kStayInGameSetting = "Stay in the game";
 inline constexpr std::string_view kSwitchPlaySetting = "Switch play";
+// Switch play's pace choices: seconds a scan step lasts.
+inline constexpr std::array<std::string_view, 3> kSwitchPaceSteps{"1 s", "2 s", "3 s"};
 inline constexpr std::string_view kLeaveTheGame = "Leave the game";
 
 // The parents' corner credits: the maker, the credits page, the dedication.
@@ -72,13 +74,13 @@ inline constexpr std::array<LocalizedPicture, 6> kLocalizedPictures{{
 }};
 
 // Every key of translations.json.
-inline constexpr std::array<std::string_view, 26> kAllKeys{
+inline constexpr std::array<std::string_view, 29> kAllKeys{
     kHoldFor3Seconds, kHoldToRemoveNotices, kEnjoyingGravelpup, kPleaseSupportUs,   kRateThisApp,
     kRemindMeLater,   kNoThanks,            kCreatedBy,         kFullCreditsAt,     kDedicatedTo,
     kSoundSetting,    kEasyPlacingSetting,  kStayInGameSetting, kLeaveTheGame,      kCreatorName,
     kCreditsAddress,  kDedication,          kParentsLabel,      kTryMeNotice,       kMoreAppsLabel,
     kRateLabel,       kWebLabel,            kBackLabel,         kGameName,          kGameSummary,
-    kSwitchPlaySetting};
+    kSwitchPlaySetting, kSwitchPaceSteps[0], kSwitchPaceSteps[1], kSwitchPaceSteps[2]};
 
 inline constexpr std::string_view kEnglish = "en";
 

@@ -45,6 +45,7 @@ Title::Title(appstate::AppState& app)
 Title::~Title() = default;
 
 void Title::reset() {
+  scan_.reset();
   hooks_.clear();
   timers_.clear();
   parentsGate_.reset();
@@ -105,6 +106,7 @@ std::unique_ptr<Group> Title::create(const scenes::Params&) {
     promotion_->alpha = noticeText_->alpha = cancelButton_->alpha = 0;
   }
   sounds_.load({kit::kButtonSound});
+  if (app_.switchPlay) sounds_.load({kit::kTickSound});
   parentsHint_ = g.insert(e.newText(app_.tr(std::string(text::kHoldFor3Seconds)), kParentsHintSize));
   parentsHint_->setPosition(kParentsHintPos.x, kParentsHintPos.y);
   localizerSizer(*parentsHint_, kParentsHintMaxW);
@@ -139,6 +141,10 @@ std::unique_ptr<Group> Title::create(const scenes::Params&) {
   parentsGate_->arm();
   hooks_.everyFrame([this] { frameStep(); });
   backdrop_->setTouchHandler([this](const TouchEvent& ev) { return onBackdrop(ev); });
+  if (app_.switchPlay) {
+    scan_ = std::make_unique<StripScan>(*this);
+    scan_->start();
+  }
 
   // 13.
   return group;
@@ -300,6 +306,27 @@ void Title::moveStrip(double d) {
   for (Thumb& t : thumbs_) t.image->x += d;
 }
 
+void Title::placeStrip(double p) {
+  stripX_ = p;
+  for (size_t slot = 0; slot < thumbs_.size(); ++slot) thumbs_[slot].image->x = p + kThumbSpacing * double(slot);
+}
+
+bool Title::fingerOnStrip() const {
+  return dragTouch_ >= 0 || std::any_of(thumbs_.begin(), thumbs_.end(), [](const Thumb& t) { return t.touch >= 0; });
+}
+
+kit::HoldGate* Title::switchGate() const {
+  return parentsButton_ && parentsButton_->visible ? parentsGate_.get() : nullptr;
+}
+
+void Title::openPuzzle(int slot) {
+  Thumb& t = thumbs_.at(size_t(slot - 1));
+  t.image->alpha = kPressedAlpha;
+  leave();
+  const std::string scene = "puzzle" + std::to_string(t.puzzle);
+  timers_.after(kTapDelayMs, [this, scene] { app_.stagehand->changeScene(scene); });
+}
+
 void Title::takeStrip(const TouchEvent& e) {
   dragTouch_ = e.id;
   lastX_ = e.x;
@@ -335,9 +362,7 @@ bool Title::onThumbnail(Thumb& t, const TouchEvent& e) {
   t.touch = -1;
   if (dragTouch_ == e.id) dragTouch_ = -1;
   if (e.phase == TouchPhase::Ended && t.startX > e.x - kTapTolerance && t.startX < e.x + kTapTolerance) {
-    leave();
-    const std::string scene = "puzzle" + std::to_string(t.puzzle);
-    timers_.after(kTapDelayMs, [this, scene] { app_.stagehand->changeScene(scene); });
+    openPuzzle(int(&t - thumbs_.data()) + 1);
     return false;
   }
   t.image->alpha = 1;
@@ -380,6 +405,7 @@ bool Title::onBack() {
 
 void Title::leave() {
   left_ = true;
+  if (scan_) scan_->stop();
   // 1. Sound.
   sounds_.stopAndRelease();
   // 2. The parade stands still.

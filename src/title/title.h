@@ -15,6 +15,7 @@
 #include "puzzles/catalog.h"
 #include "scenes/scene_module.h"
 #include "title/parade.h"
+#include "title/strip_scan.h"
 #include "title/title_layout.h"
 
 namespace gp::title {
@@ -52,6 +53,21 @@ class Title : public scenes::SceneModule {
   Rect* hintBar() const { return hintBar_; }
   Text* noticeHint() const { return noticeHint_; }
   Text* removalHint() const { return removalHint_; }
+  // Switch play's scan of the strip; null when switch play is off.
+  const StripScan* scan() const { return scan_.get(); }
+
+  // --- for the strip's scan --------------------------------------------------------------
+  appstate::AppState& app() const { return app_; }
+  int slots() const { return int(thumbs_.size()); }
+  // Sets P, every thumbnail at its place from it.
+  void placeStrip(double p);
+  // A finger presses a thumbnail or drives the strip.
+  bool fingerOnStrip() const;
+  // Opens the puzzle of `slot` (1-based) as a tap on its thumbnail does.
+  void openPuzzle(int slot);
+  // The parents gate where the title shows it; null where it does not.
+  kit::HoldGate* switchGate() const;
+  void playTick() const { sounds_.play(kit::kTickSound); }
 
  private:
   struct Thumb {
@@ -98,6 +114,7 @@ class Title : public scenes::SceneModule {
   std::unique_ptr<kit::HoldGate> parentsGate_;
   std::unique_ptr<kit::HoldGate> promotionGate_;
   std::unique_ptr<kit::HoldGate> removalGate_;
+  std::unique_ptr<StripScan> scan_;
 
   // The strip: P, and the finger that drives it (one at a time; the newest
   // finger down takes it over, so a lift reported elsewhere never blocks it).

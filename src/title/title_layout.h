@@ -26,6 +26,14 @@ inline constexpr double kStripMax = 100;
 inline constexpr double kTapTolerance = 10;  // horizontal travel of a tap stays below this
 inline constexpr double kBackdropDragFactor = 1.25;
 inline constexpr double kTapDelayMs = 100;
+// Switch play: a thumbnail is in view while all of it lies in the content
+// space; the strip is scrolled to bring the lit one this far inside, over a
+// number of frames that grows with the distance (a wrap to the first one
+// takes the longest).
+inline constexpr double kInViewLeft = kThumbW / 2, kInViewRight = 480 - kThumbW / 2;
+inline constexpr double kScrollToLeft = 100, kScrollToRight = 380;
+inline constexpr int kScrollMinFrames = 9, kScrollMaxFrames = 24;
+inline constexpr double kScrollUnitsPerFrame = 150;
 
 // Parents button and its localized label ("parents-" + language + ".png").
 inline constexpr PictureSpec kParentsButton{"bluebutton.png", 139, 50, {420, 300}, {0.5, 0.5}, 0.8};

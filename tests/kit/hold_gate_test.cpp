@@ -182,6 +182,89 @@ TEST_F(HoldGateTest, CounterWhileHoldingAndRepeat) {
   EXPECT_FALSE(gate->counterHooked());  // done once: unhooked
 }
 
+// A key held as the switch holds the gate with the finger's feedback and
+// timing: key down starts it, key up before the 101st frame cancels it.
+TEST_F(HoldGateTest, AKeyHoldsAsAFingerDoes) {
+  struct Case {
+    const char* what;
+    std::vector<int> downs;  // frames the key stays down, one entry a press, a frame up between
+    size_t completions;
+  };
+  const std::vector<Case> cases = {
+      {"3.4 s", {102}, 1},
+      {"101 frames", {101}, 1},
+      {"3.3 s", {99}, 0},
+      {"many short presses", std::vector<int>(40, 5), 0},
+      {"two holds just short", {100, 100}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    completedAt.clear();
+    log.sounds.clear();
+    make();
+    for (int frames : c.downs) {
+      gate->pressKey();
+      EXPECT_DOUBLE_EQ(button->alpha, 0.5);
+      steps(frames);
+      gate->releaseKey();
+      steps(1);
+    }
+    EXPECT_EQ(completedAt.size(), c.completions);
+    EXPECT_EQ(log.sounds, std::vector<std::string>(c.downs.size(), "button.wav"));
+    if (c.completions == 0) {
+      EXPECT_DOUBLE_EQ(button->alpha, 1);
+      EXPECT_EQ(gate->count(), 0);
+    }
+    EXPECT_FALSE(gate->holding());
+  }
+}
+
+// A finger and the key at once: the hold has one holder, the other press
+// cancels it, nothing counts twice, and a fresh press afterwards holds again.
+TEST_F(HoldGateTest, AFingerAndTheKeyAtOnceNeitherDoubleCountNorStick) {
+  enum Step { FingerDown, FingerUp, OtherDown, OtherUp, KeyDown, KeyUp };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;  // each followed by 10 frames
+  };
+  const std::vector<Case> cases = {
+      {"finger holds, key pressed", {FingerDown, KeyDown, KeyUp, FingerUp}},
+      {"finger holds, key pressed and the finger lifts first", {FingerDown, KeyDown, FingerUp, KeyUp}},
+      {"key holds, finger on the gate", {KeyDown, FingerDown, FingerUp, KeyUp}},
+      {"key holds, finger on the gate lifted after the key", {KeyDown, FingerDown, KeyUp, FingerUp}},
+      {"key holds, finger elsewhere", {KeyDown, OtherDown, OtherUp, KeyUp}},
+      {"finger elsewhere, then the key", {OtherDown, KeyDown, OtherUp, KeyUp}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    completedAt.clear();
+    make();
+    for (Step st : c.steps) {
+      switch (st) {
+        case FingerDown: at(4, B, 420, 300); break;
+        case FingerUp: at(4, E, 420, 300); break;
+        case OtherDown: at(5, B, 100, 100); break;
+        case OtherUp: at(5, E, 100, 100); break;
+        case KeyDown: gate->pressKey(); break;
+        case KeyUp: gate->releaseKey(); break;
+      }
+      steps(95);  // the steps together last far beyond one hold
+    }
+    EXPECT_TRUE(completedAt.empty());
+    EXPECT_FALSE(gate->holding());
+    EXPECT_FALSE(gate->pressed());
+    EXPECT_EQ(engine.focusOf(4), nullptr);
+    // Neither is stuck: a key hold, then a finger hold, each completes once.
+    gate->pressKey();
+    steps(101);
+    gate->releaseKey();
+    at(4, B, 420, 300);
+    steps(101);
+    at(4, E, 420, 300);
+    EXPECT_EQ(completedAt.size(), 2u);
+  }
+}
+
 TEST_F(HoldGateTest, DisarmGivesTheCaptureBackAndTakesNoMoreTouches) {
   make();
   at(1, B, 420, 300);

@@ -8,6 +8,7 @@
 #include "parents/credits2_layout.h"
 #include "parents/credits_session.h"
 #include "storage/temp_dir.h"
+#include "title/title.h"
 
 namespace gp {
 namespace {
@@ -75,6 +76,49 @@ TEST(ParentsSettings, SwitchesPersistAcrossLaunches) {
   }
   CreditsSession c(inDir(dir.path()));
   EXPECT_FALSE(c.scene->settings()->value(Setting::StayInGame));
+}
+
+// Switch play's switch, and its pace while it is on: each stored at once and
+// in force on the next launch (the title scans at that pace).
+TEST(ParentsSettings, SwitchPlayAndItsPacePersist) {
+  testing::TempDir dir;
+  {
+    CreditsSession c(inDir(dir.path()));
+    c.onScreen();
+    parents::SettingsPanel& p = *c.scene->settings();
+    EXPECT_FALSE(p.value(Setting::SwitchPlay));
+    for (int k = 1; k <= 3; ++k) EXPECT_FALSE(p.paceChip(k)->visible);
+    tapToggle(c, Setting::SwitchPlay);
+    EXPECT_EQ(lastSaved(c)["switchplay"], true);
+    EXPECT_FALSE(lastSaved(c).contains("switchpace"));  // the default until a parent picks one
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_TRUE(p.paceChip(k)->visible);
+      EXPECT_EQ(p.paceChip(k)->name, k == 2 ? parents::kPaceChipOn : parents::kPaceChipOff);
+    }
+    c.tap(p.paceChip(3)->x, p.paceChip(3)->y);
+    EXPECT_EQ(lastSaved(c)["switchpace"], 3);
+    EXPECT_EQ(p.paceChip(3)->name, parents::kPaceChipOn);
+    EXPECT_EQ(p.paceChip(2)->name, parents::kPaceChipOff);
+  }
+  {
+    CreditsSession t(inDir(dir.path()), "title");
+    auto* title = dynamic_cast<title::Title*>(t.s->scenes().get("title"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->scan(), nullptr);
+    EXPECT_EQ(title->scan()->paceFrames(), 90);
+  }
+  // Off again: the pace hides, and stays stored.
+  CreditsSession c(inDir(dir.path()));
+  c.onScreen();
+  parents::SettingsPanel& p = *c.scene->settings();
+  EXPECT_EQ(p.paceChip(3)->name, parents::kPaceChipOn);
+  tapToggle(c, Setting::SwitchPlay);
+  EXPECT_FALSE(p.paceChip(1)->visible);
+  const size_t saves = c.events("settings").size();
+  c.tap(p.paceChip(1)->x, p.paceChip(1)->y);  // hidden: takes nothing
+  EXPECT_EQ(c.events("settings").size(), saves);
+  EXPECT_EQ(lastSaved(c)["switchpace"], 3);
+  EXPECT_EQ(lastSaved(c)["switchplay"], false);
 }
 
 // A web page cannot hold the screen: no stay-in-the-game switch to see or

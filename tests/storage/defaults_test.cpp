@@ -6,7 +6,9 @@
 #include "backend/desktop/box_folder.h"
 #include "replay/replay.h"
 #include "storage/defaults.h"
+#include "scenes/stagehand.h"
 #include "storage/temp_dir.h"
+#include "title/title.h"
 
 namespace gp::storage {
 namespace {
@@ -23,6 +25,11 @@ TEST(ParentsDefaults, ReadsTheThreeSettingsAndRefusesAnythingElseWhole) {
       {R"({"sound": false, "easyplacing": true, "kiosk": true})", {false, true, true}, ""},
       {R"({"kiosk": true})", {true, false, true}, ""},
       {R"({"switchplay": true})", {true, false, false, true}, ""},
+      {R"({"switchplay": true, "switchpace": 3})", {true, false, false, true, 3}, ""},
+      {R"({"switchpace": 1})", {true, false, false, false, 1}, ""},
+      {R"({"switchpace": 4})", {}, "\"switchpace\" must be 1, 2 or 3"},
+      {R"({"switchpace": 2.5})", {}, "\"switchpace\" must be 1, 2 or 3"},
+      {R"({"switchpace": "2"})", {}, "\"switchpace\" must be 1, 2 or 3"},
       {"{}", {}, ""},
       {R"({"kiosk": true,)", {}, "is not JSON"},
       {"", {}, "is not JSON"},
@@ -41,6 +48,7 @@ TEST(ParentsDefaults, ReadsTheThreeSettingsAndRefusesAnythingElseWhole) {
     EXPECT_EQ(d.easyPlacing, c.want.easyPlacing);
     EXPECT_EQ(d.kiosk, c.want.kiosk);
     EXPECT_EQ(d.switchPlay, c.want.switchPlay);
+    EXPECT_EQ(d.switchPace, c.want.switchPace);
     if (!*c.problem) {
       EXPECT_EQ(problem, "");
     } else {
@@ -75,6 +83,28 @@ TEST(ParentsDefaults, ThePlayersOwnChoicesWin) {
     EXPECT_EQ(engine.muted(), c.muted);
     EXPECT_EQ(engine.kioskMode(), c.kiosk);
     EXPECT_TRUE(trace.named("error").empty());
+  }
+  // The pace: the run's option, else the player's choice, else the file's.
+  gp::testing::writeFile(defaults, R"({"switchplay": true, "switchpace": 3})");
+  struct Pace {
+    nlohmann::json box;
+    int option;
+    int frames;  // the title's scan pace
+  };
+  for (const Pace& c : {Pace{nlohmann::json::object(), 0, 90}, Pace{{{"switchpace", 1}}, 0, 30},
+                        Pace{{{"switchpace", 1}}, 2, 60}}) {
+    SCOPED_TRACE(c.box.dump());
+    gp::testing::writeFile(tmp / "settings.json", c.box.dump());
+    FolderBoxFiles files(tmp.path());
+    EngineServices services;
+    services.assetDir = GP_ASSET_DIR;
+    services.boxFiles = &files;
+    Engine engine(services);
+    auto game = app::startGame(engine, {.switchPace = c.option, .defaultsFile = defaults.string()});
+    for (int i = 0; i < 170; ++i) engine.step();
+    auto* title = dynamic_cast<title::Title*>(game->stagehand().scenes().get("title"));
+    ASSERT_TRUE(title && title->scan());
+    EXPECT_EQ(title->scan()->paceFrames(), c.frames);
   }
   // A bad file is said once and changes nothing.
   gp::testing::writeFile(defaults, "kiosk = true");

@@ -136,6 +136,47 @@ TEST(Settings, ParentsSettingsOfTheWrongTypeAreReportedOnceAndReplaced) {
   }
 }
 
+// The pace is whole seconds, 1 to 3: anything else in the box (another
+// type, another number) reads as 2, is reported once and replaced by 2.
+TEST(Settings, SwitchPaceOutsideOneToThreeIsReportedOnceAndReplaced) {
+  struct Case {
+    json stored;
+    int reads;
+    bool reported;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, false},   {3, 3, false},    {2, 2, false},           {0, 2, true},   {4, 2, true},
+      {-1, 2, true},   {2.5, 2, true},   {2.0, 2, true},          {"3", 2, true}, {true, 2, true},
+      {json::array({3}), 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.dump());
+    TempDir tmp;
+    writeFile(tmp / "settings.json", json{{"switchplay", true}, {"switchpace", c.stored}}.dump());
+    {
+      Opened run(tmp.path());
+      EXPECT_EQ(run.settings.switchPace(), c.reads);
+      run.settings.writeDefaults();
+      ASSERT_TRUE(run.settings.save());
+      EXPECT_EQ(onDisk(tmp)["switchpace"], c.reported ? json(2) : c.stored);
+      ASSERT_EQ(run.errors.size(), c.reported ? 1u : 0u);
+      if (c.reported) {
+        EXPECT_NE(run.errors[0].find("switchpace"), std::string::npos) << run.errors[0];
+      }
+    }
+    Opened again(tmp.path());
+    again.settings.writeDefaults();
+    EXPECT_TRUE(again.errors.empty());
+    EXPECT_EQ(again.settings.switchPace(), c.reads);
+  }
+  // A box without it reads the fallback and gets nothing written.
+  TempDir tmp;
+  Opened run(tmp.path());
+  run.settings.writeDefaults();
+  EXPECT_EQ(run.settings.switchPace(3), 3);
+  EXPECT_FALSE(run.settings.box().values().contains("switchpace"));
+}
+
 TEST(Settings, SettersOnlyWriteUntilSaved) {
   TempDir tmp;
   Opened run(tmp.path());

@@ -37,8 +37,11 @@ std::vector<Spot> spotsOf(const std::string& scene) {
   if (scene == "credits2")
     return {{c::kRateButton.pos.x, c::kRateButton.pos.y, false},   {c::kMoreAppsButton.pos.x, c::kMoreAppsButton.pos.y, false},
             {c::kWebButton.pos.x, c::kWebButton.pos.y, false},     {c::kSocialButton.pos.x, c::kSocialButton.pos.y, false},
-            {c::kToggleX, c::kToggleYs[0], false},                 {c::kToggleX, c::kToggleYs[1], false},
-            {c::kToggleX, c::kToggleYs[2], false},                 {c::kLeaveButton.pos.x, c::kLeaveButton.pos.y, true},
+            {c::kTogglePlaces[0].x, c::kTogglePlaces[0].y, false}, {c::kTogglePlaces[1].x, c::kTogglePlaces[1].y, false},
+            {c::kTogglePlaces[2].x, c::kTogglePlaces[2].y, false}, {c::kTogglePlaces[3].x, c::kTogglePlaces[3].y, false},
+            {c::kPaceChipX - c::kPaceChipSpacing, c::kPaceChipY, false},
+            {c::kPaceChipX + c::kPaceChipSpacing, c::kPaceChipY, false},
+            {c::kLeaveButton.pos.x, c::kLeaveButton.pos.y, true},
             {c::kBackButton.pos.x, c::kBackButton.pos.y, false}};
   return {{443, 301, false}};  // a puzzle's back button
 }
