@@ -337,6 +337,7 @@ bool Title::onThumbnail(Thumb& t, const TouchEvent& e) {
   if (e.phase == TouchPhase::Ended && t.startX > e.x - kTapTolerance && t.startX < e.x + kTapTolerance) {
     leave();
     const std::string scene = "puzzle" + std::to_string(t.puzzle);
+    app_.stagehand->prepareScene(scene);
     timers_.after(kTapDelayMs, [this, scene] { app_.stagehand->changeScene(scene); });
     return false;
   }

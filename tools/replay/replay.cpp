@@ -11,6 +11,7 @@
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "engine/box_store.h"
 #include "engine/trace_json.h"
@@ -25,7 +26,7 @@ std::string usage() {
          "                        [--store-flag NAME]... [--settings DIR] [--seed N] [--scene NAME]\n"
          "                        [--script FILE] [--trace FILE] [--dump FRAME:FILE]... [--shot FRAME:FILE.png]...\n"
          "                        [--assets DIR] [--kiosk] [--switch] [--switch-pace SECONDS] [--threads N]\n"
-         "                        [--frame-times FILE] [--asset-log FILE]\n";
+         "                        [--frame-times FILE] [--paced] [--asset-log FILE] [--scene-pictures FILE]\n";
 }
 
 namespace {
@@ -81,6 +82,10 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
       opt.switchPlay = true;
       continue;
     }
+    if (a == "--paced") {
+      opt.paced = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       error = "missing value for " + a;
       return false;
@@ -103,6 +108,9 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
     } else if (a == "--asset-log") {
       if (v.empty()) return error = "--asset-log needs a file", false;
       opt.assetLogFile = v;
+    } else if (a == "--scene-pictures") {
+      if (v.empty()) return error = "--scene-pictures needs a file", false;
+      opt.scenePicturesFile = v;
     } else if (a == "--size") {
       const auto x = v.find('x');
       long long w = 0, h = 0;
@@ -442,6 +450,16 @@ int run(const Options& opt) {
       }
       outputsAt(f);
       if (s.engine().exitRequested()) break;
+      if (times && opt.paced) std::this_thread::sleep_until(t0 + std::chrono::microseconds(1'000'000 / 30));
+    }
+    if (!opt.scenePicturesFile.empty()) {
+      std::ofstream out(opt.scenePicturesFile);
+      out << nlohmann::json(s.stagehand().scenePictures()).dump(1) << '\n';
+      out.close();
+      if (!out) {
+        std::fprintf(stderr, "gravelpup-replay: cannot write %s\n", opt.scenePicturesFile.c_str());
+        outputFailed = true;
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gravelpup-replay: internal error: %s\n", e.what());

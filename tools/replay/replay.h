@@ -55,6 +55,13 @@ struct Options {
   // Writes each asset the run opens, once per scene: the scene arriving or on
   // screen ("" before the first), a tab, the asset's name.
   std::string assetLogFile;
+  // With frameTimesFile: each frame takes its 1000/30 ms slot, as in the
+  // window, so that work done between frames (pictures decoded ahead) has
+  // the time it has there.
+  bool paced = false;
+  // Written after the run: the pictures each scene's build loaded
+  // (Stagehand::scenePictures), as the game's "scenepictures.json".
+  std::string scenePicturesFile;
 };
 
 struct ScriptEvent {

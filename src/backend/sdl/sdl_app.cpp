@@ -27,6 +27,7 @@
 #include "backend/sdl/sdl_memory.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_touches.h"
+#include "backend/raster/decode_ahead.h"
 #include "backend/raster/soft_raster.h"
 #include "engine/engine.h"
 
@@ -256,6 +257,7 @@ int App::init() {
     if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer_ = std::make_unique<SdlRenderer>(sdl_);
   }
+  renderer_->decodeAhead(std::min(usableCores(), kMaxDecodeWorkers));
   // After the renderer: an OpenGL one may have made the window anew, without
   // the size hints of the first.
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
