@@ -357,6 +357,18 @@ bool Session::shot(const std::string& path, std::string& error) {
   return display_->savePng(path, error);
 }
 
+namespace {
+
+// The process's resident memory now (Linux's VmRSS), -1 where it is not known.
+double residentMiB() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
+  return -1;
+}
+
+}  // namespace
+
 int run(const Options& opt) {
   std::vector<ScriptEvent> script;
   if (!opt.scriptFile.empty()) {
@@ -393,7 +405,7 @@ int run(const Options& opt) {
       std::fprintf(stderr, "gravelpup-replay: cannot write frame times %s\n", opt.frameTimesFile.c_str());
       return 2;
     }
-    std::fputs("frame\tscene\tstep_ms\tdraw_ms\tdrawn\n", times);
+    std::fputs("frame\tscene\tstep_ms\tdraw_ms\tdrawn\trss_mib\n", times);
   }
   struct CloseTimes {
     std::FILE* f;
@@ -445,8 +457,8 @@ int run(const Options& opt) {
         const Clock::time_point t1 = Clock::now();
         s.engine().render();
         const Clock::time_point t2 = Clock::now();
-        std::fprintf(times, "%d\t%s\t%.3f\t%.3f\t%d\n", f, s.stagehand().getCurrScene().c_str(), ms(t1 - t0),
-                     ms(t2 - t1), s.display().renderer().frameChanged() ? 1 : 0);
+        std::fprintf(times, "%d\t%s\t%.3f\t%.3f\t%d\t%.1f\n", f, s.stagehand().getCurrScene().c_str(), ms(t1 - t0),
+                     ms(t2 - t1), s.display().renderer().frameChanged() ? 1 : 0, residentMiB());
       }
       outputsAt(f);
       if (s.engine().exitRequested()) break;

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef __linux__
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -10,7 +14,14 @@
 
 namespace gp {
 
-DecodeAhead::DecodeAhead(int workers, Decode decode) : workers_(workers > 0 ? workers : 0), decode_(std::move(decode)) {}
+DecodeAhead::DecodeAhead(int workers, Decode decode) : workers_(workers > 0 ? workers : 0), decode_(std::move(decode)) {
+#ifdef __GLIBC__
+  // Every thread on the one heap: memory that the pictures of one scene gave
+  // back serves the next, whichever thread decodes it (a worker's heap of its
+  // own would keep its share: several MiB more at each scene change).
+  if (workers_ > 0) mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 DecodeAhead::~DecodeAhead() {
   {
