@@ -203,7 +203,15 @@ void Title::buildGates() {
   parentsGate_ = std::make_unique<kit::HoldGate>(
       e, sounds_, *parentsButton_,
       kit::HoldGate::Actions{
-          .look = [this](bool on) { parentsButton_->alpha = parentsLabel_->alpha = on ? kPressedAlpha : 1; },
+          .look =
+              [this](bool on) {
+                parentsButton_->alpha = parentsLabel_->alpha = on ? kPressedAlpha : 1;
+                // The parents' corner's pictures are decoded while the gate is held.
+                if (on)
+                  app_.stagehand->prepareScene("credits2");
+                else
+                  engine_.dropPreparedPictures();
+              },
           .hintIn = [this, fade] { fade(parentsHint_, 1, kHintInQuickMs); },
           .hintOut = [this, fade] { fade(parentsHint_, 0, kHintOutMs); },
           .complete =

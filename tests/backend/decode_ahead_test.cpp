@@ -58,8 +58,9 @@ struct GatedDecode {
 
 std::string text(const DecodeAhead::Result& r) { return r ? *static_cast<std::string*>(r.get()) : "(null)"; }
 
-// A load takes what the worker made, waiting for it; a picture no worker has
-// started is decoded by the load itself, and nothing is decoded twice.
+// A load takes what the worker made, waiting for it and meanwhile decoding
+// what is queued; a picture no worker has started is decoded by the load
+// itself, and nothing is decoded twice.
 TEST(DecodeAhead, LoadsTakeWhatIsMadeOrMakeWhatIsNotStarted) {
   GatedDecode d;
   DecodeAhead ahead(1, d.fn());
@@ -78,6 +79,7 @@ TEST(DecodeAhead, LoadsTakeWhatIsMadeOrMakeWhatIsNotStarted) {
   EXPECT_EQ(r, nullptr);
   EXPECT_EQ(error, "bad is not a picture");
 
+  ahead.prepare("later");
   std::thread opener([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     d.release();
@@ -85,12 +87,15 @@ TEST(DecodeAhead, LoadsTakeWhatIsMadeOrMakeWhatIsNotStarted) {
   ASSERT_TRUE(ahead.take("slow", r, error));  // waits for the worker
   opener.join();
   EXPECT_EQ(text(r), "pixels of slow");
+  EXPECT_EQ(ahead.held(), 1u);  // "later", made while waiting
+  ASSERT_TRUE(ahead.take("later", r, error));
+  EXPECT_EQ(text(r), "pixels of later");
   EXPECT_FALSE(ahead.take("slow", r, error));  // taken: no longer held
   EXPECT_FALSE(ahead.take("never", r, error));
   EXPECT_EQ(ahead.held(), 0u);
 
   std::lock_guard lock(d.m);
-  ASSERT_EQ(d.made.size(), 3u);
+  ASSERT_EQ(d.made.size(), 4u);
   for (const auto& [path, thread] : d.made)
     EXPECT_EQ(thread == std::this_thread::get_id(), path != "slow") << path;
 }

@@ -58,10 +58,40 @@ bool DecodeAhead::take(const std::string& path, Result& result, std::string& err
     result = decode_(path, error);
     return true;
   }
-  done_.wait(lock, [&] { return it->second.state == State::Done; });
+  // A worker has it: the queued ones are decoded here meanwhile (the caller
+  // asks for them next), then it is waited for.
+  while (it->second.state != State::Done) {
+    if (!runQueued(lock)) done_.wait(lock, [&] { return it->second.state == State::Done || !queue_.empty(); });
+  }
   result = std::move(it->second.result);
   error = std::move(it->second.error);
   entries_.erase(it);
+  return true;
+}
+
+bool DecodeAhead::runQueued(std::unique_lock<std::mutex>& lock) {
+  if (queue_.empty()) return false;
+  auto [path, ticket] = std::move(queue_.front());
+  queue_.pop_front();
+  auto it = entries_.find(path);
+  if (it == entries_.end() || it->second.ticket != ticket || it->second.state != State::Queued) return true;
+  it->second.state = State::Running;
+  lock.unlock();
+  std::string error;
+  Result result = decode_(path, error);
+  lock.lock();
+  it = entries_.find(path);
+  if (it != entries_.end() && it->second.ticket == ticket) {
+    it->second.state = State::Done;
+    it->second.result = std::move(result);
+    it->second.error = std::move(error);
+    done_.notify_all();
+  } else {
+    // Dropped meanwhile: let go of it without holding the others up.
+    lock.unlock();
+    result.reset();
+    lock.lock();
+  }
   return true;
 }
 
@@ -87,27 +117,7 @@ void DecodeAhead::work() {
   for (;;) {
     wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
     if (quit_) return;
-    auto [path, ticket] = std::move(queue_.front());
-    queue_.pop_front();
-    auto it = entries_.find(path);
-    if (it == entries_.end() || it->second.ticket != ticket || it->second.state != State::Queued) continue;
-    it->second.state = State::Running;
-    lock.unlock();
-    std::string error;
-    Result result = decode_(path, error);
-    lock.lock();
-    it = entries_.find(path);
-    if (it != entries_.end() && it->second.ticket == ticket) {
-      it->second.state = State::Done;
-      it->second.result = std::move(result);
-      it->second.error = std::move(error);
-      done_.notify_all();
-    } else {
-      // Dropped meanwhile: let go of it without holding the others up.
-      lock.unlock();
-      result.reset();
-      lock.lock();
-    }
+    runQueued(lock);
   }
 }
 

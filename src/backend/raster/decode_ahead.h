@@ -40,7 +40,8 @@ class DecodeAhead {
   void prepare(const std::string& path);
   // False when `path` was not prepared (or was dropped). Otherwise its result
   // (null and the message on failure), which it no longer holds; one still
-  // queued is decoded here and then, one being decoded waited for.
+  // queued is decoded here and then, and while one is being decoded the
+  // caller decodes the queued ones until it is done.
   bool take(const std::string& path, Result& result, std::string& error);
   // Lets go of everything prepared and not taken; a picture being decoded is
   // thrown away when it is done.
@@ -58,6 +59,8 @@ class DecodeAhead {
     std::string error;
   };
   void work();
+  // Decodes the first queued picture, if any (true), with `lock` let go meanwhile.
+  bool runQueued(std::unique_lock<std::mutex>& lock);
 
   const int workers_;
   const Decode decode_;
