@@ -76,7 +76,12 @@ void RasterRenderer::fillQuad(const Quad& dst, Color color, BlendMode blend) {
   canvas_->quad(nullptr, nullptr, {}, dst, color, blend);
 }
 
-void RasterRenderer::endFrame() { canvas_->flush(); }
+void RasterRenderer::endFrame() {
+  // While pictures wait decoded for the next scene nothing is kept from the
+  // frames, so that a change's peak stays the two scenes' pictures.
+  canvas_->keepFromFrames(!ahead_ || ahead_->held() == 0);
+  canvas_->flush();
+}
 
 bool RasterRenderer::frameChanged() const { return canvas_->changed(); }
 

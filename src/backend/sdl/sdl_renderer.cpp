@@ -410,6 +410,9 @@ void SdlRenderer::fillQuad(const Quad& dst, Color color, BlendMode blend) {
 
 void SdlRenderer::endFrame() {
   if (canvas_) {
+    // While pictures wait decoded for the next scene nothing is kept from the
+    // frames, so that a change's peak stays the two scenes' pictures.
+    canvas_->keepFromFrames(!ahead_ || ahead_->held() == 0);
     canvas_->flush();
     return;
   }
