@@ -13,6 +13,7 @@
 #include "backend/desktop/box_folder.h"
 #include "backend/desktop/xdg_paths.h"
 #include "backend/sdl/sdl_app.h"
+#include "scenes/stagehand.h"
 #include "storage/defaults.h"
 
 #ifdef GP_COVERAGE
@@ -86,6 +87,16 @@ int main(int argc, char** argv) {
   opts.firstFrameShown = [game] {
     if (auto g = game->lock()) g->firstFrameShown();
   };
+  // GP_FRAME_TIMES=FILE: each frame's logic and drawing time, as the replay tool's --frame-times.
+  if (const char* f = std::getenv("GP_FRAME_TIMES"); f && *f) {
+    opts.frameTimesFile = f;
+    opts.sceneName = [game] {
+      auto g = game->lock();
+      return g ? g->stagehand().getCurrScene() : std::string("main");
+    };
+  }
+  // GP_DECODE_AHEAD=0: every picture decoded when it is loaded, as a measure to compare with.
+  if (const char* v = std::getenv("GP_DECODE_AHEAD"); v && std::strcmp(v, "0") == 0) opts.decodeAhead = false;
   const int rc = gp::runApp(opts);
   // Everything the game keeps is written; the rest is the system's to reclaim.
   std::fflush(nullptr);

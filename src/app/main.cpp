@@ -91,6 +91,12 @@ class StartedGame : public Game {
     appstate::installBackKey(app_);
     // 13.
     handOver_ = engine.hookTimer(SplashLayout::kHandOver, [this] { handOver(); });
+    // The first scene's pictures are decoded while the splash shows (after
+    // the first frame where that waits).
+    if (opt.deferToFirstFrame)
+      preparePending_ = true;
+    else
+      stagehand_->prepareScene(firstScene_);
     engine.trace({{"event", "start"}, {"language", app_.language}, {"platform", sys.platformName}});
   }
 
@@ -102,6 +108,10 @@ class StartedGame : public Game {
     if (defaultsPending_) {
       defaultsPending_ = false;
       writeDefaults();
+    }
+    if (preparePending_) {
+      preparePending_ = false;
+      stagehand_->prepareScene(firstScene_);
     }
   }
 
@@ -160,7 +170,7 @@ class StartedGame : public Game {
   std::string firstScene_;
   std::unique_ptr<Splash> splash_;
   Hook handOver_;
-  bool translationsPending_ = false, defaultsPending_ = false;
+  bool translationsPending_ = false, defaultsPending_ = false, preparePending_ = false;
 };
 
 }  // namespace

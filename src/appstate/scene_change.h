@@ -29,6 +29,9 @@ class SceneRequests {
     return changeScene(SceneChange{std::move(scene), effect});
   }
   virtual bool isChangingScene() const = 0;
+  // A change to `scene` is coming (a tap has chosen it): the pictures its
+  // build loads may be decoded meanwhile. Changes nothing else.
+  virtual void prepareScene(const std::string& scene) = 0;
   // The back key, pressed; whether it was consumed.
   virtual bool pressBack() = 0;
   virtual std::string getCurrScene() const = 0;

@@ -158,6 +158,18 @@ class Engine {
   // being drawn): once the last lets go its pixels are freed, and a later ask
   // decodes the file again.
   TexturePtr loadTexture(const std::string& file);
+  // Pictures that will be asked for soon (a scene about to be built): the
+  // renderer may decode them ahead, off the frame, and loadTexture then gives
+  // exactly what it would have given. Pictures in use, names known missing
+  // and names leading outside the asset folder are left to loadTexture.
+  void preparePictures(const std::vector<std::string>& files);
+  // Lets go of prepared pictures nobody asked for.
+  void dropPreparedPictures() {
+    if (renderer_) renderer_->dropPrepared();
+  }
+  // While set, the name of every picture asked for is added to `into` (null:
+  // none); the scene manager learns so what a scene's build loads.
+  void notePictures(std::vector<std::string>* into) { notedPictures_ = into; }
   // True when the "@2x" twin of `file` is used at the current scale.
   std::string resolveAsset(const std::string& file) const;
   // Where the assets come from.
@@ -315,6 +327,7 @@ class Engine {
 
   std::map<std::string, std::weak_ptr<Texture>> textures_;
   std::set<std::string> missing_;
+  std::vector<std::string>* notedPictures_ = nullptr;
   std::map<std::string, std::weak_ptr<const SheetData>> sheets_;
   std::set<std::string> badSheets_;
   std::map<SoundId, std::unique_ptr<Sound>> sounds_;

@@ -42,6 +42,12 @@ class Renderer {
   virtual ~Renderer() = default;
   // Loads a picture file; nullptr and a message on failure.
   virtual TexturePtr loadTexture(const std::string& path, std::string& error) = 0;
+  // A hint that `path` will be loaded soon: a renderer that can decode ahead
+  // starts now, and loadTexture(path) then takes what it made. The texture or
+  // the failure that comes out is the same either way.
+  virtual void prepareTexture(const std::string& path) { (void)path; }
+  // Lets go of what was prepared and not loaded.
+  virtual void dropPrepared() {}
   // Renders a line of text; nullptr and a message on failure.
   virtual TexturePtr renderText(const std::string& utf8, const TextStyle& style, std::string& error) = 0;
   virtual void beginFrame(Color clear) = 0;

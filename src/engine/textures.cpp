@@ -25,7 +25,19 @@ std::string Engine::resolveAsset(const std::string& file) const {
   return file;
 }
 
+void Engine::preparePictures(const std::vector<std::string>& files) {
+  if (!renderer_) return;
+  for (const std::string& file : files) {
+    if (!assetNameInside(file)) continue;
+    const std::string path = assets_->locate(resolveAsset(file));
+    if (missing_.count(path)) continue;
+    if (auto it = textures_.find(path); it != textures_.end() && !it->second.expired()) continue;
+    renderer_->prepareTexture(path);
+  }
+}
+
 TexturePtr Engine::loadTexture(const std::string& file) {
+  if (notedPictures_) notedPictures_->push_back(file);
   if (!assetNameInside(file)) {
     if (missing_.insert("#outside:" + file).second)
       reportError("picture name \"" + file + "\" leads outside the asset folder; not loaded");

@@ -12,6 +12,7 @@ bool LeaveToTitle::leave(const Parts& parts, double delayMs) {
   if (parts.detach) parts.detach();
   if (parts.hooks) parts.hooks->clear();
   if (delayMs > 0) {
+    if (app_.stagehand) app_.stagehand->prepareScene(kTitleScene);
     change_ = app_.engine.hookTimer(delayMs, [this] { changeToTitle(); });
   } else {
     changeToTitle();

@@ -51,6 +51,7 @@ bool PressButton::onTouch(const TouchEvent& e) {
     setAlpha(kPressedAlpha);
     engine_.setFocus(b, e.id);
     sounds_.play(kButtonSound);
+    if (auto press = onPress_) press();
     return true;
   }
   if (e.id != touch_) return true;  // never pressed by this finger
@@ -68,6 +69,7 @@ bool PressButton::onTouch(const TouchEvent& e) {
     return true;
   }
   setAlpha(1);  // cancelled, or lifted outside
+  if (auto letGo = onLetGo_) letGo();
   return true;
 }
 

@@ -36,6 +36,13 @@ class PressButton {
   PressButton(const PressButton&) = delete;
   PressButton& operator=(const PressButton&) = delete;
 
+  // Called when a finger presses it, and when that press ends without the
+  // action (lifted outside, cancelled): a button that leaves the scene has
+  // the next one's pictures decoded meanwhile (SceneRequests::prepareScene).
+  void onPressAndLetGo(std::function<void()> press, std::function<void()> letGo) {
+    onPress_ = std::move(press);
+    onLetGo_ = std::move(letGo);
+  }
   // Dimmed and undimmed with the button.
   void addCompanion(DisplayObject& obj) { companions_.push_back(WeakRef<DisplayObject>(&obj)); }
   // Attaches the touch handler, at once or after the arming delay.
@@ -55,6 +62,7 @@ class PressButton {
   WeakRef<DisplayObject> button_;
   std::vector<WeakRef<DisplayObject>> companions_;
   std::function<void()> action_;
+  std::function<void()> onPress_, onLetGo_;
   Options options_;
   Hook armTimer_;
   int touch_ = -1;  // the finger that pressed; -1: none

@@ -154,6 +154,8 @@ std::unique_ptr<Group> Credits2::create(const scenes::Params&) {
   // Both back to full opacity before leaving.
   backPress_ = std::make_unique<kit::PressButton>(eng, sounds_, *backButton_, [this] { leave(); },
                                                   kit::PressButton::Options{kBackButtonArmMs, true});
+  backPress_->onPressAndLetGo([this] { app_.stagehand->prepareScene(kit::kTitleScene); },
+                              [&eng] { eng.dropPreparedPictures(); });
   backPress_->addCompanion(*backLabel_);
   backPress_->arm();
   return group;

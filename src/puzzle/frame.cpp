@@ -139,6 +139,8 @@ std::unique_ptr<Group> PuzzleScene::create(const scenes::Params&) {
   // The button stays dimmed on leaving (puzzle 13's comes back at once, below).
   backPress_ = std::make_unique<kit::PressButton>(eng, sounds_, *backButton_, [this] { leaveByButton(); },
                                                   kit::PressButton::Options{config_.backButtonAttachDelayMs, false});
+  backPress_->onPressAndLetGo([this] { app_.stagehand->prepareScene(kit::kTitleScene); },
+                              [&eng] { eng.dropPreparedPictures(); });
   backPress_->addCompanion(*backLabel_);
   backPress_->arm();
   for (Piece& p : pieces_) attachPiece(p);

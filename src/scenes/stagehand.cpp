@@ -134,6 +134,8 @@ bool Stagehand::changeScene(const SceneChange& change) {
   // The new scene's pictures are decoded now, while the old one is still drawn:
   // the renderer's layers and samples of the old frames would only add to that peak.
   engine_.dropFrameCaches();
+  // Those not prepared yet are decoded by the workers beside the build.
+  prepareScene(scene);
   if (!loadIntoNext(scene, change.params.is_object() ? change.params : Params::object())) return false;
   layers_[kNext]->x = nextLayerX();
   gatherStrays(pendingName_, nextGroup_.get());
@@ -191,6 +193,13 @@ bool Stagehand::loadIntoNext(const std::string& name, const Params& params) {
   } else {
     freshLayer(kNext);
   }
+  // What the build loads is what a later prepareScene() decodes ahead.
+  std::vector<std::string> noted;
+  struct Noting {
+    Engine& engine;
+    ~Noting() { engine.notePictures(nullptr); }
+  } noting{engine_};
+  engine_.notePictures(&noted);
   std::unique_ptr<Group> group;
   try {
     group = scene->create(params);
@@ -212,7 +221,47 @@ bool Stagehand::loadIntoNext(const std::string& name, const Params& params) {
     report("Failed to initiate variables of object '" + name + "' - Please verify the localGroup.initVars() function.");
     return false;
   }
+  engine_.notePictures(nullptr);
+  readScenePictures();
+  std::vector<std::string>& list = scenePictures_[name];
+  list.clear();
+  for (std::string& file : noted)
+    if (std::find(list.begin(), list.end(), file) == list.end()) list.push_back(std::move(file));
+  // Whatever was prepared and not loaded now would only hold memory.
+  engine_.dropPreparedPictures();
   return true;
+}
+
+void Stagehand::readScenePictures() {
+  if (scenePicturesRead_) return;
+  scenePicturesRead_ = true;
+  // A build without the list (or an older one) decodes each scene's pictures
+  // as it builds the first time; a list that does not read is said once.
+  constexpr const char* kFile = "scenepictures.json";
+  if (!engine_.assets().has(kFile)) return;
+  const AssetSource::Read text = engine_.assets().read(kFile, size_t(1) << 20);
+  const nlohmann::json list = text.ok ? nlohmann::json::parse(text.bytes, nullptr, false) : nlohmann::json();
+  if (!list.is_object()) {
+    engine_.reportError(std::string("cannot read ") + kFile + (text.ok ? ": not a JSON object" : ": " + text.error) +
+                        "; scenes decode their pictures as they are built");
+    return;
+  }
+  for (const auto& [scene, files] : list.items()) {
+    if (!files.is_array()) continue;
+    std::vector<std::string>& out = scenePictures_[scene];
+    for (const auto& f : files)
+      if (f.is_string()) out.push_back(f.get<std::string>());
+  }
+}
+
+const std::map<std::string, std::vector<std::string>>& Stagehand::scenePictures() {
+  readScenePictures();
+  return scenePictures_;
+}
+
+void Stagehand::prepareScene(const std::string& scene) {
+  readScenePictures();
+  if (auto it = scenePictures_.find(scene); it != scenePictures_.end()) engine_.preparePictures(it->second);
 }
 
 void Stagehand::complete() {

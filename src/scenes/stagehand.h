@@ -3,6 +3,7 @@
 // scenes.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,12 @@ class Stagehand final : public appstate::SceneRequests {
   // The scene of the change under way, else the one on screen ("" before the first).
   const std::string& arrivingScene() const { return pendingName_; }
   bool isChangingScene() const override { return changing_; }
+  // Starts decoding the pictures that `scene`'s build loaded the last time it
+  // was built, or else those "scenepictures.json" lists for it.
+  void prepareScene(const std::string& scene) override;
+  // The pictures each scene's build has loaded (asked-for names, in order,
+  // once each): the list read, with what this run has built over it.
+  const std::map<std::string, std::vector<std::string>>& scenePictures();
   bool showDebug = true;
 
   // The back key, pressed. While the home scene is loaded (from the start of
@@ -88,6 +95,7 @@ class Stagehand final : public appstate::SceneRequests {
   void watchBack();
   void waitFor(const SceneChange& change);
   void waitStep();
+  void readScenePictures();
 
   Engine& engine_;
   SceneRegistry scenes_;
@@ -114,6 +122,8 @@ class Stagehand final : public appstate::SceneRequests {
   Hook waitWatch_;
   WeakRef<Group> waitSign_;
   int waitFrames_ = 0;
+  std::map<std::string, std::vector<std::string>> scenePictures_;
+  bool scenePicturesRead_ = false;
 };
 
 }  // namespace gp::scenes

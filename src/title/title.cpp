@@ -209,7 +209,15 @@ void Title::buildGates() {
   parentsGate_ = std::make_unique<kit::HoldGate>(
       e, sounds_, *parentsButton_,
       kit::HoldGate::Actions{
-          .look = [this](bool on) { parentsButton_->alpha = parentsLabel_->alpha = on ? kPressedAlpha : 1; },
+          .look =
+              [this](bool on) {
+                parentsButton_->alpha = parentsLabel_->alpha = on ? kPressedAlpha : 1;
+                // The parents' corner's pictures are decoded while the gate is held.
+                if (on)
+                  app_.stagehand->prepareScene("credits2");
+                else
+                  engine_.dropPreparedPictures();
+              },
           .hintIn = [this, fade] { fade(parentsHint_, 1, kHintInQuickMs); },
           .hintOut = [this, fade] { fade(parentsHint_, 0, kHintOutMs); },
           .complete =
@@ -324,6 +332,7 @@ void Title::openPuzzle(int slot) {
   t.image->alpha = kPressedAlpha;
   leave();
   const std::string scene = "puzzle" + std::to_string(t.puzzle);
+  app_.stagehand->prepareScene(scene);
   timers_.after(kTapDelayMs, [this, scene] { app_.stagehand->changeScene(scene); });
 }
 

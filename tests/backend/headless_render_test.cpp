@@ -511,6 +511,27 @@ TEST(SoftCanvas, KeptLayersAndUnchangedFramesMatchDrawingFromScratch) {
     draw(canvas, frames[6]);
     EXPECT_TRUE(canvas.changed());
     EXPECT_EQ(canvas.keptDraws(), 0u);
+    // Told to keep nothing: the layer goes at once and none is made, the
+    // pixels are the same, and an unchanged frame is still not drawn.
+    draw(canvas, frames[1]);
+    draw(canvas, frames[2]);
+    ASSERT_GT(canvas.layerBytes(), 0u);
+    canvas.keepFromFrames(false);
+    EXPECT_EQ(canvas.layerBytes(), 0u);
+    const Frame unkept[] = {{1, 35, true, 0}, {1, 40, true, 0}, {1, 40, false, 0}, {1, 50, true, 0}};
+    for (const Frame& f : unkept) {
+      draw(canvas, f);
+      EXPECT_EQ(canvas.changed(), f.changed);
+      EXPECT_EQ(canvas.keptDraws(), 0u);
+      EXPECT_EQ(canvas.layerBytes(), 0u);
+      SoftCanvas reference(pixelTargetOf(fresh), 1);
+      draw(reference, f);
+      EXPECT_EQ(pixels(s), pixels(fresh));
+    }
+    canvas.keepFromFrames(true);
+    draw(canvas, {1, 60, true, 0});
+    draw(canvas, {1, 70, true, 1});
+    EXPECT_EQ(canvas.keptDraws(), 1u);
     SDL_FreeSurface(fresh);
     SDL_FreeSurface(s);
   }

@@ -37,7 +37,8 @@ struct PressCase {
   std::vector<Touch> touches;
   int actions;
   double alpha;  // of button and label at the end
-  int clicks;    // "button.wav" plays
+  int clicks;    // "button.wav" plays, each with the press hint
+  int letGos;    // presses ended without the action
 };
 
 constexpr auto B = TouchPhase::Began;
@@ -47,21 +48,21 @@ constexpr auto C = TouchPhase::Cancelled;
 
 TEST_F(PressButtonTest, TouchSequences) {
   const std::vector<PressCase> cases = {
-      {"tap", {{1, B, 420, 300}, {1, E, 420, 300}}, 1, 1, 1},
-      {"slide off and lift", {{1, B, 420, 300}, {1, M, 500, 300}, {1, E, 500, 300}}, 0, 1, 1},
-      {"slide off, back and lift", {{1, B, 420, 300}, {1, M, 500, 300}, {1, M, 430, 300}, {1, E, 430, 300}}, 1, 1, 1},
-      {"lift on the unscaled edge", {{1, B, 460, 310}, {1, M, 489.5, 325}, {1, E, 489.5, 325}}, 1, 1, 1},
-      {"lift just past it", {{1, B, 460, 310}, {1, M, 489.6, 300}, {1, E, 489.6, 300}}, 0, 1, 1},
-      {"lift outside with no move first", {{1, B, 420, 300}, {1, E, 40, 40}}, 0, 1, 1},
-      {"cancel", {{1, B, 420, 300}, {1, C, 420, 300}}, 0, 1, 1},
+      {"tap", {{1, B, 420, 300}, {1, E, 420, 300}}, 1, 1, 1, 0},
+      {"slide off and lift", {{1, B, 420, 300}, {1, M, 500, 300}, {1, E, 500, 300}}, 0, 1, 1, 1},
+      {"slide off, back and lift", {{1, B, 420, 300}, {1, M, 500, 300}, {1, M, 430, 300}, {1, E, 430, 300}}, 1, 1, 1, 0},
+      {"lift on the unscaled edge", {{1, B, 460, 310}, {1, M, 489.5, 325}, {1, E, 489.5, 325}}, 1, 1, 1, 0},
+      {"lift just past it", {{1, B, 460, 310}, {1, M, 489.6, 300}, {1, E, 489.6, 300}}, 0, 1, 1, 1},
+      {"lift outside with no move first", {{1, B, 420, 300}, {1, E, 40, 40}}, 0, 1, 1, 1},
+      {"cancel", {{1, B, 420, 300}, {1, C, 420, 300}}, 0, 1, 1, 1},
       {"second finger lifts first",
-       {{1, B, 420, 300}, {2, B, 425, 300}, {2, E, 425, 300}, {1, M, 430, 300}}, 0, 0.5, 1},
+       {{1, B, 420, 300}, {2, B, 425, 300}, {2, E, 425, 300}, {1, M, 430, 300}}, 0, 0.5, 1, 0},
       {"second finger then the first lifts",
-       {{1, B, 420, 300}, {2, B, 425, 300}, {2, E, 425, 300}, {1, E, 420, 300}}, 1, 1, 1},
-      {"a finger that never pressed lifts on it", {{2, B, 40, 40}, {2, E, 420, 300}}, 0, 1, 0},
-      {"it lifts on it while another presses", {{1, B, 420, 300}, {2, E, 420, 300}}, 0, 0.5, 1},
-      {"cancel, then a stray lift", {{1, B, 420, 300}, {1, C, 420, 300}, {2, E, 420, 300}}, 0, 1, 1},
-      {"second finger moves outside", {{1, B, 420, 300}, {2, B, 425, 300}, {2, M, 40, 40}}, 0, 0.5, 1},
+       {{1, B, 420, 300}, {2, B, 425, 300}, {2, E, 425, 300}, {1, E, 420, 300}}, 1, 1, 1, 0},
+      {"a finger that never pressed lifts on it", {{2, B, 40, 40}, {2, E, 420, 300}}, 0, 1, 0, 0},
+      {"it lifts on it while another presses", {{1, B, 420, 300}, {2, E, 420, 300}}, 0, 0.5, 1, 0},
+      {"cancel, then a stray lift", {{1, B, 420, 300}, {1, C, 420, 300}, {2, E, 420, 300}}, 0, 1, 1, 1},
+      {"second finger moves outside", {{1, B, 420, 300}, {2, B, 425, 300}, {2, M, 40, 40}}, 0, 0.5, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,8 +70,12 @@ TEST_F(PressButtonTest, TouchSequences) {
     log.sounds.clear();
     button->alpha = label->alpha = 1;
     auto b = make();
+    int presses = 0, letGos = 0;
+    b->onPressAndLetGo([&] { ++presses; }, [&] { ++letGos; });
     for (const Touch& t : c.touches) touch(t.id, t.phase, t.x, t.y);
     EXPECT_EQ(actions, c.actions);
+    EXPECT_EQ(presses, c.clicks);
+    EXPECT_EQ(letGos, c.letGos);
     EXPECT_DOUBLE_EQ(button->alpha, c.alpha);
     EXPECT_DOUBLE_EQ(label->alpha, c.alpha);
     EXPECT_EQ(int(log.sounds.size()), c.clicks);

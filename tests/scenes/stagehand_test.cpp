@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/stub_renderer.h"
 
 namespace gp::scenes {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Counters {
   int created = 0;
@@ -356,6 +362,90 @@ TEST(StagehandMemory, TheRenderersFrameCachesGoBeforeEachNewSceneIsBuilt) {
     EXPECT_EQ(sh.getCurrScene(), scene);
   }
   EXPECT_EQ(dropsWhenBuilt, (std::vector<int>{1, 2, 3}));
+}
+
+
+// A renderer that notes what is prepared, loaded and dropped.
+class PreparingRenderer : public StubRenderer {
+ public:
+  std::vector<std::string> prepared, loaded;
+  int dropped = 0;
+  void prepareTexture(const std::string& path) override { prepared.push_back(fs::path(path).filename()); }
+  void dropPrepared() override { ++dropped; }
+  TexturePtr loadTexture(const std::string& path, std::string&) override {
+    loaded.push_back(fs::path(path).filename());
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = 4;
+    return t;
+  }
+};
+
+// A scene that loads its pictures, one of them twice.
+class PictureScene : public SceneModule {
+ public:
+  PictureScene(Engine& e, std::vector<std::string> files) : engine_(e), files_(std::move(files)) {}
+  std::unique_ptr<Group> create(const Params&) override {
+    auto g = engine_.newGroup();
+    for (const std::string& f : files_) g->insert(engine_.newImage(f, 4, 4));
+    return g;
+  }
+
+ private:
+  Engine& engine_;
+  std::vector<std::string> files_;
+};
+
+// A scene's build teaches the manager its pictures (once each): a later
+// prepareScene() has them decoded ahead, except those still in use, and what
+// was prepared and not loaded is let go of after each build. Before a first
+// build the list shipped with the assets serves; one that does not read is said.
+TEST(StagehandPictures, ABuildTeachesWhatAPrepareDecodesAhead) {
+  const fs::path dir = fs::temp_directory_path() / ("gp-scene-pictures-" + std::to_string(::getpid()));
+  for (const std::string& manifest : {std::string(R"({"p": ["m.png", "x.png"]})"), std::string("[1, 2]"), std::string()}) {
+    SCOPED_TRACE(manifest);
+    fs::create_directories(dir);
+    if (!manifest.empty()) std::ofstream(dir / "scenepictures.json") << manifest;
+    PreparingRenderer renderer;
+    CollectingTrace trace;
+    EngineServices s;
+    s.renderer = &renderer;
+    s.assetDir = dir.string();
+    Engine engine{std::move(s)};
+    engine.setTrace(&trace);
+    Stagehand sh(engine);
+    sh.scenes().add("p", [&] { return std::make_unique<PictureScene>(engine, std::vector<std::string>{"x.png", "y.png", "x.png"}); });
+    sh.scenes().add("q", [&] { return std::make_unique<PictureScene>(engine, std::vector<std::string>{"y.png", "z.png"}); });
+
+    sh.prepareScene("p");
+    const bool listed = manifest.find("m.png") != std::string::npos;
+    EXPECT_EQ(renderer.prepared, listed ? std::vector<std::string>({"m.png", "x.png"}) : std::vector<std::string>{});
+    size_t errors = 0;
+    for (const auto& e : trace.events)
+      if (e["event"] == "error") {
+        ++errors;
+        EXPECT_NE(e["message"].get<std::string>().find("scenepictures.json"), std::string::npos);
+      }
+    EXPECT_EQ(errors, manifest == "[1, 2]" ? 1u : 0u);
+
+    sh.changeScene("p");
+    EXPECT_EQ(sh.scenePictures().at("p"), (std::vector<std::string>{"x.png", "y.png"}));
+    const int dropsAfterFirst = renderer.dropped;
+    EXPECT_GE(dropsAfterFirst, 1);
+    for (int i = 0; i < 40; ++i) engine.step();
+
+    // On "p", "y.png" is in use: only "z.png" is decoded ahead for "q".
+    renderer.prepared.clear();
+    sh.prepareScene("q");
+    EXPECT_TRUE(renderer.prepared.empty());  // "q" was never built and is not listed
+    sh.changeScene("q");
+    for (int i = 0; i < 40; ++i) engine.step();
+    renderer.prepared.clear();
+    sh.prepareScene("p");
+    EXPECT_EQ(renderer.prepared, (std::vector<std::string>{"x.png"}));  // "y.png" is on screen with "q"
+    sh.changeScene("p");
+    EXPECT_GT(renderer.dropped, dropsAfterFirst);
+    fs::remove_all(dir);
+  }
 }
 
 // A scene module that fails at one of its steps.

@@ -165,16 +165,17 @@ TEST(ReplayRun, FrameTimesDrawEveryFrameAndKeepTheTrace) {
   std::ifstream times(o.frameTimesFile);
   std::string line;
   std::getline(times, line);
-  EXPECT_EQ(line, "frame\tscene\tstep_ms\tdraw_ms\tdrawn");
+  EXPECT_EQ(line, "frame\tscene\tstep_ms\tdraw_ms\tdrawn\trss_mib");
   int frames = 0, drawn = 0;
   while (std::getline(times, line)) {
     std::istringstream row(line);
     int frame = 0, isDrawn = 0;
     std::string scene;
-    double step = -1, draw = -1;
-    row >> frame >> scene >> step >> draw >> isDrawn;
+    double step = -1, draw = -1, rss = -1;
+    row >> frame >> scene >> step >> draw >> isDrawn >> rss;
     EXPECT_EQ(frame, ++frames) << line;
     EXPECT_TRUE(step >= 0 && draw >= 0) << line;
+    EXPECT_GT(rss, 1) << line;
     drawn += isDrawn;
     if (frame == 1) {
       EXPECT_EQ(isDrawn, 1);

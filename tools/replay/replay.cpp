@@ -11,6 +11,7 @@
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "engine/box_store.h"
 #include "engine/trace_json.h"
@@ -25,7 +26,7 @@ std::string usage() {
          "                        [--store-flag NAME]... [--settings DIR] [--seed N] [--scene NAME]\n"
          "                        [--script FILE] [--trace FILE] [--dump FRAME:FILE]... [--shot FRAME:FILE.png]...\n"
          "                        [--assets DIR] [--kiosk] [--switch] [--switch-pace SECONDS] [--threads N]\n"
-         "                        [--frame-times FILE] [--asset-log FILE]\n";
+         "                        [--frame-times FILE] [--paced] [--asset-log FILE] [--scene-pictures FILE]\n";
 }
 
 namespace {
@@ -81,6 +82,10 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
       opt.switchPlay = true;
       continue;
     }
+    if (a == "--paced") {
+      opt.paced = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       error = "missing value for " + a;
       return false;
@@ -103,6 +108,9 @@ bool parseArgs(int argc, char** argv, Options& opt, std::string& error) {
     } else if (a == "--asset-log") {
       if (v.empty()) return error = "--asset-log needs a file", false;
       opt.assetLogFile = v;
+    } else if (a == "--scene-pictures") {
+      if (v.empty()) return error = "--scene-pictures needs a file", false;
+      opt.scenePicturesFile = v;
     } else if (a == "--size") {
       const auto x = v.find('x');
       long long w = 0, h = 0;
@@ -349,6 +357,18 @@ bool Session::shot(const std::string& path, std::string& error) {
   return display_->savePng(path, error);
 }
 
+namespace {
+
+// The process's resident memory now (Linux's VmRSS), -1 where it is not known.
+double residentMiB() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
+  return -1;
+}
+
+}  // namespace
+
 int run(const Options& opt) {
   std::vector<ScriptEvent> script;
   if (!opt.scriptFile.empty()) {
@@ -385,7 +405,7 @@ int run(const Options& opt) {
       std::fprintf(stderr, "gravelpup-replay: cannot write frame times %s\n", opt.frameTimesFile.c_str());
       return 2;
     }
-    std::fputs("frame\tscene\tstep_ms\tdraw_ms\tdrawn\n", times);
+    std::fputs("frame\tscene\tstep_ms\tdraw_ms\tdrawn\trss_mib\n", times);
   }
   struct CloseTimes {
     std::FILE* f;
@@ -437,11 +457,21 @@ int run(const Options& opt) {
         const Clock::time_point t1 = Clock::now();
         s.engine().render();
         const Clock::time_point t2 = Clock::now();
-        std::fprintf(times, "%d\t%s\t%.3f\t%.3f\t%d\n", f, s.stagehand().getCurrScene().c_str(), ms(t1 - t0),
-                     ms(t2 - t1), s.display().renderer().frameChanged() ? 1 : 0);
+        std::fprintf(times, "%d\t%s\t%.3f\t%.3f\t%d\t%.1f\n", f, s.stagehand().getCurrScene().c_str(), ms(t1 - t0),
+                     ms(t2 - t1), s.display().renderer().frameChanged() ? 1 : 0, residentMiB());
       }
       outputsAt(f);
       if (s.engine().exitRequested()) break;
+      if (times && opt.paced) std::this_thread::sleep_until(t0 + std::chrono::microseconds(1'000'000 / 30));
+    }
+    if (!opt.scenePicturesFile.empty()) {
+      std::ofstream out(opt.scenePicturesFile);
+      out << nlohmann::json(s.stagehand().scenePictures()).dump(1) << '\n';
+      out.close();
+      if (!out) {
+        std::fprintf(stderr, "gravelpup-replay: cannot write %s\n", opt.scenePicturesFile.c_str());
+        outputFailed = true;
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gravelpup-replay: internal error: %s\n", e.what());

@@ -51,6 +51,7 @@ HeadlessDisplay::HeadlessDisplay(int width, int height, HeadlessRaster raster, i
   if (raster == HeadlessRaster::Direct) {
     text_ = std::make_unique<SdlText>();
     raster_ = std::make_unique<RasterRenderer>(frame_, threads > 0 ? threads : std::min(usableCores(), 8), text_.get());
+    raster_->decodeAhead(std::min(usableCores(), kMaxDecodeWorkers));
     renderer_ = raster_.get();
     return;
   }

@@ -17,12 +17,37 @@ RasterRenderer::RasterRenderer(const PixelTarget& target, int threads, TextRaste
 
 RasterRenderer::~RasterRenderer() = default;
 
-TexturePtr RasterRenderer::loadTexture(const std::string& path, std::string& error) {
+namespace {
+
+std::shared_ptr<RasterTexture> decodeTexture(const std::string& path, std::string& error) {
   auto t = std::make_shared<RasterTexture>();
   if (!loadPicture(path, t->soft, error)) return nullptr;
   t->width = t->soft.width;
   t->height = t->soft.height;
   return t;
+}
+
+}  // namespace
+
+TexturePtr RasterRenderer::loadTexture(const std::string& path, std::string& error) {
+  DecodeAhead::Result made;
+  if (ahead_ && ahead_->take(path, made, error)) return std::static_pointer_cast<RasterTexture>(made);
+  return decodeTexture(path, error);
+}
+
+void RasterRenderer::prepareTexture(const std::string& path) {
+  if (ahead_) ahead_->prepare(path);
+}
+
+void RasterRenderer::dropPrepared() {
+  if (ahead_) ahead_->drop();
+}
+
+void RasterRenderer::decodeAhead(int workers) {
+  ahead_ = workers > 0 ? std::make_unique<DecodeAhead>(workers, [](const std::string& path, std::string& error) {
+    return DecodeAhead::Result(decodeTexture(path, error));
+  })
+                       : nullptr;
 }
 
 TexturePtr RasterRenderer::renderText(const std::string& utf8, const TextStyle& style, std::string& error) {
@@ -51,7 +76,12 @@ void RasterRenderer::fillQuad(const Quad& dst, Color color, BlendMode blend) {
   canvas_->quad(nullptr, nullptr, {}, dst, color, blend);
 }
 
-void RasterRenderer::endFrame() { canvas_->flush(); }
+void RasterRenderer::endFrame() {
+  // While pictures wait decoded for the next scene nothing is kept from the
+  // frames, so that a change's peak stays the two scenes' pictures.
+  canvas_->keepFromFrames(!ahead_ || ahead_->held() == 0);
+  canvas_->flush();
+}
 
 bool RasterRenderer::frameChanged() const { return canvas_->changed(); }
 

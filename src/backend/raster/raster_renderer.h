@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/raster/decode_ahead.h"
 #include "backend/raster/soft_raster.h"
 #include "engine/renderer.h"
 
@@ -30,6 +31,12 @@ class RasterRenderer : public Renderer {
   // Decoded once, straight into the rasteriser's format, or mapped from the
   // pre-decoded companion beside the file.
   TexturePtr loadTexture(const std::string& path, std::string& error) override;
+  // Decoded on the workers of decodeAhead(), when it was given some.
+  void prepareTexture(const std::string& path) override;
+  void dropPrepared() override;
+  // Workers that decode prepared pictures (0, the default: none, and a
+  // prepared picture is decoded when it is loaded).
+  void decodeAhead(int workers);
   TexturePtr renderText(const std::string& utf8, const TextStyle& style, std::string& error) override;
   void beginFrame(Color clear) override;
   void drawTexture(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint, BlendMode blend) override;
@@ -49,6 +56,7 @@ class RasterRenderer : public Renderer {
  private:
   std::unique_ptr<SoftCanvas> canvas_;
   TextRasteriser* text_;
+  std::unique_ptr<DecodeAhead> ahead_;
 };
 
 }  // namespace gp

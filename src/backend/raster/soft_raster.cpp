@@ -929,6 +929,17 @@ void SoftCanvas::invalidate() {
   sampledOf_.clear();
 }
 
+void SoftCanvas::keepFromFrames(bool on) {
+  if (on == keep_) return;
+  keep_ = on;
+  if (on) return;
+  layerValid_ = false;
+  layerDraws_.clear();
+  layer_.reset();
+  sampled_.clear();
+  sampledOf_.clear();
+}
+
 void SoftCanvas::clear(Color c) {
   frame_.begin(0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b));
   clearPending_ = true;
@@ -1210,7 +1221,7 @@ void SoftCanvas::flush() {
   p.clear = !p.fromLayer;
   p.first = kept;
   p.last = frame_.draws.size();
-  if (stable > kept && coverage(kept, stable) >= kWorthKeeping) {
+  if (keep_ && stable > kept && coverage(kept, stable) >= kWorthKeeping) {
     p.snapshotAt = stable;
     if (!layer_ || layerW_ != target_.width || layerH_ != target_.height) {
       layer_.reset();
@@ -1221,7 +1232,7 @@ void SoftCanvas::flush() {
     }
   }
   // Draws under the layer being made are kept from the next frame on: not worth a sample.
-  matchSamples(std::max(p.first, p.snapshotAt), p.last);
+  matchSamples(keep_ ? std::max(p.first, p.snapshotAt) : p.last, p.last);
   pass_ = p;
   runPass();
   layerUsed_ = kept;

@@ -105,6 +105,9 @@ class SoftCanvas {
   bool changed() const { return changed_; }
   // The next frame is drawn in full, from no kept layer.
   void invalidate();
+  // Off: nothing is kept from the frames (no layer, no samples; those held go
+  // now), though a frame equal to the last is still not drawn. On by default.
+  void keepFromFrames(bool on);
   // Draws of the current frame that the kept layer stands for (for tests and benchmarks).
   size_t keptDraws() const { return layerUsed_; }
   // Draws of the current frame copied from their samples.
@@ -167,6 +170,7 @@ class SoftCanvas {
   uint32_t layerClear_ = 0;
   bool clearPending_ = false, layerValid_ = false;
   bool changed_ = true;
+  bool keep_ = true;
   size_t layerUsed_ = 0, sampledUsed_ = 0;
   std::vector<std::unique_ptr<Sampled>> sampled_;
   std::vector<int> sampledOf_;  // per queued draw: its entry in sampled_, or -1

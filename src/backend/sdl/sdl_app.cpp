@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,7 @@
 #include "backend/sdl/sdl_memory.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_touches.h"
+#include "backend/raster/decode_ahead.h"
 #include "backend/raster/soft_raster.h"
 #include "engine/engine.h"
 
@@ -47,6 +49,18 @@ std::string glRendererString(const SDL_RendererInfo& info) {
   constexpr unsigned kGlRenderer = 0x1F01;
   const unsigned char* s = getString(kGlRenderer);
   return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+}
+
+// The process's resident memory (Linux's VmRSS), -1 where it is not known.
+double residentMiB() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  double kb = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtod(line + 6, nullptr);
+  std::fclose(f);
+  return kb < 0 ? -1 : kb / 1024;
 }
 
 double nowMs() {
@@ -256,6 +270,7 @@ int App::init() {
     if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer_ = std::make_unique<SdlRenderer>(sdl_);
   }
+  renderer_->decodeAhead(opts_.decodeAhead ? std::min(usableCores(), kMaxDecodeWorkers) : 0);
   // After the renderer: an OpenGL one may have made the window anew, without
   // the size hints of the first.
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
@@ -404,6 +419,19 @@ int App::run() {
   int rendered = 0;
   // The engine's frame clock runs the logic; the first pass runs one frame before drawing.
   engine_->frameClock().setOrigin(engine_->frame(), nowMs() - FrameClock::kStepMs);
+  std::FILE* times = opts_.frameTimesFile.empty() ? nullptr : std::fopen(opts_.frameTimesFile.c_str(), "w");
+  if (!opts_.frameTimesFile.empty() && !times)
+    std::fprintf(stderr, "gravelpup: cannot write frame times to %s\n", opts_.frameTimesFile.c_str());
+  if (times) {
+    std::fputs("frame\tscene\tstep_ms\tdraw_ms\tdrawn\trss_mib\n", times);
+    engine_->setDrawOnTick(false);  // drawn below, on its own clock
+  }
+  struct CloseTimes {
+    std::FILE* f;
+    ~CloseTimes() {
+      if (f) std::fclose(f);
+    }
+  } closeTimes{times};
   while (!quit_ && !engine_->exitRequested()) {
     const double loopStart = nowMs();
     SDL_Event e;
@@ -415,7 +443,17 @@ int App::run() {
       continue;
     }
     // A frame equal to the one on screen is neither drawn nor presented.
-    engine_->tick(nowMs());
+    const double tickStart = nowMs();
+    const TickResult ticked = engine_->tick(tickStart);
+    if (times) {
+      const double drawStart = nowMs();
+      engine_->render();
+      const double drawEnd = nowMs();
+      if (ticked.steps > 0 || renderer_->frameChanged())
+        std::fprintf(times, "%lld\t%s\t%.3f\t%.3f\t%d\t%.1f\n", static_cast<long long>(engine_->frame()),
+                     opts_.sceneName ? opts_.sceneName().c_str() : "-", drawStart - tickStart, drawEnd - drawStart,
+                     renderer_->frameChanged() ? 1 : 0, residentMiB());
+    }
     const bool shown = renderer_->frameChanged();
     if (shown) present();
     if (++rendered == 1 && opts_.exitAfterFrames > 0) {

@@ -41,6 +41,14 @@ struct AppOptions {
   // Say on stderr which renderer was taken, and why.
   bool sayRenderer = false;
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+  // When set, each pass of the loop that runs a logic step or draws writes a
+  // line here: frame, scene (from `sceneName`), logic ms, drawing ms, whether
+  // anything was drawn, resident MiB after it (the replay tool's frame times).
+  std::string frameTimesFile;
+  std::function<std::string()> sceneName;
+  // Pictures decoded ahead of a scene change on workers (one per core, at
+  // most kMaxDecodeWorkers); off, each is decoded when it is loaded.
+  bool decodeAhead = true;
 };
 
 // Runs until the window is closed or the game asks to exit; returns the exit code.

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <filesystem>
 #include <type_traits>
+#include <utility>
 
 #include "backend/desktop/lazy_library.h"
+#include "backend/raster/decode_ahead.h"
 #include "backend/raster/picture_file.h"
 #include "backend/raster/soft_raster.h"
 #include "backend/sdl/sdl_pictures.h"
@@ -112,6 +114,7 @@ void SdlRenderer::initCommon() {
 }
 
 SdlRenderer::~SdlRenderer() {
+  ahead_.reset();
   canvas_.reset();
   alive_.reset();
   if (white_) SDL_DestroyTexture(white_);
@@ -143,19 +146,67 @@ TexturePtr SdlRenderer::fromSurface(SDL_Surface* surface, int logicalW, const st
   return t;
 }
 
-TexturePtr SdlRenderer::loadTexture(const std::string& path, std::string& error) {
-  if (target_) {
-    // Our rasteriser: decoded once, straight into its own format, or mapped
-    // from the pre-decoded companion beside the file.
-    auto t = std::make_shared<SdlTexture>(0, 0, path, alive_);
-    if (!loadPicture(path, t->soft, error)) return nullptr;
-    t->width = t->soft.width;
-    t->height = t->soft.height;
-    return t;
+namespace {
+
+// Our rasteriser's picture: decoded once, straight into its own format, or
+// mapped from the pre-decoded companion beside the file.
+std::shared_ptr<SdlTexture> softTexture(const std::string& path, const std::weak_ptr<bool>& alive, std::string& error) {
+  auto t = std::make_shared<SdlTexture>(0, 0, path, alive);
+  if (!loadPicture(path, t->soft, error)) return nullptr;
+  t->width = t->soft.width;
+  t->height = t->soft.height;
+  return t;
+}
+
+// A surface decoded ahead for SDL_Renderer mode, until its texture is made.
+struct DecodedSurface {
+  SDL_Surface* surface = nullptr;
+  ~DecodedSurface() {
+    if (surface) SDL_FreeSurface(surface);
   }
-  SDL_Surface* s = loadPictureSurface(path, error);
+};
+
+}  // namespace
+
+TexturePtr SdlRenderer::loadTexture(const std::string& path, std::string& error) {
+  DecodeAhead::Result made;
+  const bool ahead = ahead_ && ahead_->take(path, made, error);
+  if (target_) return ahead ? std::static_pointer_cast<SdlTexture>(made) : softTexture(path, alive_, error);
+  SDL_Surface* s = nullptr;
+  if (!ahead) {
+    s = loadPictureSurface(path, error);
+  } else if (made) {
+    s = std::exchange(std::static_pointer_cast<DecodedSurface>(made)->surface, nullptr);
+  }
   if (!s) return nullptr;
   return fromSurface(s, s->w, path, error);
+}
+
+void SdlRenderer::prepareTexture(const std::string& path) {
+  if (ahead_) ahead_->prepare(path);
+}
+
+void SdlRenderer::dropPrepared() {
+  if (ahead_) ahead_->drop();
+}
+
+void SdlRenderer::decodeAhead(int workers) {
+  ahead_.reset();
+  if (workers <= 0) return;
+  if (target_) {
+    ahead_ = std::make_unique<DecodeAhead>(workers, [alive = std::weak_ptr<bool>(alive_)](const std::string& path,
+                                                                                         std::string& error) {
+      return DecodeAhead::Result(softTexture(path, alive, error));
+    });
+  } else {
+    ahead_ = std::make_unique<DecodeAhead>(workers, [](const std::string& path, std::string& error) {
+      SDL_Surface* s = loadPictureSurface(path, error);
+      if (!s) return DecodeAhead::Result();
+      auto d = std::make_shared<DecodedSurface>();
+      d->surface = s;
+      return DecodeAhead::Result(d);
+    });
+  }
 }
 
 SDL_Texture* SdlRenderer::premultiplied(const std::string& source) {
@@ -359,6 +410,9 @@ void SdlRenderer::fillQuad(const Quad& dst, Color color, BlendMode blend) {
 
 void SdlRenderer::endFrame() {
   if (canvas_) {
+    // While pictures wait decoded for the next scene nothing is kept from the
+    // frames, so that a change's peak stays the two scenes' pictures.
+    canvas_->keepFromFrames(!ahead_ || ahead_->held() == 0);
     canvas_->flush();
     return;
   }

@@ -17,6 +17,7 @@
 
 namespace gp {
 
+class DecodeAhead;
 class SoftCanvas;
 struct SoftImage;
 
@@ -34,6 +35,12 @@ class SdlRenderer : public Renderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   TexturePtr loadTexture(const std::string& path, std::string& error) override;
+  // Decoded on the workers of decodeAhead(), when it was given some; the
+  // SDL_Renderer mode makes its texture when the picture is loaded.
+  void prepareTexture(const std::string& path) override;
+  void dropPrepared() override;
+  // Workers that decode prepared pictures (0, the default: none).
+  void decodeAhead(int workers);
   TexturePtr renderText(const std::string& utf8, const TextStyle& style, std::string& error) override;
   void beginFrame(Color clear) override;
   void drawTexture(const Texture& tex, const SrcRect& src, const Quad& dst, Color tint,
@@ -91,6 +98,7 @@ class SdlRenderer : public Renderer {
   SDL_Surface* target_ = nullptr;
   std::unique_ptr<SoftCanvas> canvas_;
   std::shared_ptr<bool> alive_;  // textures check it before destroying themselves
+  std::unique_ptr<DecodeAhead> ahead_;  // goes before the textures it made are checked against alive_
   SDL_BlendMode subtract_ = SDL_BLENDMODE_INVALID;
   SDL_Texture* white_ = nullptr;  // 1x1, for fills (untextured geometry ignores blend modes in software)
   std::map<FontKey, TTF_Font*> fonts_;  // null entries: files that failed to open
