@@ -2,36 +2,9 @@
 
 namespace gp {
 
-void SdlTouches::send(int id, TouchPhase phase, Vec2 p) {
-  if (phase == TouchPhase::Began) touches_[id] = {p, p};
-  auto it = touches_.find(id);
-  if (it == touches_.end()) return;  // moves and ends of touches we never saw begin
-  it->second.last = p;
-  TouchEvent e;
-  e.id = id;
-  e.phase = phase;
-  e.x = p.x;
-  e.y = p.y;
-  e.xStart = it->second.start.x;
-  e.yStart = it->second.start.y;
-  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(it);
-  sink_(e);
-}
-
 void SdlTouches::cancelAll() {
-  auto live = std::move(touches_);
-  touches_.clear();
   fingers_.clear();
-  for (const auto& [id, t] : live) {
-    TouchEvent e;
-    e.id = id;
-    e.phase = TouchPhase::Cancelled;
-    e.x = t.last.x;
-    e.y = t.last.y;
-    e.xStart = t.start.x;
-    e.yStart = t.start.y;
-    sink_(e);
-  }
+  tracker_.cancelAll();
 }
 
 bool SdlTouches::handle(const SDL_Event& e, const Fit& fit) {
@@ -40,17 +13,17 @@ bool SdlTouches::handle(const SDL_Event& e, const Fit& fit) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAll();
       // A drag that left the window holds the pointer; without the button the
       // release went elsewhere.
-      if (e.window.event == SDL_WINDOWEVENT_LEAVE && touches_.count(0) && !buttonDown_()) cancelAll();
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE && tracker_.isLive(0) && !buttonDown_()) cancelAll();
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-      send(0, e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
+      tracker_.send(0, e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
            fit.box.toContent(e.button.x * fit.sx, e.button.y * fit.sy));
       return true;
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !touches_.count(0)) return true;
-      send(0, TouchPhase::Moved, fit.box.toContent(e.motion.x * fit.sx, e.motion.y * fit.sy));
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !tracker_.isLive(0)) return true;
+      tracker_.send(0, TouchPhase::Moved, fit.box.toContent(e.motion.x * fit.sx, e.motion.y * fit.sy));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -59,14 +32,14 @@ bool SdlTouches::handle(const SDL_Event& e, const Fit& fit) {
       if (e.type == SDL_FINGERDOWN) {
         const int id = nextFingerId_++;
         fingers_[e.tfinger.fingerId] = id;
-        send(id, TouchPhase::Began, p);
+        tracker_.send(id, TouchPhase::Began, p);
         return true;
       }
       auto it = fingers_.find(e.tfinger.fingerId);
       if (it == fingers_.end()) return true;
       const int id = it->second;
       if (e.type == SDL_FINGERUP) fingers_.erase(it);
-      send(id, e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, p);
+      tracker_.send(id, e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, p);
       return true;
     }
     default: return false;

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "backend/touch/touch_tracker.h"
 #include "engine/engine.h"
 
 namespace gp {
@@ -18,7 +19,7 @@ class SdlTouches {
   // `mouseButtonDown` tells whether the left button is held now, wherever
   // the pointer is.
   SdlTouches(Sink sink, std::function<bool()> mouseButtonDown)
-      : sink_(std::move(sink)), buttonDown_(std::move(mouseButtonDown)) {}
+      : tracker_(std::move(sink)), buttonDown_(std::move(mouseButtonDown)) {}
 
   // Where the window's events land: mouse coordinates are in window units,
   // `sx` and `sy` turn them into output pixels of `outW` x `outH`.
@@ -33,17 +34,11 @@ class SdlTouches {
   bool handle(const SDL_Event& e, const Fit& fit);
   // Cancels every live touch where it last was (minimised, focus lost).
   void cancelAll();
-  size_t live() const { return touches_.size(); }
+  size_t live() const { return tracker_.live(); }
 
  private:
-  struct Touch {
-    Vec2 start, last;
-  };
-  void send(int id, TouchPhase phase, Vec2 p);
-
-  Sink sink_;
+  TouchTracker tracker_;  // live touches by engine id (0 = mouse)
   std::function<bool()> buttonDown_;
-  std::map<int, Touch> touches_;         // live touches by engine id (0 = mouse)
   std::map<SDL_FingerID, int> fingers_;  // SDL finger -> engine id
   int nextFingerId_ = 1;
 };

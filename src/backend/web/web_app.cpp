@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "backend/touch/touch_tracker.h"
 #include "backend/web/web_audio.h"
 #include "backend/web/web_box_files.h"
 #include "backend/web/web_js.h"
@@ -77,9 +78,6 @@ class WebApp {
   Engine& engine() { return *engine_; }
 
  private:
-  struct Touch {
-    Vec2 start, last;
-  };
   void cancelTouches();
 
   Options opts_;
@@ -91,7 +89,7 @@ class WebApp {
   MemoryBoxFiles testBoxes_;  // a test run starts with a fresh box, as a replay does
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<app::Game> game_;
-  std::map<int, Touch> touches_;  // live touches by engine id (0: the mouse)
+  TouchTracker touches_;          // live touches by engine id (0: the mouse)
   std::map<int, int> pointers_;   // the page's pointer id -> engine id
   int nextFinger_ = 1;
   double last_ = -1, backlog_ = kStepMs;  // the first call runs one logic frame before drawing
@@ -99,7 +97,9 @@ class WebApp {
   int rendered_ = 0;
 };
 
-WebApp::WebApp(const Options& o) : opts_(o), renderer_(o.width, o.height), assets_(o.assets) {
+WebApp::WebApp(const Options& o)
+    : opts_(o), renderer_(o.width, o.height), assets_(o.assets),
+      touches_([this](const TouchEvent& e) { engine_->queueTouch(e); }) {
   EngineServices s;
   s.renderer = &renderer_;
   s.audio = &audio_;
@@ -183,34 +183,12 @@ void WebApp::touch(int kind, int pointer, int phase, double px, double py) {
     // at the replay scripts' 1/1000 of a unit, so they land where the script says.
     c = {std::round(c.x * 1000) / 1000, std::round(c.y * 1000) / 1000};
   }
-  if (p == TouchPhase::Began) touches_[id] = {c, c};
-  auto it = touches_.find(id);
-  if (it == touches_.end()) return;  // moves and ends of touches never seen to begin
-  it->second.last = c;
-  TouchEvent e;
-  e.id = id;
-  e.phase = p;
-  e.x = c.x;
-  e.y = c.y;
-  e.xStart = it->second.start.x;
-  e.yStart = it->second.start.y;
-  engine_->queueTouch(e);
-  if (p == TouchPhase::Ended || p == TouchPhase::Cancelled) touches_.erase(it);
+  touches_.send(id, p, c);
 }
 
 void WebApp::cancelTouches() {
-  for (const auto& [id, t] : touches_) {
-    TouchEvent e;
-    e.id = id;
-    e.phase = TouchPhase::Cancelled;
-    e.x = t.last.x;
-    e.y = t.last.y;
-    e.xStart = t.start.x;
-    e.yStart = t.start.y;
-    engine_->queueTouch(e);
-  }
-  touches_.clear();
   pointers_.clear();
+  touches_.cancelAll();
 }
 
 void WebApp::key(const char* name, int down) { engine_->queueKey({name, down ? "down" : "up"}); }
