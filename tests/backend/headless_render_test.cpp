@@ -658,11 +658,13 @@ TEST(SoftCanvas, ALayerIsBlendedAsOnePictureAtItsOpacity) {
       {piece, whole, box(25, 25, 55, 49), {1, 0.8, 0.6, 0.9}, BlendMode::Add},
       {nullptr, {}, opaquePiece, {0.1, 0.9, 0.4, 1}, BlendMode::Normal},
   };
-  // The coming one: pieces apart, on nothing.
+  // The coming one: pieces apart on nothing, one a glow (Add) that gives the
+  // layer colour but no alpha there: blended, it still adds.
   const std::vector<LayerDraw> coming = {
       {piece, {2, 1, 20, 18}, box(1.5, 2.25, 21, 19), white, BlendMode::Normal},
       {nullptr, {}, box(44, 3, 66, 15), {0.3, 0.4, 0.9, 0.8}, BlendMode::Normal},
   };
+  const LayerDraw glow{piece, whole, box(2, 30, 20, 46), white, BlendMode::Add};
   const double goingAt = 0.55, comingAt = 0.45;
   const LayerDraw under{nullptr, {}, box(0, 0, 9, 9), {0.5, 0.9, 0.9, 1}, BlendMode::Normal};
   const LayerDraw veil{nullptr, {}, box(-10, -10, 90, 70), {1, 1, 1, 0.01}, BlendMode::Normal};
@@ -680,6 +682,8 @@ TEST(SoftCanvas, ALayerIsBlendedAsOnePictureAtItsOpacity) {
   };
   const LayerDraw goingAsOne{layerImage(going), {0, 0, W, H}, box(0, 0, W, H), {1, 1, 1, goingAt}, BlendMode::Normal};
   const LayerDraw comingAsOne{layerImage(coming), {0, 0, W, H}, box(0, 0, W, H), {1, 1, 1, comingAt}, BlendMode::Normal};
+  std::vector<LayerDraw> comingAndGlow = coming;
+  comingAndGlow.push_back(glow);
 
   struct Way {
     const char* name;
@@ -699,9 +703,9 @@ TEST(SoftCanvas, ALayerIsBlendedAsOnePictureAtItsOpacity) {
         rasterClear(wantT, clear);
         rasterClear(itemT, clear);
         if (way.under) put(wantT, under), put(itemT, under);
-        put(wantT, goingAsOne), put(wantT, comingAsOne), put(wantT, veil);
+        put(wantT, goingAsOne), put(wantT, comingAsOne), put(wantT, glow, comingAt), put(wantT, veil);
         for (const LayerDraw& d : going) put(itemT, d, goingAt);
-        for (const LayerDraw& d : coming) put(itemT, d, comingAt);
+        for (const LayerDraw& d : comingAndGlow) put(itemT, d, comingAt);
         put(itemT, veil);
         if (way.above) put(wantT, above), put(itemT, above);
 
@@ -717,7 +721,7 @@ TEST(SoftCanvas, ALayerIsBlendedAsOnePictureAtItsOpacity) {
         canvas.endLayer();
         EXPECT_FALSE(canvas.beginLayer(&keyGoing, goingAt));  // once a frame
         ASSERT_TRUE(canvas.beginLayer(&keyComing, comingAt));
-        for (const LayerDraw& d : coming) queue(d);
+        for (const LayerDraw& d : comingAndGlow) queue(d);
         canvas.endLayer();
         queue(veil);
         if (way.above) queue(above);
@@ -729,8 +733,6 @@ TEST(SoftCanvas, ALayerIsBlendedAsOnePictureAtItsOpacity) {
         const auto at = std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
         ASSERT_EQ(at, std::ptrdiff_t(got.size())) << "first at (" << at % W << ", " << at / W << "): " << std::hex
                                                   << got[size_t(at)] << " for " << want[size_t(at)];
-        // Where the coming scene's pieces lie over nothing of the going one's but the backdrop... the
-        // going scene alone: the top right, only the backdrop under the coming fill.
         auto channel = [](Uint32 p, int sh) { return int(p >> sh & 255); };
         auto within1 = [&](int x, int y) {
           const Uint32 a = got[size_t(y) * W + size_t(x)], b = itemByItem[size_t(y) * W + size_t(x)];
@@ -738,8 +740,10 @@ TEST(SoftCanvas, ALayerIsBlendedAsOnePictureAtItsOpacity) {
             if (std::abs(channel(a, sh) - channel(b, sh)) > 1) return false;
           return true;
         };
-        // Only the backdrop under it: as drawn item by item.
-        EXPECT_TRUE(within1(68, 2)) << std::hex << got[2 * W + 68] << " for " << itemByItem[2 * W + 68];
+        // One item of each scene on a pixel (the going backdrop, the coming glow): as drawn item by item.
+        for (auto [x, y] : {std::pair{68, 2}, std::pair{5, 38}})
+          EXPECT_TRUE(within1(x, y)) << x << "," << y << ": " << std::hex << got[size_t(y) * W + size_t(x)] << " for "
+                                     << itemByItem[size_t(y) * W + size_t(x)];
         // The opaque piece hides the backdrop under it: clear, the piece and the veil alone.
         std::vector<Uint32> alone(1);
         PixelTarget aloneT{alone.data(), 1, 1, 4, PixelFormat::Argb8888};

@@ -447,6 +447,19 @@ void solidSpan(uint32_t* row, int x0, int x1, uint32_t colour) {
   for (; x <= x1; ++x) blend<B>(row[x], colour);
 }
 
+// s over d as blend<Normal> has it, but with no shortcut for a source alpha of
+// 0: a layer's colour over none of its alpha (an Add into an empty part of it)
+// adds, as the Add draw would have. Channels saturate.
+inline uint32_t overAll(uint32_t d, uint32_t s) {
+  const uint32_t inv = 255 - (s >> 24);
+  uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    const uint32_t m = ((d >> sh) & 255) * inv;
+    out |= std::min(((s >> sh) & 255) + ((m + (m >> 8) + 128) >> 8), 255u) << sh;
+  }
+  return out;
+}
+
 // One step of a row drawn in one go: a layer's row blended at opacity w / 256,
 // or (no layer) a colour blended with Normal.
 struct RowStep {
@@ -469,13 +482,17 @@ __attribute__((target("avx2"))) inline __m256i alpha8(__m256i s16) {
   return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
 }
 
-__attribute__((target("avx2"))) int composeSteps8(uint32_t* out, int x, int n, uint32_t clear, const RowStep* steps,
-                                                  size_t count, bool stream) {
+__attribute__((target("avx2"))) int composeSteps8(uint32_t* out, int x, int n, const uint32_t* under, uint32_t clear,
+                                                  const RowStep* steps, size_t count, bool stream) {
   const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
   const __m256i clear16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(clear)), zero);
   constexpr int kAhead = 512;  // pixels: the layers' rows are read ahead of the blending
   for (; x + 8 <= n; x += 8) {
     __m256i lo = clear16, hi = clear16;
+    if (under) {
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + x));
+      lo = _mm256_unpacklo_epi8(d, zero), hi = _mm256_unpackhi_epi8(d, zero);
+    }
     for (size_t k = 0; k < count; ++k) {
       const RowStep& st = steps[k];
       if (st.layer) {
@@ -508,14 +525,16 @@ bool hasAvx2() {
 }
 #endif
 
-// out[0, n) = the clear pixel with every step blended over it in order, each
-// exactly as composeRow and solidSpan<Normal> would, without a store between.
+// out[0, n) = under[0, n) (or, with no `under`, the clear pixel) with every
+// step blended over it in order: a layer's pixels at its opacity with
+// overAll, a colour as solidSpan<Normal> would, without a store between.
 // `stream`: nothing reads the row soon, so it is written past the cache.
-void composeSteps(uint32_t* out, int n, uint32_t clear, const RowStep* steps, size_t count, bool stream) {
+void composeSteps(uint32_t* out, int n, const uint32_t* under, uint32_t clear, const RowStep* steps, size_t count,
+                  bool stream) {
   auto one = [&](int x) {
-    uint32_t d = clear;
+    uint32_t d = under ? under[x] : clear;
     for (size_t k = 0; k < count; ++k)
-      blend<BlendMode::Normal>(d, steps[k].layer ? scale(steps[k].layer[x], steps[k].w) : steps[k].colour);
+      d = steps[k].layer ? overAll(d, scale(steps[k].layer[x], steps[k].w)) : overAll(d, steps[k].colour);
     out[x] = d;
   };
   int x = 0;
@@ -524,7 +543,7 @@ void composeSteps(uint32_t* out, int n, uint32_t clear, const RowStep* steps, si
     if (stream)
       for (; x < n && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x) one(x);
 #if defined(GP_RASTER_WIDE)
-    if (hasAvx2()) x = composeSteps8(out, x, n, clear, steps, count, stream);
+    if (hasAvx2()) x = composeSteps8(out, x, n, under, clear, steps, count, stream);
 #endif
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
     const __m128i clear16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(clear)), zero);
@@ -535,6 +554,10 @@ void composeSteps(uint32_t* out, int n, uint32_t clear, const RowStep* steps, si
     auto alphaOf = [](__m128i s16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff); };
     for (; x + 4 <= n; x += 4) {
       __m128i lo = clear16, hi = clear16;
+      if (under) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
+      }
       for (size_t k = 0; k < count; ++k) {
         const RowStep& st = steps[k];
         if (st.layer) {
@@ -565,23 +588,10 @@ void composeSteps(uint32_t* out, int n, uint32_t clear, const RowStep* steps, si
   for (; x < n; ++x) one(x);
 }
 
-// Blends a layer's row (premultiplied) over a target row at opacity w / 256,
-// as a draw of the layer's pixels with that opacity would.
+// Blends a layer's row (premultiplied) over a target row at opacity w / 256.
 void composeRow(uint32_t* out, const uint32_t* layer, int n, uint32_t w) {
-  int x = 0;
-#if defined(GP_RASTER_VECTORS)
-  if (!scalarOnly.load(std::memory_order_relaxed)) {
-    const Lanes l = lanesFor(Tint{w, w, w, w}, Mod::Uniform);
-    for (; x + 4 <= n; x += 4) {
-      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layer + x));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, l.zero)) == 0xffff) continue;
-      blend4<BlendMode::Normal>(out + x, modulate16<Mod::Uniform>(_mm_unpacklo_epi8(s, l.zero), l),
-                                modulate16<Mod::Uniform>(_mm_unpackhi_epi8(s, l.zero), l), l);
-    }
-  }
-#endif
-  for (; x < n; ++x)
-    if (layer[x]) blend<BlendMode::Normal>(out[x], scale(layer[x], w));
+  const RowStep step{layer, w, 0};
+  composeSteps(out, n, out, 0, &step, 1, false);
 }
 
 using TexturedSpan = void (*)(uint32_t*, int, int, int32_t, int32_t, int32_t, int32_t, const Sampler&, const Tint&);
@@ -1177,7 +1187,8 @@ void SoftCanvas::prepareLayers() {
   const int stripes = (H + kStripe - 1) / kStripe;
   blendOf_.assign(frame_.draws.size(), nullptr);
   layerRowsDrawn_ = 0;
-  for (auto& [at, c] : blends_) {
+  for (const auto& [at, layer] : blends_) {
+    Composed* c = layer;  // a plain name, for the lambda below
     blendOf_[at] = c;
     bool fresh = !c->lastValid;
     if (!c->px || c->width != W || c->height != H) {
@@ -1310,7 +1321,7 @@ void SoftCanvas::runStripe(int stripe) {
     for (int y = y0; y < y1; ++y) {
       for (size_t k = 0; k < steps.size(); ++k)
         if (blendOf_[p.first + k]) steps[k].layer = blendOf_[p.first + k]->pixels + size_t(y) * size_t(W);
-      composeSteps(row(y), W, frame_.clear, steps.data(), steps.size(), fusedEnd_ == p.last);
+      composeSteps(row(y), W, nullptr, frame_.clear, steps.data(), steps.size(), fusedEnd_ == p.last);
     }
     for (size_t i = fusedEnd_; i < p.last; ++i) drawCommand(i, stripe, y0, y1);
     return;
