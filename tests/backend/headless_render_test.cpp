@@ -622,6 +622,235 @@ TEST(SoftCanvas, SampledDrawsMatchDrawingInOrderAndGoWithTheirDraw) {
   }
 }
 
+// A picture of premultiplied pixels as they lie in a W x H buffer.
+SoftImage imageOf(const std::vector<Uint32>& px, int W, int H) {
+  SoftImage img;
+  img.width = W;
+  img.height = H;
+  img.pixels.resize(px.size());
+  std::copy(px.begin(), px.end(), img.pixels.data());
+  img.findRuns();
+  return img;
+}
+
+struct LayerDraw {
+  std::shared_ptr<SoftImage> img;  // null: a fill
+  SrcRect src;
+  Quad q;
+  Color tint;
+  BlendMode mode;
+};
+
+// Test pictures: an opaque backdrop, and a round soft-edged piece.
+std::shared_ptr<SoftImage> testPicture(bool soft) {
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 24, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const int d = (x - 12) * (x - 12) + (y - 10) * (y - 10);
+      const Uint32 a = !soft ? 255u : d < 40 ? 255u : d < 90 ? Uint32(400 - 4 * d) : 0u;
+      const Uint32 r = Uint32(x * 10) * a / 255, g = Uint32(y * 12) * a / 255, b = (soft ? 200u : 60u) * a / 255;
+      static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] = a << 24 | r << 16 | g << 8 | b;
+    }
+  auto img = std::make_shared<SoftImage>(toSoftImage(pic));
+  SDL_FreeSurface(pic);
+  return img;
+}
+
+// A layer is drawn at full opacity over nothing and blended in one go: the
+// frame must equal its pixels drawn as a picture at the layer's opacity, in
+// every way of drawing. Against drawing each item at that opacity it agrees
+// where one item covers a pixel, and differs (as it should) where items
+// overlap: an opaque piece on the layer's own backdrop lets none of the
+// backdrop through.
+TEST(SoftCanvas, ALayerIsBlendedAsOnePictureAtItsOpacity) {
+  constexpr int W = 70, H = 50;  // stripes of 16 rows, the last one of 2
+  const auto back = testPicture(false), piece = testPicture(true);
+  const Color clear{0.2, 0.1, 0.3, 1};
+  auto box = [](double x0, double y0, double x1, double y1) { return Quad{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}; };
+  const SrcRect whole{0, 0, 24, 20};
+  const Color white{1, 1, 1, 1};
+  const Quad opaquePiece = box(30, 20, 36, 26);
+  // The going scene: a backdrop with pieces, a fill and a glow over each other.
+  const std::vector<LayerDraw> going = {
+      {back, whole, box(-2, -1, 72, 51), white, BlendMode::Normal},
+      {piece, whole, boxQuad(Affine::translate(20, 8) * Affine::rotate(20) * Affine::scale(1.6, 1.4), 0, 0, 24, 20),
+       white, BlendMode::Normal},
+      {nullptr, {}, box(10, 30, 40, 45), {0.9, 0.6, 0.1, 0.7}, BlendMode::Normal},
+      {piece, whole, box(25, 25, 55, 49), {1, 0.8, 0.6, 0.9}, BlendMode::Add},
+      {nullptr, {}, opaquePiece, {0.1, 0.9, 0.4, 1}, BlendMode::Normal},
+  };
+  // The coming one: pieces apart on nothing, one a glow (Add) that gives the
+  // layer colour but no alpha there: blended, it still adds.
+  const std::vector<LayerDraw> coming = {
+      {piece, {2, 1, 20, 18}, box(1.5, 2.25, 21, 19), white, BlendMode::Normal},
+      {nullptr, {}, box(44, 3, 66, 15), {0.3, 0.4, 0.9, 0.8}, BlendMode::Normal},
+  };
+  const LayerDraw glow{piece, whole, box(2, 30, 20, 46), white, BlendMode::Add};
+  const double goingAt = 0.55, comingAt = 0.45;
+  const LayerDraw under{nullptr, {}, box(0, 0, 9, 9), {0.5, 0.9, 0.9, 1}, BlendMode::Normal};
+  const LayerDraw veil{nullptr, {}, box(-10, -10, 90, 70), {1, 1, 1, 0.01}, BlendMode::Normal};
+  const LayerDraw above{piece, whole, box(50, 30, 68, 46), {1, 1, 1, 0.6}, BlendMode::Normal};
+  auto put = [](auto& target, const LayerDraw& d, double opacity = 1) {
+    Color t = d.tint;
+    t.a *= opacity;
+    rasterQuad(target, d.img.get(), d.src, d.q, t, d.mode);
+  };
+  auto layerImage = [&](const std::vector<LayerDraw>& draws) {
+    std::vector<Uint32> px(size_t(W) * H, 0u);
+    PixelTarget t{px.data(), W, H, W * 4, PixelFormat::Argb8888};
+    for (const LayerDraw& d : draws) put(t, d);
+    return std::make_shared<SoftImage>(imageOf(px, W, H));
+  };
+  const LayerDraw goingAsOne{layerImage(going), {0, 0, W, H}, box(0, 0, W, H), {1, 1, 1, goingAt}, BlendMode::Normal};
+  const LayerDraw comingAsOne{layerImage(coming), {0, 0, W, H}, box(0, 0, W, H), {1, 1, 1, comingAt}, BlendMode::Normal};
+  std::vector<LayerDraw> comingAndGlow = coming;
+  comingAndGlow.push_back(glow);
+
+  struct Way {
+    const char* name;
+    bool under, above;  // a draw under the layers (no blending in one go), or above them
+  };
+  const Way ways[] = {{"layers at the bottom", false, false}, {"layers and a draw above", false, true},
+                      {"a draw under the layers", true, true}};
+  std::vector<Uint32> want(size_t(W) * H), got(size_t(W) * H), itemByItem(size_t(W) * H);
+  PixelTarget wantT{want.data(), W, H, W * 4, PixelFormat::Argb8888};
+  PixelTarget gotT{got.data(), W, H, W * 4, PixelFormat::Argb8888};
+  PixelTarget itemT{itemByItem.data(), W, H, W * 4, PixelFormat::Argb8888};
+  const int keyGoing = 0, keyComing = 0;
+  for (const Way& way : ways)
+    for (bool scalar : {false, true})
+      for (int threads : {1, 3}) {
+        SCOPED_TRACE(::testing::Message() << way.name << (scalar ? ", scalar" : "") << ", " << threads << " threads");
+        rasterClear(wantT, clear);
+        rasterClear(itemT, clear);
+        if (way.under) put(wantT, under), put(itemT, under);
+        put(wantT, goingAsOne), put(wantT, comingAsOne), put(wantT, glow, comingAt), put(wantT, veil);
+        for (const LayerDraw& d : going) put(itemT, d, goingAt);
+        for (const LayerDraw& d : comingAndGlow) put(itemT, d, comingAt);
+        put(itemT, veil);
+        if (way.above) put(wantT, above), put(itemT, above);
+
+        rasterScalarOnly(scalar);
+        std::fill(got.begin(), got.end(), 0x5a5a5a5au);
+        SoftCanvas canvas(gotT, threads);
+        canvas.clear(clear);
+        auto queue = [&](const LayerDraw& d) { canvas.quad(d.img, d.img.get(), d.src, d.q, d.tint, d.mode); };
+        if (way.under) queue(under);
+        ASSERT_TRUE(canvas.beginLayer(&keyGoing, goingAt));
+        EXPECT_FALSE(canvas.beginLayer(&keyComing, comingAt));  // not inside another
+        for (const LayerDraw& d : going) queue(d);
+        canvas.endLayer();
+        EXPECT_FALSE(canvas.beginLayer(&keyGoing, goingAt));  // once a frame
+        ASSERT_TRUE(canvas.beginLayer(&keyComing, comingAt));
+        for (const LayerDraw& d : comingAndGlow) queue(d);
+        canvas.endLayer();
+        queue(veil);
+        if (way.above) queue(above);
+        canvas.flush();
+        rasterScalarOnly(false);
+        EXPECT_EQ(canvas.layers(), 2u);
+        EXPECT_EQ(canvas.composedBytes(), 2u * W * H * sizeof(Uint32));
+
+        const auto at = std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+        ASSERT_EQ(at, std::ptrdiff_t(got.size())) << "first at (" << at % W << ", " << at / W << "): " << std::hex
+                                                  << got[size_t(at)] << " for " << want[size_t(at)];
+        auto channel = [](Uint32 p, int sh) { return int(p >> sh & 255); };
+        auto within1 = [&](int x, int y) {
+          const Uint32 a = got[size_t(y) * W + size_t(x)], b = itemByItem[size_t(y) * W + size_t(x)];
+          for (int sh = 0; sh < 24; sh += 8)
+            if (std::abs(channel(a, sh) - channel(b, sh)) > 1) return false;
+          return true;
+        };
+        // One item of each scene on a pixel (the going backdrop, the coming glow): as drawn item by item.
+        for (auto [x, y] : {std::pair{68, 2}, std::pair{5, 38}})
+          EXPECT_TRUE(within1(x, y)) << x << "," << y << ": " << std::hex << got[size_t(y) * W + size_t(x)] << " for "
+                                     << itemByItem[size_t(y) * W + size_t(x)];
+        // The opaque piece hides the backdrop under it: clear, the piece and the veil alone.
+        std::vector<Uint32> alone(1);
+        PixelTarget aloneT{alone.data(), 1, 1, 4, PixelFormat::Argb8888};
+        rasterClear(aloneT, clear);
+        rasterQuad(aloneT, nullptr, {}, box(0, 0, 1, 1), {0.1, 0.9, 0.4, goingAt}, BlendMode::Normal);
+        put(aloneT, LayerDraw{nullptr, {}, box(0, 0, 1, 1), veil.tint, BlendMode::Normal});
+        const Uint32 p = got[size_t(23) * W + 33];
+        for (int sh = 0; sh < 24; sh += 8) EXPECT_LE(std::abs(channel(p, sh) - channel(alone[0], sh)), 1) << sh;
+        EXPECT_FALSE(within1(33, 23));  // item by item, the backdrop shows through the piece
+      }
+}
+
+// Frames of a fading scene whose draws change (a piece moving and turning, one
+// coming and going, the backdrop swapped) must equal the same frames drawn
+// from nothing, with only the changed stripes drawn again; a layer no frame
+// blends goes with its pixels.
+TEST(SoftCanvas, ALayerIsDrawnAgainWhereItsDrawsChangeAndGoesWhenUnused) {
+  constexpr int W = 90, H = 70;
+  const auto back = testPicture(false), other = testPicture(false), piece = testPicture(true);
+  struct Frame {
+    const char* name;
+    double pieceX, turn, opacity;
+    bool extra, otherBack, asLayer;
+    int rowsDrawn;  // -1: some, fewer than all
+  };
+  const Frame frames[] = {
+      {"first", 10, 0, 0.3, false, false, true, H},
+      {"unchanged, fading on", 10, 0, 0.4, false, false, true, 0},
+      {"the piece moves and turns", 45.5, 17, 0.5, false, false, true, -1},
+      {"a piece comes", 45.5, 17, 0.6, true, false, true, -1},
+      {"and goes", 45.5, 17, 0.6, false, false, true, -1},
+      {"the backdrop swapped", 45.5, 17, 0.7, false, true, true, H},
+      {"no layer", 45.5, 17, 0.7, false, true, false, 0},
+      {"a layer again", 20, 0, 0.8, false, true, true, H},
+  };
+  auto draws = [&](const Frame& f) {
+    auto box = [](double x0, double y0, double x1, double y1) { return Quad{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}; };
+    std::vector<LayerDraw> d = {
+        {f.otherBack ? other : back, {0, 0, 24, 20}, box(-1, -1, 91, 71), {1, 1, 1, 1}, BlendMode::Normal},
+        {piece, {0, 0, 24, 20}, boxQuad(Affine::translate(50, 30) * Affine::rotate(30) * Affine::scale(1.7, 1.3), 0, 0, 24, 20),
+         {1, 1, 1, 1}, BlendMode::Normal},
+        {piece, {1, 1, 22, 18},
+         boxQuad(Affine::translate(f.pieceX, 20.25) * Affine::rotate(f.turn) * Affine::scale(1.45, 1.2), 0, 0, 22, 18),
+         {1, 0.9, 0.8, 0.85}, BlendMode::Normal},
+    };
+    if (f.extra) d.push_back({nullptr, {}, box(60, 5, 75, 12), {0.9, 0.2, 0.2, 0.6}, BlendMode::Normal});
+    d.push_back({piece, {0, 0, 24, 20}, box(5, 50, 30, 68), {1, 1, 1, 0.8}, BlendMode::Add});
+    return d;
+  };
+  const int key = 0;
+  auto frame = [&](SoftCanvas& c, const Frame& f) {
+    c.clear({0.1, 0.2, 0.3, 1});
+    const bool layer = f.asLayer && c.beginLayer(&key, f.opacity);
+    for (const LayerDraw& d : draws(f)) {
+      Color t = d.tint;
+      if (!f.asLayer) t.a *= f.opacity;
+      c.quad(d.img, d.img.get(), d.src, d.q, t, d.mode);
+    }
+    if (layer) c.endLayer();
+    c.quad(nullptr, nullptr, {}, Quad{{{20, 60}, {40, 60}, {40, 66}, {20, 66}}}, {1, 1, 0, 1}, BlendMode::Normal);
+    c.flush();
+  };
+  std::vector<Uint32> got(size_t(W) * H), want(size_t(W) * H);
+  for (int threads : {1, 3}) {
+    SoftCanvas canvas(PixelTarget{got.data(), W, H, W * 4, PixelFormat::Argb8888}, threads);
+    for (const Frame& f : frames) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, " << f.name);
+      frame(canvas, f);
+      SoftCanvas fresh(PixelTarget{want.data(), W, H, W * 4, PixelFormat::Argb8888}, 1);
+      frame(fresh, f);
+      const auto at = std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+      EXPECT_EQ(at, std::ptrdiff_t(got.size())) << "first at (" << at % W << ", " << at / W << ")";
+      if (f.rowsDrawn >= 0) {
+        EXPECT_EQ(canvas.layerRowsDrawn(), f.rowsDrawn);
+      } else {
+        EXPECT_GT(canvas.layerRowsDrawn(), 0);
+        EXPECT_LT(canvas.layerRowsDrawn(), H);
+      }
+      EXPECT_EQ(canvas.layers(), f.asLayer ? 1u : 0u);
+      EXPECT_EQ(canvas.composedBytes(), f.asLayer ? size_t(W) * H * sizeof(Uint32) : 0u);
+    }
+    canvas.invalidate();
+    EXPECT_EQ(canvas.composedBytes(), 0u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Raster, HeadlessRender,
                          ::testing::Values(HeadlessRaster::Direct, HeadlessRaster::SdlSoftware),
                          [](const auto& info) {
