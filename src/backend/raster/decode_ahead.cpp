@@ -16,10 +16,17 @@ namespace gp {
 
 DecodeAhead::DecodeAhead(int workers, Decode decode) : workers_(workers > 0 ? workers : 0), decode_(std::move(decode)) {
 #ifdef __GLIBC__
-  // Every thread on the one heap: memory that the pictures of one scene gave
-  // back serves the next, whichever thread decodes it (a worker's heap of its
-  // own would keep its share: several MiB more at each scene change).
-  if (workers_ > 0) mallopt(M_ARENA_MAX, 1);
+  if (workers_ > 0) {
+    // Every thread on the one heap: memory that the pictures of one scene gave
+    // back serves the next, whichever thread decodes it (a worker's heap of its
+    // own would keep its share: several MiB more at each scene change).
+    mallopt(M_ARENA_MAX, 1);
+    // Blocks from 256 KiB on (pictures, a kept layer dropped and made again
+    // around a change) are mapped on their own and given back whole, at a
+    // fixed threshold: the C library would raise it after each such block
+    // freed and then keep the next ones in the heap (27 MiB more at 4K).
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  }
 #endif
 }
 
