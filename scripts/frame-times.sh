@@ -3,8 +3,7 @@
 # --frame-times) at 1280x720, 1920x1080 and 3840x2160, on one thread and on
 # THREADS threads, and prints p50 / p99 / worst drawing time of the drawn
 # frames, the worst logic step and the peak resident memory per scene (a
-# change's frames count for the scene being left), then the same of the
-# crossfades' frames of all replays together.
+# change's frames count for the scene being left).
 #   scripts/frame-times.sh [BUILD] [THREADS] [SIZES]
 # PACED=1 gives each frame its 1/30 s slot as the window does (the work done
 # between frames, such as pictures decoded ahead, then has its time); it
@@ -35,18 +34,15 @@ done
 python3 - "$out" <<'PY'
 import collections, glob, os, sys
 rows = collections.defaultdict(lambda: ([], [], []))
-fades = collections.defaultdict(list)
 for f in glob.glob(os.path.join(sys.argv[1], "*.tsv")):
     size, threads, _ = os.path.basename(f).split("-", 2)
     for line in open(f).read().splitlines()[1:]:
-        frame, scene, step, draw, drawn, rss, fading = line.split("\t")[:7]
+        frame, scene, step, draw, drawn, *rss = line.split("\t")
         draws, steps, mem = rows[(scene, size, int(threads))]
         steps.append(float(step))
-        mem.append(float(rss))
+        mem.extend(float(r) for r in rss)
         if drawn == "1":
             draws.append(float(draw))
-            if fading == "1":
-                fades[(size, int(threads))].append(float(draw))
 def pct(v, p):
     v = sorted(v)
     return v[min(len(v) - 1, int(p / 100 * len(v)))] if v else float("nan")
@@ -56,10 +52,4 @@ print("|---|---|---|---|---|---|---|---|---|")
 for (scene, size, t) in sorted(rows, key=lambda k: (k[0], order.get(k[1], 9), k[2])):
     d, s, m = rows[(scene, size, t)]
     print(f"| {scene} | {size} | {t} | {len(d)}/{len(s)} | {pct(d,50):.2f} | {pct(d,99):.2f} | {max(d) if d else float('nan'):.2f} | {max(s):.2f} | {max(m) if m else float('nan'):.1f} |")
-print()
-print("| crossfade frames | size | threads | drawn | draw p50 | p99 | worst |")
-print("|---|---|---|---|---|---|---|")
-for (size, t) in sorted(fades, key=lambda k: (order.get(k[0], 9), k[1])):
-    d = fades[(size, t)]
-    print(f"| all replays | {size} | {t} | {len(d)} | {pct(d,50):.2f} | {pct(d,99):.2f} | {max(d):.2f} |")
 PY

@@ -73,15 +73,12 @@ bool Group::contains(Vec2 p) const {
 }
 
 void Group::draw(DrawContext& ctx, const Affine& toScreen, double parentAlpha) const {
-  double a = parentAlpha * alpha;
+  const double a = parentAlpha * alpha;
   const Affine m = toScreen * localTransform();
-  const bool layer = drawAsLayer && a > 0 && a < 1 && ctx.renderer && ctx.renderer->beginLayer(this, a);
-  if (layer) a = 1;
   // Drawing never changes the tree, so the children are walked as they stand.
   forEachChild([&](const DisplayObject& c) {
     if (c.visible && c.alpha > 0) c.draw(ctx, m, a);
   });
-  if (layer) ctx.renderer->endLayer();
 }
 
 void Group::dump(nlohmann::json& out) const {

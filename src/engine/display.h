@@ -114,9 +114,6 @@ class DisplayObject {
 class Group : public DisplayObject {
  public:
   const char* type() const override { return "group"; }
-  // While part-transparent, drawn as one layer composed at the group's opacity
-  // (where the renderer can) rather than each child at that opacity.
-  bool drawAsLayer = false;
   Affine localTransform() const override;
   bool contains(Vec2 contentPoint) const override;
   void draw(DrawContext& ctx, const Affine& toScreen, double parentAlpha) const override;

@@ -55,15 +55,6 @@ class Renderer {
                            BlendMode blend) = 0;
   virtual void fillQuad(const Quad& dst, Color color, BlendMode blend) = 0;
   virtual void endFrame() = 0;
-  // Draws what comes until endLayer() into a layer of its own at full opacity,
-  // then blends that layer over the frame at `opacity` (0 < opacity < 1) in one
-  // blend. `key` names the layer from frame to frame. False: not done here,
-  // and the caller draws as usual, each draw at its own opacity.
-  virtual bool beginLayer(const void* key, double opacity) {
-    (void)key, (void)opacity;
-    return false;
-  }
-  virtual void endLayer() {}
   // Lets go of what is kept from the frames so far (composited layers, samples,
   // their draws and the pictures these hold); the next frame is drawn in full.
   virtual void dropFrameCaches() {}

@@ -24,9 +24,6 @@ Stagehand::Stagehand(Engine& engine) : engine_(engine), hooks_(engine) {
     layers_[i] = view_->insert(std::move(g));
   }
   layers_[kCurrent]->name = "currentLayer";
-  // A crossfade blends each scene whole, not each of its pictures on its own.
-  layers_[kCurrent]->drawAsLayer = true;
-  layers_[kNext]->drawAsLayer = true;
   layers_[kPrevious]->name = "previousLayer";
   layers_[kPrevious]->x = -480;
   layers_[kNext]->name = "nextLayer";
@@ -102,13 +99,11 @@ Group* Stagehand::freshLayer(Layer which) {
   Group* old = layers_[which];
   const std::string name = old->name;
   const double x = old->x, y = old->y;
-  const bool asLayer = old->drawAsLayer;
   view_->release(old);  // destroys the layer and everything in it
   auto g = engine_.newGroup();
   g->name = name;
   g->x = x;
   g->y = y;
-  g->drawAsLayer = asLayer;
   Group* raw = g.get();
   // Reinsert in the fixed order: the layer goes back to its own slot.
   view_->insertAt(size_t(which), std::move(g));

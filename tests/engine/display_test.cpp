@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "engine/display.h"
@@ -73,59 +72,6 @@ TEST(Group, ReleaseAndRaiseIgnoreWhatIsNotAChild) {
   EXPECT_EQ(g.child(0), a);
   EXPECT_EQ(g.child(1), b);
   EXPECT_EQ(elsewhere->parent(), &other);
-}
-
-// A group drawn as one layer, while part-transparent, hands its opacity to the
-// renderer and draws its children at their own; a renderer that cannot (or a
-// group at full opacity) gets each child at the product, as always.
-TEST(Group, DrawnAsOneLayerHandsItsOpacityToARendererThatTakesIt) {
-  struct Log : Renderer {
-    bool takes = true;
-    std::vector<std::string> calls;
-    TexturePtr loadTexture(const std::string&, std::string&) override { return nullptr; }
-    TexturePtr renderText(const std::string&, const TextStyle&, std::string&) override { return nullptr; }
-    void beginFrame(Color) override {}
-    void drawTexture(const Texture&, const SrcRect&, const Quad&, Color, BlendMode) override {}
-    void fillQuad(const Quad&, Color c, BlendMode) override { calls.push_back("fill " + std::to_string(c.a)); }
-    void endFrame() override {}
-    bool beginLayer(const void*, double opacity) override {
-      if (takes) calls.push_back("layer " + std::to_string(opacity));
-      return takes;
-    }
-    void endLayer() override { calls.push_back("end"); }
-    int outputWidth() const override { return 480; }
-    int outputHeight() const override { return 320; }
-  };
-  struct Case {
-    bool asLayer, takes;
-    double rootAlpha, alpha;
-    std::vector<std::string> calls;
-  };
-  const auto f = [](double a) { return "fill " + std::to_string(a); };
-  const Case cases[] = {
-      {true, true, 0.8, 0.5, {"layer " + std::to_string(0.8 * 0.5), f(0.25), "end", f(0.8)}},
-      {true, true, 0.8, 1, {"layer " + std::to_string(0.8), f(0.25), "end", f(0.8)}},
-      {true, true, 1, 1, {f(0.25), f(1)}},
-      {true, false, 0.8, 0.5, {f(0.8 * 0.5 * 0.25), f(0.8)}},
-      {false, true, 0.8, 0.5, {f(0.8 * 0.5 * 0.25), f(0.8)}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "as layer " << c.asLayer << ", taken " << c.takes << ", alpha " << c.alpha);
-    Group root;
-    root.alpha = c.rootAlpha;
-    auto g = std::make_unique<Group>();
-    g->drawAsLayer = c.asLayer;
-    g->alpha = c.alpha;
-    g->insert(rect())->alpha = 0.25;
-    root.insert(std::move(g));
-    root.insert(rect());
-    Log log;
-    log.takes = c.takes;
-    DrawContext ctx;
-    ctx.renderer = &log;
-    root.draw(ctx, Affine::scale(1, 1), 1);
-    EXPECT_EQ(log.calls, c.calls);
-  }
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(ReplayRun, FrameTimesDrawEveryFrameAndKeepTheTrace) {
   std::ifstream times(o.frameTimesFile);
   std::string line;
   std::getline(times, line);
-  EXPECT_EQ(line, "frame\tscene\tstep_ms\tdraw_ms\tdrawn\trss_mib\tfading");
+  EXPECT_EQ(line, "frame\tscene\tstep_ms\tdraw_ms\tdrawn\trss_mib");
   int frames = 0, drawn = 0;
   while (std::getline(times, line)) {
     std::istringstream row(line);

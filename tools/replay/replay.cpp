@@ -405,7 +405,7 @@ int run(const Options& opt) {
       std::fprintf(stderr, "gravelpup-replay: cannot write frame times %s\n", opt.frameTimesFile.c_str());
       return 2;
     }
-    std::fputs("frame\tscene\tstep_ms\tdraw_ms\tdrawn\trss_mib\tfading\n", times);
+    std::fputs("frame\tscene\tstep_ms\tdraw_ms\tdrawn\trss_mib\n", times);
   }
   struct CloseTimes {
     std::FILE* f;
@@ -457,11 +457,8 @@ int run(const Options& opt) {
         const Clock::time_point t1 = Clock::now();
         s.engine().render();
         const Clock::time_point t2 = Clock::now();
-        // A crossfade drawn: the scene going or the one coming part-transparent.
-        const double going = s.stagehand().currentLayer()->alpha, coming = s.stagehand().nextLayer()->alpha;
-        const bool fading = going < 1 || (coming > 0 && coming < 1);
-        std::fprintf(times, "%d\t%s\t%.3f\t%.3f\t%d\t%.1f\t%d\n", f, s.stagehand().getCurrScene().c_str(), ms(t1 - t0),
-                     ms(t2 - t1), s.display().renderer().frameChanged() ? 1 : 0, residentMiB(), fading ? 1 : 0);
+        std::fprintf(times, "%d\t%s\t%.3f\t%.3f\t%d\t%.1f\n", f, s.stagehand().getCurrScene().c_str(), ms(t1 - t0),
+                     ms(t2 - t1), s.display().renderer().frameChanged() ? 1 : 0, residentMiB());
       }
       outputsAt(f);
       if (s.engine().exitRequested()) break;

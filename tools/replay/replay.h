@@ -50,8 +50,8 @@ struct Options {
   int switchPace = 0;       // seconds per scan step, 1 to 3 (as the game's --switch-pace); 0: the settings'
   int rasterThreads = 0; // drawing threads (<= 0: one per core, at most 8); --threads
   // Draws every frame as the window does and writes one line per frame:
-  // frame, scene, logic ms, drawing ms, whether anything was drawn, the
-  // process's resident memory after the frame in MiB, and whether a crossfade was drawn.
+  // frame, scene, logic ms, drawing ms, whether anything was drawn, and the
+  // process's resident memory after the frame in MiB.
   std::string frameTimesFile;
   // Writes each asset the run opens, once per scene: the scene arriving or on
   // screen ("" before the first), a tab, the asset's name.

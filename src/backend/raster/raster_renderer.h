@@ -43,8 +43,6 @@ class RasterRenderer : public Renderer {
   void fillQuad(const Quad& dst, Color color, BlendMode blend) override;
   // Draws the frame into the target, unless it equals the one before.
   void endFrame() override;
-  bool beginLayer(const void* key, double opacity) override { return canvas_->beginLayer(key, opacity); }
-  void endLayer() override { canvas_->endLayer(); }
   bool frameChanged() const override;
   void dropFrameCaches() override;
   int outputWidth() const override { return canvas_->target().width; }

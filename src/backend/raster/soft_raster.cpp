@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
 #endif
 
 namespace gp {
@@ -436,162 +432,7 @@ void solidSpan(uint32_t* row, int x0, int x1, uint32_t colour) {
     std::fill(row + x0, row + x1 + 1, colour);
     return;
   }
-  int x = x0;
-#if defined(GP_RASTER_VECTORS)
-  if (!scalarOnly.load(std::memory_order_relaxed)) {
-    const Lanes l = lanesFor(Tint{256, 256, 256, 256}, Mod::None);
-    const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), l.zero);
-    for (; x + 3 <= x1; x += 4) blend4<B>(row + x, s16, s16, l);
-  }
-#endif
-  for (; x <= x1; ++x) blend<B>(row[x], colour);
-}
-
-// s over d as blend<Normal> has it, but with no shortcut for a source alpha of
-// 0: a layer's colour over none of its alpha (an Add into an empty part of it)
-// adds, as the Add draw would have. Channels saturate.
-inline uint32_t overAll(uint32_t d, uint32_t s) {
-  const uint32_t inv = 255 - (s >> 24);
-  uint32_t out = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    const uint32_t m = ((d >> sh) & 255) * inv;
-    out |= std::min(((s >> sh) & 255) + ((m + (m >> 8) + 128) >> 8), 255u) << sh;
-  }
-  return out;
-}
-
-// One step of a row drawn in one go: a layer's row blended at opacity w / 256,
-// or (no layer) a colour blended with Normal.
-struct RowStep {
-  const uint32_t* layer;
-  uint32_t w, colour;
-};
-
-#if defined(GP_RASTER_VECTORS) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define GP_RASTER_WIDE 1
-
-// composeSteps' vector loop eight pixels at a time, on machines that have AVX2
-// (the same integer arithmetic, so the same pixels). Returns where it stopped.
-__attribute__((target("avx2"))) inline __m256i over8(__m256i s16, __m256i inv, __m256i d16) {
-  const __m256i m = _mm256_mullo_epi16(d16, inv);
-  const __m256i half = _mm256_set1_epi16(128);
-  return _mm256_add_epi16(s16, _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), half), 8));
-}
-
-__attribute__((target("avx2"))) inline __m256i alpha8(__m256i s16) {
-  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
-}
-
-__attribute__((target("avx2"))) int composeSteps8(uint32_t* out, int x, int n, const uint32_t* under, uint32_t clear,
-                                                  const RowStep* steps, size_t count, bool stream) {
-  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
-  const __m256i clear16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(clear)), zero);
-  constexpr int kAhead = 512;  // pixels: the layers' rows are read ahead of the blending
-  for (; x + 8 <= n; x += 8) {
-    __m256i lo = clear16, hi = clear16;
-    if (under) {
-      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + x));
-      lo = _mm256_unpacklo_epi8(d, zero), hi = _mm256_unpackhi_epi8(d, zero);
-    }
-    for (size_t k = 0; k < count; ++k) {
-      const RowStep& st = steps[k];
-      if (st.layer) {
-        if ((x & 15) == 0) _mm_prefetch(reinterpret_cast<const char*>(st.layer + x + kAhead), _MM_HINT_T0);
-        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(st.layer + x));
-        const __m256i w = _mm256_set1_epi16(short(st.w));
-        const __m256i s0 = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), w), 8);
-        const __m256i s1 = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), w), 8);
-        lo = over8(s0, _mm256_sub_epi16(full, alpha8(s0)), lo);
-        hi = over8(s1, _mm256_sub_epi16(full, alpha8(s1)), hi);
-      } else {
-        const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(st.colour)), zero);
-        const __m256i inv = _mm256_sub_epi16(full, alpha8(c));
-        lo = over8(c, inv, lo);
-        hi = over8(c, inv, hi);
-      }
-    }
-    const __m256i r = _mm256_packus_epi16(lo, hi);
-    if (stream && (reinterpret_cast<uintptr_t>(out + x) & 31) == 0)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), r);
-    else
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), r);
-  }
-  return x;
-}
-
-bool hasAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
-#endif
-
-// out[0, n) = under[0, n) (or, with no `under`, the clear pixel) with every
-// step blended over it in order: a layer's pixels at its opacity with
-// overAll, a colour as solidSpan<Normal> would, without a store between.
-// `stream`: nothing reads the row soon, so it is written past the cache.
-void composeSteps(uint32_t* out, int n, const uint32_t* under, uint32_t clear, const RowStep* steps, size_t count,
-                  bool stream) {
-  auto one = [&](int x) {
-    uint32_t d = under ? under[x] : clear;
-    for (size_t k = 0; k < count; ++k)
-      d = steps[k].layer ? overAll(d, scale(steps[k].layer[x], steps[k].w)) : overAll(d, steps[k].colour);
-    out[x] = d;
-  };
-  int x = 0;
-#if defined(GP_RASTER_VECTORS)
-  if (!scalarOnly.load(std::memory_order_relaxed)) {
-    if (stream)
-      for (; x < n && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x) one(x);
-#if defined(GP_RASTER_WIDE)
-    if (hasAvx2()) x = composeSteps8(out, x, n, under, clear, steps, count, stream);
-#endif
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
-    const __m128i clear16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(clear)), zero);
-    auto over = [&](__m128i s16, __m128i inv, __m128i d16) {
-      const __m128i m = _mm_mullo_epi16(d16, inv);
-      return _mm_add_epi16(s16, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), half), 8));
-    };
-    auto alphaOf = [](__m128i s16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff); };
-    for (; x + 4 <= n; x += 4) {
-      __m128i lo = clear16, hi = clear16;
-      if (under) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
-        lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
-      }
-      for (size_t k = 0; k < count; ++k) {
-        const RowStep& st = steps[k];
-        if (st.layer) {
-          if ((x & 15) == 0) _mm_prefetch(reinterpret_cast<const char*>(st.layer + x + 512), _MM_HINT_T0);
-          const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(st.layer + x));
-          const __m128i w = _mm_set1_epi16(short(st.w));
-          const __m128i s0 = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), w), 8);
-          const __m128i s1 = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), w), 8);
-          lo = over(s0, _mm_sub_epi16(full, alphaOf(s0)), lo);
-          hi = over(s1, _mm_sub_epi16(full, alphaOf(s1)), hi);
-        } else {
-          const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int(st.colour)), zero);
-          const __m128i inv = _mm_sub_epi16(full, alphaOf(c));
-          lo = over(c, inv, lo);
-          hi = over(c, inv, hi);
-        }
-      }
-      if (stream)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
-      else
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
-    }
-    if (stream) _mm_sfence();
-  }
-#else
-  (void)stream;
-#endif
-  for (; x < n; ++x) one(x);
-}
-
-// Blends a layer's row (premultiplied) over a target row at opacity w / 256.
-void composeRow(uint32_t* out, const uint32_t* layer, int n, uint32_t w) {
-  const RowStep step{layer, w, 0};
-  composeSteps(out, n, out, 0, &step, 1, false);
+  for (int x = x0; x <= x1; ++x) blend<B>(row[x], colour);
 }
 
 using TexturedSpan = void (*)(uint32_t*, int, int, int32_t, int32_t, int32_t, int32_t, const Sampler&, const Tint&);
@@ -821,7 +662,7 @@ SharedSpan pickShared(Mod m) {
 }
 
 void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* image, const SrcRect& src, const Quad& q,
-                Color tint, BlendMode blendMode, int band, int bands, int left = 0, int right = INT32_MAX);
+                Color tint, BlendMode blendMode, int band, int bands);
 
 // 16.16 fixed point.
 int32_t fixed(double v) { return static_cast<int32_t>(nearest(std::clamp(v, -32000.0, 32000.0) * 65536.0)); }
@@ -932,9 +773,8 @@ struct Placement {
   }
 };
 
-// Only columns [left, right] are touched; their pixels are those of the whole draw.
 void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* image, const SrcRect& src, const Quad& q,
-                Color tint, BlendMode blendMode, int band, int bands, int left, int right) {
+                Color tint, BlendMode blendMode, int band, int bands) {
   if (!pixels || tint.a <= 0) return;
   Placement at;
   if (!at.place(W, H, image, src, q)) return;
@@ -998,9 +838,6 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
     int x0 = 0, x1 = -1;
     double cs = 0, ct = 0;
     if (!at.row(y, W, x0, x1, cs, ct)) continue;
-    const int from = x0;
-    x0 = std::max(x0, left), x1 = std::min(x1, right);
-    if (x0 > x1) continue;
     auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * pitch);
     if (!image) {
       switch (blendMode) {
@@ -1010,12 +847,10 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
       }
       continue;
     }
-    // Found at the row's first pixel and stepped to the first one drawn, as the spans step.
-    const double xc = from + 0.5;
+    const double xc = x0 + 0.5;
     const double s = cs + dsdx * xc, tt = ct + dtdx * xc;
     const double u = src.x + s * src.w - 0.5, v = src.y + tt * src.h - 0.5;
-    const int32_t fu = static_cast<int32_t>(fixed(u) + int64_t(x0 - from) * du);
-    const int32_t fv = static_cast<int32_t>(fixed(v) + int64_t(x0 - from) * dv);
+    const int32_t fu = fixed(u), fv = fixed(v);
     if (share && x1 - x0 + 1 >= kShareFrom) {
       const int n = x1 - x0 + 1;
       if (!rows.holds(fu, x0, n)) rows.start(sampler, fu, du, x0, n);
@@ -1039,22 +874,6 @@ void rasterInto(uint32_t* pixels, int W, int H, int pitch, const SoftImage* imag
     for (const StepRange& r : steps)
       span(row, x0 + r.first, x0 + r.last, static_cast<int32_t>(fu + int64_t(r.first) * du), fv, du, 0, sampler, t);
   }
-}
-
-// The rows [first, last] of a `height`-row target a draw over `q` may touch, as
-// rasterInto finds them, a row wider on each side (first > last: none); with
-// `across`, the columns of a `height`-column one.
-void rowsOfQuad(const Quad& q, int height, int& first, int& last, bool across = false) {
-  double ys[4] = {q[0].y, q[1].y, q[3].y, q[1].y + q[3].y - q[0].y};
-  if (across) ys[0] = q[0].x, ys[1] = q[1].x, ys[2] = q[3].x, ys[3] = q[1].x + q[3].x - q[0].x;
-  const double lo = *std::min_element(ys, ys + 4), hi = *std::max_element(ys, ys + 4);
-  const double f = std::ceil(lo - 0.5) - 1, l = std::floor(hi - 0.5) + 1;
-  if (!std::isfinite(f) || !std::isfinite(l)) {
-    first = 0, last = -1;
-    return;
-  }
-  first = int(std::clamp(f, -1.0, double(height)));
-  last = int(std::clamp(l, -1.0, double(height)));
 }
 
 // Whether the draw makes every pixel of rows [y0, y1) of a W x H target
@@ -1101,13 +920,6 @@ void SoftCanvas::retarget(const PixelTarget& target) {
 
 void SoftCanvas::invalidate() {
   targetTouched_ = false;  // the pages may have been given back
-  // A frame queued but not yet drawn loses its layers' blends with the layers.
-  for (auto it = blends_.rbegin(); it != blends_.rend(); ++it)
-    if (it->first < frame_.draws.size()) frame_.draws.erase(frame_.draws.begin() + ptrdiff_t(it->first));
-  blends_.clear();
-  blendOf_.clear();
-  composed_.clear();
-  open_ = nullptr;
   frame_.forget();
   layerValid_ = false;
   older_.clear();
@@ -1131,159 +943,12 @@ void SoftCanvas::keepFromFrames(bool on) {
 void SoftCanvas::clear(Color c) {
   frame_.begin(0xff000000u | toByte(c.r) << 16 | toByte(c.g) << 8 | toByte(c.b));
   clearPending_ = true;
-  open_ = nullptr;
-  blends_.clear();
-  for (auto& c : composed_) {
-    c->used = false;
-    c->draws.clear();
-  }
 }
 
 void SoftCanvas::quad(std::shared_ptr<const void> keep, const SoftImage* image, const SrcRect& src,
                       const Quad& dst, Color tint, BlendMode blend) {
   if (tint.a <= 0) return;
-  (open_ ? open_->draws : frame_.draws).push_back({std::move(keep), image, src, dst, tint, blend});
-}
-
-bool SoftCanvas::beginLayer(const void* key, double opacity) {
-  if (open_ || !(opacity > 0 && opacity < 1)) return false;
-  Composed* c = nullptr;
-  for (auto& k : composed_)
-    if (k->key == key) c = k.get();
-  if (c && c->used) return false;
-  if (!c) {
-    composed_.push_back(std::make_unique<Composed>());
-    c = composed_.back().get();
-    c->key = key;
-  }
-  c->used = true;
-  c->draws.clear();
-  open_ = c;
-  // The layer's blend, queued now to keep its place; its `keep` is set once the layer is known.
-  const double W = target_.width, H = target_.height;
-  Command blend;
-  blend.picture = &c->image;
-  blend.src = {0, 0, W, H};
-  blend.dst = Quad{Vec2{0, 0}, Vec2{W, 0}, Vec2{W, H}, Vec2{0, H}};
-  blend.tint = {1, 1, 1, opacity};
-  blends_.emplace_back(frame_.draws.size(), c);
-  frame_.draws.push_back(std::move(blend));
-  return true;
-}
-
-void SoftCanvas::endLayer() {
-  if (!open_) return;
-  if (open_->draws.empty()) {
-    // Nothing to blend: the layer is left out of the frame and goes.
-    frame_.draws.erase(frame_.draws.begin() + ptrdiff_t(blends_.back().first));
-    blends_.pop_back();
-    open_->used = false;
-  }
-  open_ = nullptr;
-}
-
-size_t SoftCanvas::composedBytes() const {
-  size_t n = 0;
-  for (const auto& c : composed_)
-    if (c->px) n += size_t(c->width) * size_t(c->height) * sizeof(uint32_t);
-  return n;
-}
-
-// Brings every layer this frame blends up to the frame: new or resized ones are
-// drawn in full, others in the stripes where their draws differ from those the
-// pixels show. A layer whose pixels change gets a new version, so that the
-// frame's blend of it compares unequal to the last.
-void SoftCanvas::prepareLayers() {
-  const int W = target_.width, H = target_.height;
-  const int stripes = (H + kStripe - 1) / kStripe;
-  blendOf_.assign(frame_.draws.size(), nullptr);
-  layerRowsDrawn_ = 0;
-  for (const auto& [at, layer] : blends_) {
-    Composed* c = layer;  // a plain name, for the lambda below
-    blendOf_[at] = c;
-    bool fresh = !c->lastValid;
-    if (!c->px || c->width != W || c->height != H) {
-      c->width = W;
-      c->height = H;
-      c->px.reset();
-      c->px.reset(new uint32_t[size_t(W) * size_t(H)]);  // left unset: every stripe is drawn
-      c->pixels = c->px.get();
-      c->touched = false;
-      fresh = true;
-    }
-    c->rowsOf.resize(c->draws.size());
-    c->colsOf.resize(c->draws.size());
-    for (size_t i = 0; i < c->draws.size(); ++i) {
-      rowsOfQuad(c->draws[i].dst, H, c->rowsOf[i].first, c->rowsOf[i].last);
-      rowsOfQuad(c->draws[i].dst, W, c->colsOf[i].first, c->colsOf[i].last, true);
-    }
-    c->dirty.assign(size_t(stripes), fresh ? RowSpan{0, W - 1} : RowSpan{W, -1});
-    bool changed = fresh;
-    if (!fresh) {
-      auto mark = [&](const Command& d) {
-        int first = 0, last = -1, left = 0, right = -1;
-        rowsOfQuad(d.dst, H, first, last);
-        rowsOfQuad(d.dst, W, left, right, true);
-        first = std::max(first, 0), last = std::min(last, H - 1);
-        left = std::max(left, 0), right = std::min(right, W - 1);
-        if (first > last || left > right) return;
-        for (int st = first / kStripe; st <= last / kStripe; ++st) {
-          RowSpan& cols = c->dirty[size_t(st)];
-          cols.first = std::min(cols.first, left), cols.last = std::max(cols.last, right);
-        }
-        changed = true;
-      };
-      const auto& now = c->draws;
-      const auto& before = c->last;
-      if (now.size() == before.size()) {
-        for (size_t i = 0; i < now.size(); ++i)
-          if (!(now[i] == before[i])) mark(now[i]), mark(before[i]);
-      } else {
-        const size_t head = commonPrefix(now, before);
-        size_t tail = 0;
-        while (tail < std::min(now.size(), before.size()) - head &&
-               now[now.size() - 1 - tail] == before[before.size() - 1 - tail])
-          ++tail;
-        for (size_t i = head; i < now.size() - tail; ++i) mark(now[i]);
-        for (size_t i = head; i < before.size() - tail; ++i) mark(before[i]);
-      }
-    }
-    for (const RowSpan& d : c->dirty) layerRowsDrawn_ += d.first <= d.last ? kStripe : 0;
-    if (changed || !c->version) c->version = std::make_shared<const int>(0);
-    frame_.draws[at].keep = c->version;
-  }
-  layerRowsDrawn_ = std::min(layerRowsDrawn_, H * int(blends_.size()));
-}
-
-// After a frame: the layers it blended show its draws; the others go.
-void SoftCanvas::settleLayers() {
-  std::erase_if(composed_, [](const std::unique_ptr<Composed>& c) { return !c->used; });
-  for (auto& c : composed_) {
-    c->last = std::move(c->draws);
-    c->draws.clear();
-    c->lastValid = true;
-    c->used = false;
-    c->dirty.clear();
-  }
-  blends_.clear();
-  blendOf_.clear();
-}
-
-// Draws the layer's changed columns of one stripe again, from nothing.
-void SoftCanvas::drawLayerStripe(Composed& c, int stripe, int y0, int y1) {
-  const size_t W = size_t(c.width);
-  const RowSpan cols = c.dirty[size_t(stripe)];
-  for (int y = y0; y < y1; ++y) {
-    uint32_t* r = c.pixels + size_t(y) * W;
-    std::fill(r + cols.first, r + cols.last + 1, 0u);
-  }
-  for (size_t i = 0; i < c.draws.size(); ++i) {
-    if (c.rowsOf[i].last < y0 || c.rowsOf[i].first >= y1) continue;
-    if (c.colsOf[i].last < cols.first || c.colsOf[i].first > cols.last) continue;
-    const Command& d = c.draws[i];
-    rasterInto(c.pixels, c.width, c.height, c.width * 4, d.picture, d.src, d.dst, d.tint, d.blend, stripe, stripes_,
-               cols.first, cols.last);
-  }
+  frame_.draws.push_back({std::move(keep), image, src, dst, tint, blend});
 }
 
 size_t SoftCanvas::commonPrefix(const std::vector<Command>& a, const std::vector<Command>& b) const {
@@ -1318,28 +983,9 @@ void SoftCanvas::runStripe(int stripe) {
   auto* base = static_cast<uint8_t*>(target_.pixels);
   auto row = [&](int y) { return reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_.stride); };
   auto layerRow = [&](int y) { return layer_.get() + size_t(y) * size_t(W); };
-  for (auto& [at, c] : blends_)
-    if (c->dirty[size_t(stripe)].first <= c->dirty[size_t(stripe)].last) drawLayerStripe(*c, stripe, y0, y1);
-  if (fusedEnd_ > p.first) {
-    // Layer blends and fills over the whole target, in one go a row: the clear and every step in registers.
-    thread_local std::vector<RowStep> steps;
-    steps.clear();
-    for (size_t i = p.first; i < fusedEnd_; ++i) {
-      const Command& c = frame_.draws[i];
-      const Composed* layer = blendOf_[i];
-      steps.push_back({layer ? layer->pixels : nullptr, toWeight(c.tint.a), layer ? 0u : solidColour(c.tint)});
-    }
-    for (int y = y0; y < y1; ++y) {
-      for (size_t k = 0; k < steps.size(); ++k)
-        if (blendOf_[p.first + k]) steps[k].layer = blendOf_[p.first + k]->pixels + size_t(y) * size_t(W);
-      composeSteps(row(y), W, nullptr, frame_.clear, steps.data(), steps.size(), fusedEnd_ == p.last);
-    }
-    for (size_t i = fusedEnd_; i < p.last; ++i) drawCommand(i, stripe, y0, y1);
-    return;
-  }
   if (p.fromLayer)
     for (int y = y0; y < y1; ++y) std::memcpy(row(y), layerRow(y), size_t(W) * 4);
-  else if (p.clear && !(p.first < p.last && !blendOf_[p.first] && coversRows(W, H, frame_.draws[p.first].picture, frame_.draws[p.first].src,
+  else if (p.clear && !(p.first < p.last && coversRows(W, H, frame_.draws[p.first].picture, frame_.draws[p.first].src,
                                                        frame_.draws[p.first].dst, frame_.draws[p.first].tint,
                                                        frame_.draws[p.first].blend, y0, y1)))
     for (int y = y0; y < y1; ++y) std::fill(row(y), row(y) + W, frame_.clear);  // else the first draw hides it
@@ -1378,15 +1024,6 @@ void blendSegments(uint32_t* row, const uint32_t* px, const std::vector<SoftCanv
 void SoftCanvas::drawCommand(size_t i, int stripe, int y0, int y1) {
   if (rowsOf_[i].last < y0 || rowsOf_[i].first >= y1) return;
   const Command& c = frame_.draws[i];
-  if (const Composed* layer = blendOf_[i]) {
-    auto* base = static_cast<uint8_t*>(target_.pixels);
-    const int W = target_.width;
-    const uint32_t w = toWeight(c.tint.a);
-    for (int y = y0; y < y1; ++y)
-      composeRow(reinterpret_cast<uint32_t*>(base + ptrdiff_t(y) * target_.stride), layer->pixels + size_t(y) * size_t(W),
-                 W, w);
-    return;
-  }
   const int entry = i < sampledOf_.size() ? sampledOf_[i] : -1;
   if (entry < 0) {
     rasterQuad(target_, c.picture, c.src, c.dst, c.tint, c.blend, stripe, stripes_);
@@ -1449,7 +1086,7 @@ void SoftCanvas::matchSamples(size_t first, size_t last) {
   sampledUsed_ = 0;
   for (size_t i = first; i < last && next.size() < kMaxSamples; ++i) {
     const Command& c = frame_.draws[i];
-    if (!c.picture || !c.keep || blendOf_[i] || coverage(i, i + 1) < kWorthSampling) continue;
+    if (!c.picture || !c.keep || coverage(i, i + 1) < kWorthSampling) continue;
     std::unique_ptr<Sampled> sm;
     for (auto& old : sampled_)
       if (old && old->draw == c && old->width == W && old->height == H) {
@@ -1513,7 +1150,16 @@ void touchPages(void* memory, size_t bytes) {
 void SoftCanvas::runPass() {
   stripes_ = (target_.height + kStripe - 1) / kStripe;
   rowsOf_.resize(frame_.draws.size());
-  for (size_t i = pass_.first; i < pass_.last; ++i) rowsOfQuad(frame_.draws[i].dst, target_.height, rowsOf_[i].first, rowsOf_[i].last);
+  for (size_t i = pass_.first; i < pass_.last; ++i) {
+    // As rasterInto finds them, a row wider on each side.
+    const Quad& q = frame_.draws[i].dst;
+    const double ys[4] = {q[0].y, q[1].y, q[3].y, q[1].y + q[3].y - q[0].y};
+    const double lo = *std::min_element(ys, ys + 4), hi = *std::max_element(ys, ys + 4);
+    const double first = std::ceil(lo - 0.5) - 1, last = std::floor(hi - 0.5) + 1;
+    rowsOf_[i] = std::isfinite(first) && std::isfinite(last)
+                     ? RowSpan{int(std::clamp(first, -1.0, double(target_.height))), int(std::clamp(last, -1.0, double(target_.height)))}
+                     : RowSpan{0, -1};
+  }
   nextStripe_.store(0, std::memory_order_relaxed);
   if (workers_.empty()) {
     runStripes();
@@ -1529,11 +1175,6 @@ void SoftCanvas::runPass() {
     touchPages(layer_.get(), size_t(layerW_) * size_t(layerH_) * sizeof(uint32_t));
     layerTouched_ = true;
   }
-  for (auto& [at, c] : blends_)
-    if (!c->touched) {
-      touchPages(c->pixels, size_t(c->width) * size_t(c->height) * sizeof(uint32_t));
-      c->touched = true;
-    }
   {
     std::lock_guard lock(mutex_);
     pending_ = static_cast<int>(workers_.size());
@@ -1550,19 +1191,13 @@ void SoftCanvas::flush() {
   if (!target_.valid()) {
     frame_.draws.clear();
     clearPending_ = false;
-    blends_.clear();
-    composed_.clear();  // their pixels would not show the frames they missed
-    open_ = nullptr;
     return;
   }
-  open_ = nullptr;
-  prepareLayers();
   changed_ = true;
   if (!clearPending_) {
     // Draws over whatever is there: not a frame to compare or keep.
     sampledOf_.clear();
     pass_ = Pass{false, false, 0, frame_.draws.size(), 0};
-    fusedEnd_ = 0;
     runPass();
     frame_.draws.clear();
     invalidate();
@@ -1573,7 +1208,6 @@ void SoftCanvas::flush() {
   if (frame_.sameAsLast()) {
     changed_ = false;
     frame_.draws.clear();
-    settleLayers();
     return;
   }
   constexpr double kWorthKeeping = 0.25;  // screens of pixels under a layer worth a copy a frame
@@ -1599,22 +1233,6 @@ void SoftCanvas::flush() {
   }
   // Draws under the layer being made are kept from the next frame on: not worth a sample.
   matchSamples(keep_ ? std::max(p.first, p.snapshotAt) : p.last, p.last);
-  // Layer blends at the bottom, with fills over the whole target between them, go row by row.
-  fusedEnd_ = p.first;
-  if (p.clear && p.snapshotAt <= p.first && p.first < p.last && blendOf_[p.first]) {
-    const double W = target_.width, H = target_.height;
-    auto fillsAll = [&](const Command& c) {
-      if (c.picture || c.blend != BlendMode::Normal) return false;
-      const Quad& q = c.dst;
-      if (q[0].y != q[1].y || q[0].x != q[3].x) return false;  // an upright rectangle
-      const double x0 = std::min(q[0].x, q[1].x), x1 = std::max(q[0].x, q[1].x);
-      const double y0 = std::min(q[0].y, q[3].y), y1 = std::max(q[0].y, q[3].y);
-      return x0 <= 0 && y0 <= 0 && x1 >= W && y1 >= H;
-    };
-    size_t k = p.first;
-    while (k < p.last && (blendOf_[k] || fillsAll(frame_.draws[k]))) ++k;
-    fusedEnd_ = k;
-  }
   pass_ = p;
   runPass();
   layerUsed_ = kept;
@@ -1629,7 +1247,6 @@ void SoftCanvas::flush() {
     layer_.reset();
   }
   older_ = frame_.settle();
-  settleLayers();
 }
 
 }  // namespace gp

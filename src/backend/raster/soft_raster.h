@@ -83,11 +83,6 @@ void rasterShareRows(bool on);
 // last two frames matches it. A frame equal to the one before is not drawn at
 // all (changed() tells). Draws compare equal when they show the same picture
 // (held alive by `keep`) in the same way; a draw without `keep` never does.
-//
-// Draws between beginLayer() and endLayer() go into a layer of their own
-// (a fading scene), kept from frame to frame and blended over the frame at the
-// layer's opacity in one blend. Only the stripes where its draws differ from
-// the last frame's are drawn again; a layer that no frame uses goes.
 class SoftCanvas {
  public:
   // threads <= 0: one per core of the machine, at most 8 (the platform gives
@@ -104,11 +99,6 @@ class SoftCanvas {
   // `keep` holds `image` alive until the queue has run.
   void quad(std::shared_ptr<const void> keep, const SoftImage* image, const SrcRect& src, const Quad& dst,
             Color tint, BlendMode blend);
-  // Queues the draws until endLayer() into the layer `key`, to be blended at
-  // `opacity`. False (the draws go on as usual) while a layer is open, or for
-  // a key already drawn this frame.
-  bool beginLayer(const void* key, double opacity);
-  void endLayer();
   // Runs everything queued; returns when the surface is up to date.
   void flush();
   // False when the last flushed frame equals the one before (nothing drawn).
@@ -128,11 +118,6 @@ class SoftCanvas {
   // Bytes of the kept layer (0 when there is none).
   size_t layerBytes() const { return layer_ ? size_t(layerW_) * size_t(layerH_) * sizeof(uint32_t) : 0; }
   int threads() const { return threads_; }
-  // Layers held for beginLayer() and the bytes of their pixels; rows of them
-  // drawn again in the last frame (for tests and benchmarks).
-  size_t layers() const { return composed_.size(); }
-  size_t composedBytes() const;
-  int layerRowsDrawn() const { return layerRowsDrawn_; }
 
   // A run of a sampled row: columns [first, last], its values at px[at ...].
   struct SampledSegment {
@@ -143,9 +128,6 @@ class SoftCanvas {
 
  private:
   using Command = FrameDraw<SoftImage>;
-  struct RowSpan {
-    int first, last;  // rows a queued draw may touch (first > last: none)
-  };
   // What one pass over the stripes does.
   struct Pass {
     bool clear = false;       // fill with the frame's clear colour first
@@ -166,24 +148,6 @@ class SoftCanvas {
     bool fill = false;  // to be sampled in the coming pass
     int idle = 0;       // frames since a draw last matched it
   };
-  // A layer of beginLayer(): premultiplied pixels, clear where nothing is drawn.
-  struct Composed {
-    const void* key = nullptr;
-    SoftImage image;  // stands for the layer in its blend's draw; holds no pixels
-    std::unique_ptr<uint32_t[]> px;  // width x height of the target, at `pixels`
-    uint32_t* pixels = nullptr;
-    int width = 0, height = 0;
-    bool touched = false;
-    std::vector<Command> draws, last;  // this frame's and those the pixels show
-    bool lastValid = false;
-    std::vector<RowSpan> rowsOf, colsOf;  // per draw: the rows and columns it may touch
-    std::vector<RowSpan> dirty;  // per stripe: the columns drawn again in this pass (first > last: none)
-    std::shared_ptr<const int> version;  // new whenever the pixels change
-    bool used = false;               // by this frame
-  };
-  void prepareLayers();
-  void settleLayers();
-  void drawLayerStripe(Composed& c, int stripe, int y0, int y1);
   void worker();
   void runStripes();
   void runStripe(int stripe);
@@ -210,13 +174,10 @@ class SoftCanvas {
   size_t layerUsed_ = 0, sampledUsed_ = 0;
   std::vector<std::unique_ptr<Sampled>> sampled_;
   std::vector<int> sampledOf_;  // per queued draw: its entry in sampled_, or -1
+  struct RowSpan {
+    int first, last;  // rows a queued draw may touch (first > last: none)
+  };
   std::vector<RowSpan> rowsOf_;
-  std::vector<std::unique_ptr<Composed>> composed_;
-  Composed* open_ = nullptr;  // between beginLayer() and endLayer()
-  std::vector<std::pair<size_t, Composed*>> blends_;  // this frame's layer blends: draw index, layer
-  std::vector<Composed*> blendOf_;  // per queued draw: the layer it blends, or null
-  int layerRowsDrawn_ = 0;
-  size_t fusedEnd_ = 0;  // frame_.draws[pass_.first, fusedEnd_) are drawn row by row
   Pass pass_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
