@@ -159,6 +159,20 @@ def groups_of(assets, src, replay, replays, work, languages):
     scenes_of = {}
     for name, scenes in seen.items():
         scenes_of.setdefault(base(name), set()).update(scenes)
+    # The title decodes a tapped puzzle's pictures ahead, while it is still on
+    # screen: a picture that the build's own scene lists give to other scenes
+    # alone is theirs, not the title's.
+    lists = os.path.join(assets, 'scenepictures.json')
+    if os.path.exists(lists):
+        with open(lists, encoding='utf-8') as f:
+            owners = {}
+            for scene, files in json.load(f).items():
+                for name in files:
+                    owners.setdefault(base(name), set()).add(scene)
+        for b, scenes in scenes_of.items():
+            if 'title' in scenes and b in owners and 'title' not in owners[b]:
+                scenes.discard('title')
+                scenes.update(owners[b])
     # A localized picture's languages go where the one seen goes.
     for b in list(scenes_of):
         m = lang_re.match(b)

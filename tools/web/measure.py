@@ -244,20 +244,23 @@ def memory(a):
     for s in sorted((f for f in os.listdir(a.replays) if f.startswith('puzzle') and f.endswith('_complete.txt')),
                     key=lambda s: int(s[6:-13])):
         plans.append((s[:-13], s[:-13], s, None))
+    w, h = (int(x) for x in a.size.split('x'))
     print('%-9s %6s %8s %8s %8s %8s' % ('scene', 'dpr', 'wasm MiB', 'JS MiB', 'files MiB', 'sum MiB'), flush=True)
     try:
         for dpr in (1, 2):
             for name, scene, script, upto in plans:
+                if a.scenes and scene not in a.scenes:
+                    continue
                 b = cdp.Browser()
                 try:
                     p = b.page()
-                    p.viewport(1280, 720, dpr)
+                    p.viewport(w, h, dpr)
                     p.send('HeapProfiler.enable')
                     p.goto(site.base + '?test=1&seed=7&lang=en_US&scene=%s' % scene)
                     events = parse_script(os.path.join(a.replays, script))
                     end = upto or max(e['frame'] for e in events) + 60
                     p.eval(STEP_DRAW)
-                    touches = Touches(p, 1280, 720, dpr)
+                    touches = Touches(p, w, h, dpr)
                     done, peak_js = 0, 0
                     for e in [x for x in events if x['frame'] <= end] + [{'frame': end + 1}]:
                         if e['frame'] - 1 > done:
@@ -283,6 +286,8 @@ def main():
     ap.add_argument('--site', required=True)
     ap.add_argument('--replays', required=True)
     ap.add_argument('--replay', help='the replay tool (frames: the native side)')
+    ap.add_argument('--size', default='1280x720', help='memory: the page in CSS pixels')
+    ap.add_argument('--scenes', nargs='*', help='memory: only these scenes')
     ap.add_argument('what', choices=['shots', 'sizes', 'start', 'frames', 'memory'])
     ap.add_argument('out', nargs='?')
     a = ap.parse_args()

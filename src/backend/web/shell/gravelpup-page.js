@@ -21,9 +21,15 @@
   }
 
   // --- screen ---------------------------------------------------------------
+  // Past 4.5 pixels a content unit the "@2x" pictures have nothing more to
+  // show: the canvas stays at that and the browser scales it up to the screen
+  // (a 4800 x 2160 screen would otherwise hold two 41 MB frames in the heap).
+  const kMaxPixelsPerUnit = 4.5;
   function deviceSize() {
     const dpr = window.devicePixelRatio || 1;
-    return [Math.max(1, Math.round(window.innerWidth * dpr)), Math.max(1, Math.round(window.innerHeight * dpr))];
+    const w = window.innerWidth * dpr, h = window.innerHeight * dpr;
+    const k = Math.min(1, kMaxPixelsPerUnit / Math.max(1e-6, Math.min(w / 480, h / 320)));
+    return [Math.max(1, Math.round(w * k)), Math.max(1, Math.round(h * k))];
   }
   // The letterbox scale the engine will use: "@2x" pictures from 1.5 on.
   function wantsTwins() {
