@@ -62,3 +62,20 @@ tray_marks() {
         m = $1; if ($2 < m) m = $2; if ($3 < m) m = $3; if (m < 150) n++ } }
       END { print n + 0 }'
 }
+
+# Finishes the puzzle on screen with Space alone: presses it until the tray is
+# empty, at most 20 times (a press while a piece glides home does nothing).
+finish_by_space() {
+  local before after
+  before=$(tray_marks)
+  [ "$before" -gt 50 ] || fail "no pieces seen in the tray before the presses ($before marks)"
+  after=$before
+  for _ in $(seq 20); do
+    xdotool key --window "$win" space
+    sleep 1.6
+    after=$(tray_marks)
+    [ "$after" = 0 ] && break
+  done
+  [ "$after" = 0 ] || fail "pieces left in the tray after 20 presses of Space ($after marks, $before before)"
+  kill -0 "$g" 2> /dev/null || fail "the game ended: $(cat "$work/game.log")"
+}

@@ -35,15 +35,5 @@ xdotool key --window "$win" space
 sleep 3
 grep -q '"puzzleplace": *-420\b' "$work/s/settings.json" ||
   fail "not the fifth thumbnail: $(cat "$work/s/settings.json")"
-before=$(tray_marks)
-[ "$before" -gt 50 ] || fail "no pieces seen in the tray of the opened puzzle ($before marks)"
-after=$before
-for _ in $(seq 20); do
-  xdotool key --window "$win" space
-  sleep 1.6
-  after=$(tray_marks)
-  [ "$after" = 0 ] && break
-done
-[ "$after" = 0 ] || fail "pieces left in the tray after 20 presses of Space ($after marks, $before before)"
-kill -0 "$g" 2> /dev/null || fail "the game ended: $(cat "$work/game.log")"
+finish_by_space
 echo "ok"
