@@ -59,6 +59,19 @@ TEST(ParentsDefaults, ReadsTheThreeSettingsAndRefusesAnythingElseWhole) {
   }
 }
 
+// An engine on the game's assets whose settings box lives in `dir`.
+struct BoxedEngine {
+  explicit BoxedEngine(const std::filesystem::path& dir) : files(dir), engine(services()) {}
+  EngineServices services() {
+    EngineServices s;
+    s.assetDir = GP_ASSET_DIR;
+    s.boxFiles = &files;
+    return s;
+  }
+  FolderBoxFiles files;
+  Engine engine;
+};
+
 TEST(ParentsDefaults, ThePlayersOwnChoicesWin) {
   gp::testing::TempDir tmp;
   const auto defaults = tmp / "defaults.json";
@@ -73,11 +86,8 @@ TEST(ParentsDefaults, ThePlayersOwnChoicesWin) {
     SCOPED_TRACE(c.box.dump());
     gp::testing::writeFile(tmp / "settings.json", c.box.dump());
     replay::Trace trace;
-    FolderBoxFiles files(tmp.path());
-    EngineServices services;
-    services.assetDir = GP_ASSET_DIR;
-    services.boxFiles = &files;
-    Engine engine(services);
+    BoxedEngine boxed(tmp.path());
+    Engine& engine = boxed.engine;
     engine.setTrace(&trace);
     auto game = app::startGame(engine, {.defaultsFile = defaults.string()});
     EXPECT_EQ(engine.muted(), c.muted);
@@ -95,11 +105,8 @@ TEST(ParentsDefaults, ThePlayersOwnChoicesWin) {
                         Pace{{{"switchpace", 1}}, 2, 60}}) {
     SCOPED_TRACE(c.box.dump());
     gp::testing::writeFile(tmp / "settings.json", c.box.dump());
-    FolderBoxFiles files(tmp.path());
-    EngineServices services;
-    services.assetDir = GP_ASSET_DIR;
-    services.boxFiles = &files;
-    Engine engine(services);
+    BoxedEngine boxed(tmp.path());
+    Engine& engine = boxed.engine;
     auto game = app::startGame(engine, {.switchPace = c.option, .defaultsFile = defaults.string()});
     for (int i = 0; i < 170; ++i) engine.step();
     auto* title = dynamic_cast<title::Title*>(game->stagehand().scenes().get("title"));
@@ -110,11 +117,8 @@ TEST(ParentsDefaults, ThePlayersOwnChoicesWin) {
   gp::testing::writeFile(defaults, "kiosk = true");
   gp::testing::writeFile(tmp / "settings.json", "{}");
   replay::Trace trace;
-  FolderBoxFiles files(tmp.path());
-  EngineServices services;
-  services.assetDir = GP_ASSET_DIR;
-  services.boxFiles = &files;
-  Engine engine(services);
+  BoxedEngine boxed(tmp.path());
+  Engine& engine = boxed.engine;
   engine.setTrace(&trace);
   auto game = app::startGame(engine, {.defaultsFile = defaults.string()});
   EXPECT_FALSE(engine.kioskMode());
